@@ -1,0 +1,84 @@
+// voxtrope-cli: converts frame files to MML text files, each FILE as one press of the dialog's
+// convert button, with the options given as the dialog's field texts.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "conversion.h"
+#include "messages.h"
+#include "settings.h"
+
+namespace {
+
+using voxtrope::SoundSource;
+
+constexpr char kUsage[] =
+    "usage: voxtrope-cli [--tempo TEXT] [--volume TEXT] [--correction TEXT] [--detune]\n"
+    "                    [--source fm|psg|scc] [--unit 15|20|30|60] FILE...\n"
+    "Try 'voxtrope-cli --help' for more.\n";
+
+// The process-wide working memory; zero until used, so it costs nothing until a run touches it.
+voxtrope::Workspace workspace;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    voxtrope::SettingsFields fields;
+    fields.tempo = "120";
+    fields.volume = "100";
+    fields.correction = "0";
+    bool detune = false;
+    std::string source = "fm";
+    int unit = voxtrope::kFileFrameUnit;
+    std::vector<std::string> files;
+
+    CLI::App app{"Converts frame files (.bin) into MML text files (.txt) written next to them.", "voxtrope-cli"};
+    app.set_version_flag("--version", std::string("voxtrope-cli ") + VOXTROPE_VERSION);
+    app.add_option("-t,--tempo", fields.tempo, "Tempo 75-320, optionally \"/\" and the measured tempo x 1000")
+        ->capture_default_str();
+    app.add_option("-v,--volume", fields.volume, "Volume in percent, 20-200")->capture_default_str();
+    app.add_option("-c,--correction", fields.correction, "Start-timing correction in ticks, 0-191")
+        ->capture_default_str();
+    app.add_flag("-d,--detune", detune, "Write the fine pitch of every note");
+    app.add_option("-s,--source", source, "Sound source")
+        ->check(CLI::IsMember({"fm", "psg", "scc"}))
+        ->capture_default_str();
+    app.add_option("-u,--unit", unit, "Sounding unit, frames per second")
+        ->check(CLI::IsMember({15, 20, 30, 60}))
+        ->capture_default_str();
+    app.add_option("FILE", files, "Frame files to convert, in order")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "voxtrope-cli: " << e.what() << "\n" << kUsage;
+        return 2;
+    }
+
+    fields.detuneOff = !detune;
+    fields.soundSource = source == "psg" ? SoundSource::Psg : source == "scc" ? SoundSource::Scc : SoundSource::Fm;
+    fields.frameUnit = unit;
+
+    voxtrope::RememberedSettings remembered;
+    int status = 0;
+    for (const std::string& file : files) {
+        fields.path = file;
+        const voxtrope::ConversionSettings settings = voxtrope::SettingsFromFields(fields);
+        std::string message = voxtrope::ValidateSettings(settings, remembered);
+        if (message.empty()) message = voxtrope::RunConversion(settings, remembered, workspace);
+        if (message.empty()) {
+            std::cout << file << ": " << voxtrope::messages::kFinished << '\n';
+        } else {
+            std::cout.flush();
+            std::cerr << file << ": " << message << '\n';
+            status = 1;
+        }
+    }
+    return status;
+}

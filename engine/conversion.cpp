@@ -1,0 +1,59 @@
+#include "conversion.h"
+
+#include "frame_file.h"
+#include "frame_loader.h"
+#include "messages.h"
+#include "mml_writer.h"
+#include "output_file.h"
+
+namespace voxtrope {
+namespace {
+
+// Empties the pool when the run ends, however it ends.
+class PoolRelease {
+public:
+    explicit PoolRelease(BufferPool& pool) : pool_(pool) {}
+    PoolRelease(const PoolRelease&) = delete;
+    PoolRelease& operator=(const PoolRelease&) = delete;
+    ~PoolRelease() { PoolAlloc(pool_, 0); }
+
+private:
+    BufferPool& pool_;
+};
+
+}  // namespace
+
+ConversionResult RunConversion(const ConversionSettings& settings, RememberedSettings& remembered,
+                               Workspace& workspace) {
+    PoolRelease release(workspace.pool);
+
+    uint8_t* records = nullptr;
+    int32_t size = 0;
+    ConversionResult status = ReadWholeFile(workspace.pool, settings.inputPath, kLoaderExtraBytes, records, size);
+    if (!status.empty()) return status;
+
+    const int32_t frameCount = size / kRecordSize;
+    if (frameCount == 0) return messages::kNoData;
+    if (frameCount > kMaxFrames) return messages::kTooMuchData;
+
+    const int32_t maximum = FindAmplitudeMaximum(records, frameCount);
+    ClearSlotTable(workspace.tables.amplitudes);
+    ClearSlotTable(workspace.tables.frequencies);
+
+    ConversionSettings run = settings;
+    if (run.frameUnit == 0) {
+        run.frameUnit = remembered.frameUnit;
+    } else {
+        remembered.frameUnit = run.frameUnit;
+    }
+    if (run.frameUnit != kFileFrameUnit) {
+        return std::string(messages::kWrongUnitBefore) + std::to_string(kFileFrameUnit) + messages::kWrongUnitAfter;
+    }
+
+    AnalyseFrames(records, frameCount, maximum, run, workspace.tables);
+    MmlWriter::write(run, records, frameCount, workspace.tables.cells, workspace.output);
+
+    return SaveTextFile(workspace.output.bytes, workspace.output.cursor, MakeOutputPath(run.inputPath));
+}
+
+}  // namespace voxtrope

@@ -1,0 +1,18 @@
+// Loading a whole file into one pool block, followed by zero bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "buffer_pool.h"
+
+namespace voxtrope {
+
+// Loads the file at `path` into a new block of `pool`, followed by `extraBytes` zero bytes.
+// `size` is set once the file is open (the file's length, saturated to 32 bits); `buffer` once
+// the allocation was tried. Returns "" on success, otherwise the loader's message. The block stays
+// in the pool whatever the outcome; the caller releases the pool.
+std::string ReadWholeFile(BufferPool& pool, const std::string& path, int32_t extraBytes, uint8_t*& buffer,
+                          int32_t& size);
+
+}  // namespace voxtrope

@@ -1,0 +1,126 @@
+#include "mml_writer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string_view>
+
+#include "frame_file.h"
+#include "timing.h"
+
+namespace voxtrope {
+namespace {
+
+constexpr std::string_view kChannelLetters = "123456789abcd";
+constexpr std::string_view kNoteNames = "C C+D D+E F F+G G+A A+B ";
+constexpr int kNoteNameLengths[12] = {1, 2, 1, 2, 1, 1, 2, 1, 2, 1, 2, 1};
+constexpr char kRegisterDigits[3] = {'0', '2', '3'};
+constexpr std::string_view kLineEnd = "\r\n";
+
+int ChannelLetterOffset(SoundSource source) {
+    switch (source) {
+        case SoundSource::Psg: return 0;
+        case SoundSource::Scc: return 3;
+        case SoundSource::Fm: break;
+    }
+    return 8;
+}
+
+std::string_view HeaderString(SoundSource source) {
+    switch (source) {
+        case SoundSource::Psg: return " L";
+        case SoundSource::Scc: return " @00L";
+        case SoundSource::Fm: break;
+    }
+    return " @15Q0L";
+}
+
+}  // namespace
+
+void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records, int32_t frameCount,
+                      const CellTable& cells, OutputBuffer& out) {
+    assert(frameCount >= 1 && frameCount <= kMaxFrames);
+    const TempoTiming timing = TempoTiming::derive(settings.tempo, settings.measuredTempo, settings.frameUnit);
+    const int channels = std::clamp(settings.channelCount, 1, CellTable::kCells);
+    const int framesPerLine = std::max(settings.framesPerLine, 1);
+    const bool fm = settings.soundSource == SoundSource::Fm;
+    const int letterOffset = ChannelLetterOffset(settings.soundSource);
+
+    out.cursor = 0;
+    ChannelClock clocks[CellTable::kCells];
+    int previousLevel[CellTable::kCells] = {};
+    int previousOctave[CellTable::kCells] = {};
+
+    for (int c = 0; c < channels; ++c) {
+        writeText(out, kChannelLetters.substr(letterOffset + c, 1));
+        writeText(out, HeaderString(settings.soundSource));
+        writeLength(out, timing.defaultLength);
+        clocks[c].start(timing, settings.startCorrection);
+        writeText(out, kLineEnd);
+    }
+    writeText(out, kLineEnd);
+
+    int previousRegisters[3] = {255, 255, 255};  // shared by all channels
+    for (int32_t group = 0; group < frameCount; group += framesPerLine) {
+        for (int c = 0; c < channels; ++c) {
+            ChannelClock& clock = clocks[c];
+            writeText(out, kChannelLetters.substr(letterOffset + c, 1));
+            writeText(out, " ");
+            int32_t restTicks = 0;     // ticks of the rest run on this line
+            size_t restStart = 0;      // where the run's "R" begins
+            for (int32_t frame = group; frame < group + framesPerLine; ++frame) {
+                const int32_t span = clock.frameSpan(timing, settings.measuredTempoGiven);
+                if (span == 0) continue;  // a dropped frame; a running rest stays open
+                const int32_t ticks = clock.ticksFor(timing, span);
+                const ChannelCell cell = cells.cells[frame][c];
+                const bool sounding = fm ? cell.level > 15 : cell.level != 0;
+                if (!sounding) {
+                    if (restTicks > 0) out.cursor = restStart;  // lengthen the rest already written
+                    restTicks += ticks;
+                    restStart = out.cursor;
+                    writeText(out, "R");
+                    writeLength(out, restTicks);
+                    continue;
+                }
+                const uint8_t* record = RecordAt(records, frame);
+                const int registers[3] = {record[kReg0ValueAt], record[kReg2ValueAt], record[kReg3ValueAt]};
+                for (int k = 0; k < 3; ++k) {
+                    if (registers[k] != previousRegisters[k]) {
+                        writeText(out, "y");
+                        writeText(out, std::string_view(&kRegisterDigits[k], 1));
+                        writeText(out, ",");
+                        writeNumber(out, registers[k]);
+                    }
+                    previousRegisters[k] = registers[k];
+                }
+                if (cell.level != previousLevel[c]) {
+                    writeText(out, "V");
+                    writeNumber(out, cell.level & 15);
+                    previousLevel[c] = cell.level;
+                }
+                if (settings.detune) {
+                    writeText(out, "@\\");
+                    writeNumber(out, cell.pitchWord);
+                }
+                const int note = std::min<int>(cell.note, 107);
+                if (note / 12 != previousOctave[c]) {
+                    writeText(out, "O");
+                    writeNumber(out, note / 12);
+                    previousOctave[c] = note / 12;
+                }
+                const int pitchClass = note % 12;
+                writeText(out, kNoteNames.substr(2 * pitchClass, kNoteNameLengths[pitchClass]));
+                if (ticks != timing.defaultLength) writeLength(out, ticks);
+                restTicks = 0;
+            }
+            writeText(out, kLineEnd);
+        }
+    }
+
+    for (int c = 0; c < channels; ++c) {
+        writeText(out, "  ;TOTAL R");
+        writeLength(out, clocks[c].totalTicks);
+        writeText(out, kLineEnd);
+    }
+}
+
+}  // namespace voxtrope

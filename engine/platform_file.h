@@ -1,0 +1,53 @@
+// The file layer under the engine: open for reading with the cause of a failure, length, one
+// whole read, close; and replacing a file's contents so that a failed save loses nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace voxtrope::platform {
+
+enum class OpenFailure {
+    None,
+    NotFound,    // no such file in a folder that exists
+    CannotOpen,  // anything else: missing folder, a path through a file, a folder, no access
+};
+
+// A regular file open for reading; closed when it goes out of scope.
+class InputFile {
+public:
+    static InputFile Open(const std::string& path, OpenFailure& failure);
+
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&&) = delete;
+    InputFile(const InputFile&) = delete;
+    ~InputFile();
+
+    bool isOpen() const { return fd_ >= 0; }
+    uint64_t length() const { return length_; }  // bytes, as of the open
+
+    // Reads up to `count` bytes into `into`, stopping early only at the end of the file.
+    // Returns the number of bytes read, or -1 when the system fails the read.
+    int64_t read(void* into, size_t count);
+
+    // Returns false when the system reports a failure on closing.
+    bool close();
+
+private:
+    InputFile(int fd, uint64_t length) : fd_(fd), length_(length) {}
+    int fd_ = -1;
+    uint64_t length_ = 0;
+};
+
+enum class ReplaceFailure {
+    None,
+    CannotCreate,  // the file could not be created under its name; nothing was written
+    CannotWrite,   // writing or closing failed; the old file, if any, is untouched
+};
+
+// Makes the file at `path` hold exactly `count` bytes. The bytes go to a new file in the same
+// folder that takes the old one's place only once it is completely written and closed.
+ReplaceFailure ReplaceFileContents(const std::string& path, const void* bytes, size_t count);
+
+}  // namespace voxtrope::platform

@@ -1,0 +1,39 @@
+// Timing: how many ticks (1/192 of a whole note) each 1/60 s frame lasts at the chosen tempo,
+// with the optional drift correction that drops or doubles single frames.
+#pragma once
+
+#include <cstdint>
+
+#include "settings.h"
+
+namespace voxtrope {
+
+// Quantities derived once per conversion.
+struct TempoTiming {
+    int32_t framesPerWhole;  // frames per whole note, 14400 / T in whole frames: 45-192
+    double framesPerTick;    // frames per tick, framesPerWhole / 192
+    int32_t defaultLength;   // ticks per frame rounded half up: the header's default note length
+    int32_t framesPerUnit;   // frames per sounding unit, 60 / U: 1 for every frame file
+    double driftStep;        // added to the drift accumulator every frame; 0 without a measured tempo
+
+    static TempoTiming derive(int32_t tempo, int32_t measuredTempo, FrameUnit frameUnit);
+};
+
+// The timing state of one output channel.
+struct ChannelClock {
+    double drift = 0.0;     // drift accumulator, frames; a frame is dropped above 1, doubled below -1
+    double carry = 0.0;     // frames by which the ticks handed out run ahead of the frames: [0, 1)
+    int32_t totalTicks = 0;  // ticks handed out so far
+
+    // Resets the clock; the start correction shifts the tick grid by `startCorrection` ticks (0-191).
+    void start(const TempoTiming& timing, int32_t startCorrection);
+
+    // Frames of time the next input frame stands for: 1, or 0 (dropped) or 2 (doubled) when the
+    // measured tempo asks for it. Called once for every frame, in order.
+    int32_t frameSpan(const TempoTiming& timing, bool measuredTempoGiven);
+
+    // The length in ticks of the next `frames` (≥ 1) frames; carries the time covered beyond them.
+    int32_t ticksFor(const TempoTiming& timing, int32_t frames);
+};
+
+}  // namespace voxtrope
