@@ -1,0 +1,50 @@
+# Shared set-up of run.sh and test.sh: installs the Debian packages the build needs (only the
+# missing ones), then configures and builds the given CMake preset. Sourced, not run.
+
+VOXTROPE_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  libgtest-dev libbenchmark-dev libcli11-dev
+  qt6-base-dev libgl-dev fonts-ipafont-gothic
+  clang libclang-rt-14-dev
+)
+
+voxtrope_install_packages() {
+  local missing=()
+  local package
+  for package in "${VOXTROPE_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "These packages are missing and installing them needs root: ${missing[*]}" >&2
+      return 1
+    fi
+    sudo=(sudo)
+  fi
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# voxtrope_build PRESET: configures (once) and builds the preset's folder.
+voxtrope_build() {
+  local preset=$1
+  local folder
+  folder=$(voxtrope_build_folder "$preset")
+  if [ ! -f "$folder/build.ninja" ]; then
+    cmake --preset "$preset"
+  fi
+  cmake --build --preset "$preset"
+}
+
+voxtrope_build_folder() {
+  case $1 in
+    default) echo build ;;
+    *) echo "build-$1" ;;
+  esac
+}

@@ -1,0 +1,147 @@
+// The built voxtrope-cli: its options, its lines on standard output and error, its exit status.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "messages.h"
+#include "test_support.h"
+
+namespace voxtrope {
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Quote(const std::string& word) {
+    std::string quoted = "'";
+    for (char byte : word) quoted += byte == '\'' ? std::string("'\\''") : std::string(1, byte);
+    return quoted + "'";
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    // Runs voxtrope-cli with the words, in the temporary folder.
+    CliRun Cli(const std::vector<std::string>& words) {
+        std::string command = "cd " + Quote(folder.path().string()) + " && " + Quote(VOXTROPE_CLI_PATH);
+        for (const std::string& word : words) command += " " + Quote(word);
+        command += " >" + Quote(logs.file("out")) + " 2>" + Quote(logs.file("err")) + " </dev/null";
+        const int raw = std::system(command.c_str());
+        CliRun run;
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = test::ReadText(logs.file("out"));
+        run.err = test::ReadText(logs.file("err"));
+        return run;
+    }
+
+    void WriteTrack(const std::string& name) {
+        test::WriteBytes(folder.file(name), test::Records({{0x0C5A, 220, 900}, {0x0C5A, 221, 900}, {0, 0, 0}}));
+    }
+
+    test::TempFolder folder;
+    test::TempFolder logs;
+};
+
+const std::string kFinished = std::string(": ") + messages::kFinished + "\n";
+
+TEST_F(CliTest, ConvertsEachFileAndSaysSo) {
+    WriteTrack("a.bin");
+    WriteTrack("b.bin");
+    const CliRun run = Cli({"a.bin", "b.bin"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "a.bin" + kFinished + "b.bin" + kFinished);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(test::ReadText(folder.file("a.txt")), "9 @15Q0L%2\r\n\r\n9 y0,42y2,5y3,3V15O4A%1AR%5\r\n  ;TOTAL R%8\r\n");
+}
+
+TEST_F(CliTest, OptionsReachTheConversion) {
+    WriteTrack("a.bin");
+    struct Case {
+        std::vector<std::string> options;
+        const char* text;
+    } cases[] = {
+        {{"--detune"}, "9 @15Q0L%2\r\n\r\n9 y0,42y2,5y3,3V15@\\0O4A%1@\\20AR%5\r\n  ;TOTAL R%8\r\n"},
+        {{"-d", "-s", "psg"}, "1 L%2\r\n\r\n1 y0,42y2,5y3,3V15@\\0O4A%1@\\-8AR%5\r\n  ;TOTAL R%8\r\n"},
+        {{"--source", "scc"}, "4 @00L%2\r\n\r\n4 y0,42y2,5y3,3V15O4A%1AR%5\r\n  ;TOTAL R%8\r\n"},
+        {{"-t", "150", "-v", "20"}, "9 @15Q0L%2\r\n\r\n9 y0,42y2,5y3,3V11O4AAR%6\r\n  ;TOTAL R%10\r\n"},
+        {{"--tempo=120/120000", "--correction", "1"}, "9 @15Q0L%2\r\n\r\n9 y0,42y2,5y3,3V15O4AA%1R%5\r\n  ;TOTAL R%8\r\n"},
+        {{"-c", "2"}, "9 @15Q0L%2\r\n\r\n9 y0,42y2,5y3,3V15O4A%1A%1R%5\r\n  ;TOTAL R%7\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = c.options;
+        words.push_back("a.bin");
+        const CliRun run = Cli(words);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(test::ReadText(folder.file("a.txt")), c.text) << c.options.front();
+    }
+}
+
+TEST_F(CliTest, MessagesGoToStandardErrorAndTheStatusIsOne) {
+    WriteTrack("good.bin");
+    test::WriteBytes(folder.file("empty.bin"), {});
+    struct Case {
+        std::vector<std::string> words;
+        std::string err;
+    } cases[] = {
+        {{"--tempo", "-5", "good.bin"}, std::string("good.bin: ") + messages::kTempoRange + "\n"},
+        {{"--tempo", "120/", "good.bin"}, std::string("good.bin: ") + messages::kMeasuredTempo + "\n"},
+        {{"--volume", "", "good.bin"}, std::string("good.bin: ") + messages::kVolumeRange + "\n"},
+        {{"--correction", "-1", "good.bin"}, std::string("good.bin: ") + messages::kCorrectionRange + "\n"},
+        {{"good.txt"}, std::string("good.txt: ") + messages::kNotBinFile + "\n"},
+        {{"missing.bin"}, std::string("missing.bin: ") + messages::kFileNotFound + "\n"},
+        {{"empty.bin"}, std::string("empty.bin: ") + messages::kNoData + "\n"},
+        {{"-u", "30", "good.bin"},
+         std::string("good.bin: ") + messages::kWrongUnitBefore + "60" + messages::kWrongUnitAfter + "\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Cli(c.words);
+        EXPECT_EQ(run.status, 1) << c.words.front();
+        EXPECT_EQ(run.out, "") << c.words.front();
+        EXPECT_EQ(run.err, c.err) << c.words.front();
+    }
+}
+
+TEST_F(CliTest, OneFailureAmongSeveralFilesStillConvertsTheOthers) {
+    WriteTrack("a.bin");
+    WriteTrack("c.bin");
+    const CliRun run = Cli({"a.bin", "missing.bin", "c.bin  "});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "a.bin" + kFinished + "c.bin  " + kFinished);
+    EXPECT_EQ(run.err, std::string("missing.bin: ") + messages::kFileNotFound + "\n");
+    EXPECT_NE(test::ReadText(folder.file("c.txt")), "");  // trailing blanks are removed from the path
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
+    WriteTrack("a.bin");
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--bogus", "a.bin"},
+        {"--source", "opl", "a.bin"},
+        {"--unit", "45", "a.bin"},
+        {"--unit", "x", "a.bin"},
+        {"--tempo"},
+    };
+    for (const auto& words : cases) {
+        const CliRun run = Cli(words);
+        EXPECT_EQ(run.status, 2) << (words.empty() ? "(none)" : words.front());
+        EXPECT_NE(run.err.find("usage: voxtrope-cli"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(folder.file("a.txt")));
+    }
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+    CliRun run = Cli({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "voxtrope-cli 1.0.0.1\n");
+    run = Cli({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("--tempo"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace voxtrope

@@ -1,0 +1,52 @@
+// Fixtures shared by the tests: frame records built from their fields, a temporary folder,
+// whole-file reads and writes, and a fresh workspace.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conversion.h"
+
+namespace voxtrope::test {
+
+struct FrameSpec {
+    uint16_t registerWord;
+    uint16_t frequencyWord;  // half the frequency in Hz
+    uint16_t amplitude;
+};
+
+// One 16-byte record holding the given fields, every other byte 0.
+std::vector<uint8_t> Record(const FrameSpec& frame);
+
+// The records of the given frames, one after the other.
+std::vector<uint8_t> Records(const std::vector<FrameSpec>& frames);
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+void WriteText(const std::string& path, const std::string& text);
+std::string ReadText(const std::string& path);  // the whole file; "" when it cannot be read
+
+// Files in a folder, by name, sorted.
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
+
+// A workspace as the process starts with it: every table zero, the pool empty.
+std::unique_ptr<Workspace> NewWorkspace();
+
+}  // namespace voxtrope::test
