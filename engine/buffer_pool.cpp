@@ -8,14 +8,14 @@ void* PoolAlloc(BufferPool& pool, uint32_t bytes) {
     if (bytes == 0) {
         while (pool.count > 0) {
             --pool.count;
-            platform::FreeFixedBlock(pool.slots[pool.count]);
-            pool.slots[pool.count] = nullptr;
+            platform::FreeFixedBlock(pool.blocks[pool.count]);
+            pool.blocks[pool.count] = nullptr;
         }
         return nullptr;
     }
     if (pool.count >= BufferPool::kSlots) return nullptr;
     void* block = platform::AllocateFixedBlock(bytes);
-    pool.slots[pool.count++] = block;
+    pool.blocks[pool.count++] = block;
     return block;
 }
 

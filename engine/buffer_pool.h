@@ -8,8 +8,8 @@ namespace voxtrope {
 // Up to 256 fixed blocks between two releases; empty between conversions.
 struct BufferPool {
     static constexpr int kSlots = 256;
-    void* slots[kSlots];  // null for a free slot or a failed allocation
-    int count;            // slots in use, 0-256
+    void* blocks[kSlots];  // one per slot; null for a free slot or a failed allocation
+    int count;             // slots in use, 0-256
 };
 
 // With `bytes` > 0: allocates an uninitialised block, records it in the next slot and returns

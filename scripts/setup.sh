@@ -4,7 +4,7 @@
 VOXTROPE_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libbenchmark-dev libcli11-dev
-  qt6-base-dev libgl-dev fonts-ipafont-gothic
+  qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic
   clang libclang-rt-14-dev
 )
 

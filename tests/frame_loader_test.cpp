@@ -27,7 +27,7 @@ TEST(PoolAlloc, HoldsUpTo256BlocksAndRefusesThe257th) {
 
     EXPECT_EQ(PoolAlloc(pool, 0), nullptr);
     EXPECT_EQ(pool.count, 0);
-    for (void* slot : pool.slots) EXPECT_EQ(slot, nullptr);
+    for (void* slot : pool.blocks) EXPECT_EQ(slot, nullptr);
     EXPECT_NE(PoolAlloc(pool, 16), nullptr);  // usable again after the release
     PoolAlloc(pool, 0);
 }
@@ -36,7 +36,7 @@ TEST(PoolAlloc, AFailedAllocationTakesASlotUntilTheRelease) {
     BufferPool pool{};
     EXPECT_EQ(PoolAlloc(pool, 0x80000000u), nullptr);  // beyond a signed 32-bit count
     EXPECT_EQ(pool.count, 1);
-    EXPECT_EQ(pool.slots[0], nullptr);
+    EXPECT_EQ(pool.blocks[0], nullptr);
     PoolAlloc(pool, 0);
     EXPECT_EQ(pool.count, 0);
 }

@@ -1,0 +1,70 @@
+// The converter's one window: the path, the conversion options and the browse, convert and
+// exit buttons, built from the dialog template.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <map>
+#include <string>
+
+#include "conversion.h"
+#include "settings.h"
+
+class QLineEdit;
+class QRadioButton;
+
+class CConvertDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    enum class BoxStyle { Plain, Warning };
+
+    // `remembered` and `workspace` are the process's own; the dialog uses them for every run.
+    CConvertDlg(voxtrope::RememberedSettings& remembered, voxtrope::Workspace& workspace, QWidget* parent = nullptr);
+
+    // The control with the given template id, or null.
+    QWidget* controlById(int id) const;
+
+    // The caption of the dialog's message boxes: the executable's base name.
+    static QString ProgramTitle();
+
+public slots:
+    void OnBrowse();
+    void OnConvert();
+    void OnExit();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateControls();
+    void DoDataExchange();
+    bool OnInitDialog();
+    voxtrope::ConversionSettings CaptureSettings() const;
+    void ShowMessage(const std::string& text, BoxStyle style);
+
+    QIcon m_appIcon;
+    QLineEdit* m_editPath = nullptr;
+    QLineEdit* m_editTempo = nullptr;
+    QRadioButton* m_radioDetuneOff = nullptr;
+    QRadioButton* m_radioPsg = nullptr;
+    QRadioButton* m_radioScc = nullptr;
+    QRadioButton* m_radioFm = nullptr;
+    QRadioButton* m_radioChannels3 = nullptr;
+    QRadioButton* m_radioChannels4 = nullptr;
+    QRadioButton* m_radioChannels5 = nullptr;
+    QRadioButton* m_radioUnit15 = nullptr;
+    QRadioButton* m_radioUnit20 = nullptr;
+    QRadioButton* m_radioUnit30 = nullptr;
+    QRadioButton* m_radioUnit60 = nullptr;
+    QLineEdit* m_editVolume = nullptr;
+    QLineEdit* m_editCorrection = nullptr;
+    QRadioButton* m_radioSortOn = nullptr;
+    QRadioButton* m_radioSortOff = nullptr;
+
+    std::map<int, QWidget*> m_controls;  // by template id
+    voxtrope::RememberedSettings& m_remembered;
+    voxtrope::Workspace& m_workspace;
+};
