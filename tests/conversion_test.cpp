@@ -1,8 +1,12 @@
 // Whole conversions on real files: every outcome of one press of the convert button.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -191,6 +195,48 @@ TEST_F(ConversionTest, ReplacementKeepsTheOldFilesPermissionsAndSavesThroughLink
     struct stat info {};
     ASSERT_EQ(::stat(folder.file("real.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// Runs one conversion in a child process whose files may not grow beyond `limit` bytes; returns
+// 0 when the run reported the write failure and emptied the pool, 1 otherwise.
+int ConvertUnderFileSizeLimit(const ConversionSettings& settings, rlim_t limit) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        const struct rlimit cap = {limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+        auto workspace = test::NewWorkspace();
+        RememberedSettings remembered;
+        const ConversionResult result = RunConversion(settings, remembered, *workspace);
+        ::_exit(result == messages::kCannotWrite && workspace->pool.count == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ConversionTest, SaveThatFailsHalfWayLosesNothing) {
+    // 18000 sounding frames make a text of well over the 64 KiB the child may write.
+    std::vector<FrameSpec> frames;
+    for (int i = 0; i < 18000; ++i) frames.push_back({static_cast<uint16_t>(i), static_cast<uint16_t>(100 + i % 300), 900});
+    test::WriteBytes(fields.path, test::Records(frames));
+    ConversionSettings settings = SettingsFromFields(fields);
+    ASSERT_EQ(ValidateSettings(settings, remembered), "");
+
+    // Without an earlier output nothing is left behind.
+    EXPECT_EQ(ConvertUnderFileSizeLimit(settings, 65536), 0);
+    EXPECT_EQ(test::FolderEntries(folder.path()), (std::vector<std::string>{"track.bin"}));
+
+    // An earlier output keeps its bytes, and no temporary file remains.
+    const std::string previous = "9 @15Q0L%2\r\n\r\n9 R%8\r\n  ;TOTAL R%8\r\n";
+    test::WriteText(folder.file("track.txt"), previous);
+    EXPECT_EQ(ConvertUnderFileSizeLimit(settings, 65536), 0);
+    EXPECT_EQ(Output(), previous);
+    EXPECT_EQ(test::FolderEntries(folder.path()), (std::vector<std::string>{"track.bin", "track.txt"}));
+
+    // Without the limit the same conversion replaces it.
+    EXPECT_EQ(Convert(), "");
+    EXPECT_GT(Output().size(), 65536u);
 }
 
 TEST(MakeOutputPath, DropsFourBytesAndAppendsTxt) {
