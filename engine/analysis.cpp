@@ -1,6 +1,7 @@
 #include "analysis.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -12,44 +13,46 @@ namespace {
 const double kLnSemitone = std::log(1.0594630943592953);  // ln of the twelfth root of 2
 const double kLn2 = std::log(2.0);
 
-}  // namespace
+// Note value of a frequency in Hz: 12 per octave, 440 Hz giving 57.0000006.
+double NoteValue(double frequency) { return std::log(frequency) / kLnSemitone - 48.376316; }
 
-void ClearSlotTable(SlotTable& table) {
-    std::memset(table.values, 0, sizeof(table.values[0]) * static_cast<size_t>(table.writtenFrames));
-    table.writtenFrames = 0;
-}
+// The level scale by its steps: firstRaw[k] is the smallest raw level whose scale reaches k.
+// Found by evaluating the scale itself, so the table gives exactly what the formula gives.
+struct LevelThresholds {
+    static constexpr int32_t kLimit = 1 << 18;  // beyond any raw level: 200 % of 65535 is 131070
+    static constexpr int kSteps = 36;           // 2 × log2(kLimit) = 36
 
-void ClearCellTable(CellTable& table) {
-    std::memset(table.cells, 0, sizeof(table.cells[0]) * static_cast<size_t>(table.writtenFrames));
-    table.writtenFrames = 0;
-}
-
-int32_t FindAmplitudeMaximum(const uint8_t* records, int32_t frameCount) {
-    int32_t maximum = 1;
-    for (int32_t frame = 0; frame < frameCount; ++frame) {
-        const int32_t amplitude = LoadU16(RecordAt(records, frame) + kAmplitudeAt);
-        if (amplitude > maximum) maximum = amplitude;
+    LevelThresholds() {
+        for (int k = 0; k < kSteps; ++k) {
+            int32_t low = 1, high = kLimit;  // the first raw level in [low, high] reaching k
+            while (low < high) {
+                const int32_t middle = low + (high - low) / 2;
+                if (Formula(middle) >= k) high = middle; else low = middle + 1;
+            }
+            firstRaw[k] = low;
+        }
     }
-    return maximum;
+
+    static int32_t Formula(int32_t raw) { return static_cast<int32_t>(2 * std::log(static_cast<double>(raw)) / kLn2); }
+
+    int32_t firstRaw[kSteps];
+};
+
+ChannelCell SilentCell(SoundSource source, bool detune) {
+    // No pitch: the note value would be minus infinity.
+    return ChannelCell{static_cast<uint8_t>(detune && source != SoundSource::Fm ? 57 : 0), 0, 0};
 }
 
-ChannelCell AnalyseCell(double frequency, double amplitude, int32_t volumePercent, SoundSource source, bool detune) {
+// The cell of a sounding frequency (not 0) whose note value is already known.
+ChannelCell MakeCell(double frequency, double note, double amplitude, int32_t volumePercent, SoundSource source,
+                     bool detune) {
     const bool fm = source == SoundSource::Fm;
-    if (frequency == 0.0) {
-        // No pitch: the note value would be minus infinity.
-        return ChannelCell{static_cast<uint8_t>(detune && !fm ? 57 : 0), 0, 0};
-    }
-    const double note = std::log(frequency) / kLnSemitone - 48.376316;
     const int32_t rounded = static_cast<int32_t>(note + 0.5);
 
     int32_t level = static_cast<int32_t>(volumePercent * amplitude / 100);
     if (note < 12) level = 0;  // below 32.7 Hz
     if (level == 0) level = 1;
-    if (source == SoundSource::Scc) {
-        level >>= 12;
-    } else {
-        level = static_cast<int32_t>(2 * std::log(static_cast<double>(level)) / kLn2) - 16;  // one step per √2
-    }
+    level = source == SoundSource::Scc ? level >> 12 : LevelSteps(level) - 16;
     if (level > 15) level = 15;
     int32_t flag = fm ? 16 : 0;
     if (level < 0) {
@@ -71,10 +74,69 @@ ChannelCell AnalyseCell(double frequency, double amplitude, int32_t volumePercen
     return cell;
 }
 
+// Note values of recently seen frequencies: a track repeats few of them.
+class NoteCache {
+public:
+    double note(double frequency) {
+        const auto key = static_cast<uint32_t>(frequency);  // 2 × a 16-bit word: a whole number
+        Entry& entry = entries_[(key >> 1) & (kEntries - 1)];
+        if (entry.key != key) {
+            entry.key = key;
+            entry.note = NoteValue(frequency);
+        }
+        return entry.note;
+    }
+
+private:
+    static constexpr int kEntries = 256;
+    struct Entry {
+        uint32_t key = 0;  // 0: empty (frequency 0 never comes here)
+        double note = 0.0;
+    };
+    Entry entries_[kEntries];
+};
+
+}  // namespace
+
+int32_t LevelSteps(int32_t raw) {
+    static const LevelThresholds thresholds;
+    if (raw < 1 || raw >= LevelThresholds::kLimit) return LevelThresholds::Formula(raw);
+    // 2 × floor(log2 raw) + 1 is the highest the scale can be; rounding may leave it one or two lower.
+    int k = 2 * (std::bit_width(static_cast<uint32_t>(raw)) - 1) + 1;
+    while (k > 0 && raw < thresholds.firstRaw[k]) --k;
+    return k;
+}
+
+void ClearSlotTable(SlotTable& table) {
+    for (int slot = 0; slot < SlotTable::kSlots; ++slot) {
+        std::memset(table.values[slot], 0, sizeof(double) * static_cast<size_t>(table.writtenFrames[slot]));
+        table.writtenFrames[slot] = 0;
+    }
+}
+
+void ClearCellTable(CellTable& table) {
+    std::memset(table.cells, 0, sizeof(table.cells[0]) * static_cast<size_t>(table.writtenFrames));
+    table.writtenFrames = 0;
+}
+
+int32_t FindAmplitudeMaximum(const uint8_t* records, int32_t frameCount) {
+    int32_t maximum = 1;
+    for (int32_t frame = 0; frame < frameCount; ++frame) {
+        const int32_t amplitude = LoadU16(RecordAt(records, frame) + kAmplitudeAt);
+        if (amplitude > maximum) maximum = amplitude;
+    }
+    return maximum;
+}
+
+ChannelCell AnalyseCell(double frequency, double amplitude, int32_t volumePercent, SoundSource source, bool detune) {
+    if (frequency == 0.0) return SilentCell(source, detune);
+    return MakeCell(frequency, NoteValue(frequency), amplitude, volumePercent, source, detune);
+}
+
 void AnalyseFrames(uint8_t* records, int32_t frameCount, int32_t maximum, const ConversionSettings& settings,
                    AnalysisTables& tables) {
-    AmplitudeTable& amplitudes = tables.amplitudes;
-    FrequencyTable& frequencies = tables.frequencies;
+    double* amplitudes = tables.amplitudes.values[0];
+    double* frequencies = tables.frequencies.values[0];
     for (int32_t frame = 0; frame < frameCount; ++frame) {
         uint8_t* record = RecordAt(records, frame);
         // Bytes 10-11 are 0 in a well-formed file; elsewhere they are ignored, so that every
@@ -84,20 +146,25 @@ void AnalyseFrames(uint8_t* records, int32_t frameCount, int32_t maximum, const 
     }
     for (int32_t frame = 0; frame < frameCount; ++frame) {
         uint8_t* record = RecordAt(records, frame);
-        amplitudes.values[frame][0] = LoadU16(record + kAmplitudeAt);
-        frequencies.values[frame][0] = 2.0 * LoadU16(record + kFrequencyWordAt);
+        amplitudes[frame] = LoadU16(record + kAmplitudeAt);
+        frequencies[frame] = 2.0 * LoadU16(record + kFrequencyWordAt);
         UnpackRegisterWord(record);
     }
-    amplitudes.writtenFrames = std::max(amplitudes.writtenFrames, frameCount);
-    frequencies.writtenFrames = std::max(frequencies.writtenFrames, frameCount);
+    tables.amplitudes.writtenFrames[0] = std::max(tables.amplitudes.writtenFrames[0], frameCount);
+    tables.frequencies.writtenFrames[0] = std::max(tables.frequencies.writtenFrames[0], frameCount);
 
     CellTable& cells = tables.cells;
     ClearCellTable(cells);
+    // Slots 1-4 are never written and hold 0: their cells are all the silent cell.
+    const ChannelCell silent = SilentCell(settings.soundSource, settings.detune);
+    NoteCache notes;
     for (int32_t frame = 0; frame < frameCount; ++frame) {
-        for (int c = 0; c < CellTable::kCells; ++c) {
-            cells.cells[frame][c] = AnalyseCell(frequencies.values[frame][c], amplitudes.values[frame][c],
-                                                settings.volumePercent, settings.soundSource, settings.detune);
-        }
+        const double frequency = frequencies[frame];
+        cells.cells[frame][0] = frequency == 0.0 ? silent
+                                                 : MakeCell(frequency, notes.note(frequency), amplitudes[frame],
+                                                            settings.volumePercent, settings.soundSource,
+                                                            settings.detune);
+        for (int c = 1; c < CellTable::kCells; ++c) cells.cells[frame][c] = silent;
     }
     cells.writtenFrames = frameCount;
 }

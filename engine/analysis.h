@@ -8,12 +8,13 @@
 
 namespace voxtrope {
 
-// Doubles per frame and channel slot. The analysis writes slot 0 of the file's frames only.
+// Doubles per channel slot and frame, 8 slots × 60000 frames. The analysis writes slot 0 of the
+// file's frames only; each slot's frames lie together, so a short file touches little of it.
 struct SlotTable {
     static constexpr int32_t kFrames = 60000;
     static constexpr int kSlots = 8;
-    double values[kFrames][kSlots];
-    int32_t writtenFrames;  // frames at or past this hold zeros in every slot
+    double values[kSlots][kFrames];   // values[slot][frame]
+    int32_t writtenFrames[kSlots];    // per slot: frames at or past this hold zero
 };
 
 struct AmplitudeTable : SlotTable {};  // normalised amplitude, 0-65535
@@ -42,7 +43,7 @@ struct AnalysisTables {
     CellTable cells;
 };
 
-// Sets every slot of the table to zero, touching only the frames that were written.
+// Sets every slot of the table to zero, touching only what was written.
 void ClearSlotTable(SlotTable& table);
 
 // Sets every cell of the table to zero, touching only the frames that were written.
@@ -53,6 +54,9 @@ int32_t FindAmplitudeMaximum(const uint8_t* records, int32_t frameCount);
 
 // The cell for a frequency in Hz and a normalised amplitude at `volumePercent` (20-200).
 ChannelCell AnalyseCell(double frequency, double amplitude, int32_t volumePercent, SoundSource source, bool detune);
+
+// trunc(2 × ln(raw) / ln(2)) for a raw level of 1 or more: one step per factor √2.
+int32_t LevelSteps(int32_t raw);
 
 // Normalises and unpacks the records in place, fills slot 0 of both slot tables and all cells of
 // every frame. The slot tables must be clear; the cell table is cleared here. A buffer is analysed

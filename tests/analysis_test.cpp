@@ -1,6 +1,8 @@
 // Notes, levels and pitch words per source, normalisation and unpacking, and the tables.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "analysis.h"
 #include "frame_file.h"
 #include "test_support.h"
@@ -94,6 +96,16 @@ TEST(AnalyseCell, NotesLevelsAndPitchWords) {
     }
 }
 
+TEST(LevelSteps, MatchesTheFormulaForEveryRawLevel) {
+    // Every raw level a conversion can produce (volume 200 % of 65535) and beyond.
+    const double ln2 = std::log(2.0);
+    for (int32_t raw = 1; raw <= 262200; ++raw) {
+        ASSERT_EQ(LevelSteps(raw), static_cast<int32_t>(2 * std::log(static_cast<double>(raw)) / ln2)) << raw;
+    }
+    EXPECT_EQ(LevelSteps(256), 16);
+    EXPECT_EQ(LevelSteps(65535), 31);
+}
+
 class AnalyseFramesTest : public ::testing::Test {
 protected:
     // Loads the frames as the loader would (zeros behind), then finds the maximum and analyses.
@@ -129,8 +141,8 @@ TEST_F(AnalyseFramesTest, NormalisesSoTheLoudestFrameIs65535) {
     EXPECT_EQ(StoredAmplitude(1), 43690);
     EXPECT_EQ(StoredAmplitude(2), 65535);
     EXPECT_EQ(StoredAmplitude(3), 0);
-    EXPECT_EQ(tables->amplitudes.values[1][0], 43690.0);
-    EXPECT_EQ(tables->frequencies.values[1][0], 440.0);
+    EXPECT_EQ(tables->amplitudes.values[0][1], 43690.0);
+    EXPECT_EQ(tables->frequencies.values[0][1], 440.0);
 }
 
 TEST_F(AnalyseFramesTest, ProductBeyond32BitsStillScalesTheLoudestTo65535) {
@@ -185,8 +197,8 @@ TEST_F(AnalyseFramesTest, UnpacksTheRegisterWordsInPlace) {
 TEST_F(AnalyseFramesTest, UnusedSlotsAndCellsHoldTheirZeroValues) {
     Analyse({{0, 220, 1}}, kPsg, true);
     for (int slot = 1; slot < SlotTable::kSlots; ++slot) {
-        EXPECT_EQ(tables->amplitudes.values[0][slot], 0.0);
-        EXPECT_EQ(tables->frequencies.values[0][slot], 0.0);
+        EXPECT_EQ(tables->amplitudes.values[slot][0], 0.0);
+        EXPECT_EQ(tables->frequencies.values[slot][0], 0.0);
     }
     for (int c = 1; c < CellTable::kCells; ++c) {
         EXPECT_EQ(tables->cells.cells[0][c].note, 57);  // PSG with detune: note 57 even without pitch
@@ -204,8 +216,8 @@ TEST_F(AnalyseFramesTest, NothingOfALongerEarlierFileRemains) {
             const ChannelCell cell = tables->cells.cells[frame][c];
             EXPECT_EQ(cell.note | cell.level | cell.pitchWord, 0) << "frame " << frame << " cell " << c;
         }
-        EXPECT_EQ(tables->amplitudes.values[frame][0], 0.0) << frame;
-        EXPECT_EQ(tables->frequencies.values[frame][0], 0.0) << frame;
+        EXPECT_EQ(tables->amplitudes.values[0][frame], 0.0) << frame;
+        EXPECT_EQ(tables->frequencies.values[0][frame], 0.0) << frame;
     }
 }
 
