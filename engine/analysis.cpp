@@ -43,56 +43,71 @@ ChannelCell SilentCell(SoundSource source, bool detune) {
     return ChannelCell{static_cast<uint8_t>(detune && source != SoundSource::Fm ? 57 : 0), 0, 0};
 }
 
-// The cell of a sounding frequency (not 0) whose note value is already known.
-ChannelCell MakeCell(double frequency, double note, double amplitude, int32_t volumePercent, SoundSource source,
-                     bool detune) {
+// What a cell takes from its frequency alone.
+struct Pitch {
+    uint8_t note;
+    int16_t pitchWord;
+    bool audible;  // note value 12 or more (32.7 Hz and up)
+};
+
+// The pitch of a frequency in Hz other than 0.
+Pitch PitchOf(double frequency, SoundSource source, bool detune) {
+    const double note = NoteValue(frequency);
     const bool fm = source == SoundSource::Fm;
     const int32_t rounded = static_cast<int32_t>(note + 0.5);
+    const int32_t whole = static_cast<int32_t>(note);
+    Pitch pitch{};
+    pitch.note = static_cast<uint8_t>(detune ? (fm ? whole : 57) : rounded);
+    pitch.audible = !(note < 12);
+    if (fm) {
+        pitch.pitchWord = static_cast<uint8_t>(static_cast<int32_t>((note - whole) * 256));
+    } else {
+        // Offset of the tone period from that of 440 Hz, in eighths; SCC counts one step lower.
+        const int32_t sourceStep = static_cast<int32_t>(source) - 1;
+        pitch.pitchWord =
+            static_cast<int16_t>(static_cast<int32_t>((111860.78125 / frequency - 254.229 - sourceStep) * 8 + 0.5));
+    }
+    return pitch;
+}
 
+// The cell of a sounding frequency's pitch at a normalised amplitude.
+ChannelCell CellOf(const Pitch& pitch, double amplitude, int32_t volumePercent, SoundSource source) {
     int32_t level = static_cast<int32_t>(volumePercent * amplitude / 100);
-    if (note < 12) level = 0;  // below 32.7 Hz
+    if (!pitch.audible) level = 0;
     if (level == 0) level = 1;
     level = source == SoundSource::Scc ? level >> 12 : LevelSteps(level) - 16;
     if (level > 15) level = 15;
-    int32_t flag = fm ? 16 : 0;
+    int32_t flag = source == SoundSource::Fm ? 16 : 0;
     if (level < 0) {
         level = 0;
         flag = 0;
     }
-
-    ChannelCell cell{};
-    const int32_t whole = static_cast<int32_t>(note);
-    cell.note = static_cast<uint8_t>(detune ? (fm ? whole : 57) : rounded);
-    cell.level = static_cast<uint8_t>(level + flag);
-    if (fm) {
-        cell.pitchWord = static_cast<uint8_t>(static_cast<int32_t>((note - whole) * 256));
-    } else {
-        // Offset of the tone period from that of 440 Hz, in eighths; SCC counts one step lower.
-        const int32_t sourceStep = static_cast<int32_t>(source) - 1;
-        cell.pitchWord = static_cast<int16_t>(static_cast<int32_t>((111860.78125 / frequency - 254.229 - sourceStep) * 8 + 0.5));
-    }
-    return cell;
+    return ChannelCell{pitch.note, static_cast<uint8_t>(level + flag), pitch.pitchWord};
 }
 
-// Note values of recently seen frequencies: a track repeats few of them.
-class NoteCache {
+// Pitches of recently seen frequencies: a track repeats few of them.
+class PitchCache {
 public:
-    double note(double frequency) {
+    PitchCache(SoundSource source, bool detune) : source_(source), detune_(detune) {}
+
+    const Pitch& pitch(double frequency) {
         const auto key = static_cast<uint32_t>(frequency);  // 2 × a 16-bit word: a whole number
         Entry& entry = entries_[(key >> 1) & (kEntries - 1)];
         if (entry.key != key) {
             entry.key = key;
-            entry.note = NoteValue(frequency);
+            entry.pitch = PitchOf(frequency, source_, detune_);
         }
-        return entry.note;
+        return entry.pitch;
     }
 
 private:
     static constexpr int kEntries = 256;
     struct Entry {
         uint32_t key = 0;  // 0: empty (frequency 0 never comes here)
-        double note = 0.0;
+        Pitch pitch{};
     };
+    SoundSource source_;
+    bool detune_;
     Entry entries_[kEntries];
 };
 
@@ -130,7 +145,7 @@ int32_t FindAmplitudeMaximum(const uint8_t* records, int32_t frameCount) {
 
 ChannelCell AnalyseCell(double frequency, double amplitude, int32_t volumePercent, SoundSource source, bool detune) {
     if (frequency == 0.0) return SilentCell(source, detune);
-    return MakeCell(frequency, NoteValue(frequency), amplitude, volumePercent, source, detune);
+    return CellOf(PitchOf(frequency, source, detune), amplitude, volumePercent, source);
 }
 
 void AnalyseFrames(uint8_t* records, int32_t frameCount, int32_t maximum, const ConversionSettings& settings,
@@ -141,8 +156,9 @@ void AnalyseFrames(uint8_t* records, int32_t frameCount, int32_t maximum, const 
         uint8_t* record = RecordAt(records, frame);
         // Bytes 10-11 are 0 in a well-formed file; elsewhere they are ignored, so that every
         // amplitude scales into 0-65535.
-        const int64_t amplitude = LoadU16(record + kAmplitudeAt);
-        StoreI32(record + kAmplitudeAt, static_cast<int32_t>(amplitude * 65535 / maximum));
+        // The product needs 32 unsigned bits: 65535 × 65535 < 2^32.
+        const uint32_t amplitude = LoadU16(record + kAmplitudeAt);
+        StoreI32(record + kAmplitudeAt, static_cast<int32_t>(amplitude * 65535u / static_cast<uint32_t>(maximum)));
     }
     for (int32_t frame = 0; frame < frameCount; ++frame) {
         uint8_t* record = RecordAt(records, frame);
@@ -157,13 +173,12 @@ void AnalyseFrames(uint8_t* records, int32_t frameCount, int32_t maximum, const 
     ClearCellTable(cells);
     // Slots 1-4 are never written and hold 0: their cells are all the silent cell.
     const ChannelCell silent = SilentCell(settings.soundSource, settings.detune);
-    NoteCache notes;
+    PitchCache pitches(settings.soundSource, settings.detune);
     for (int32_t frame = 0; frame < frameCount; ++frame) {
         const double frequency = frequencies[frame];
         cells.cells[frame][0] = frequency == 0.0 ? silent
-                                                 : MakeCell(frequency, notes.note(frequency), amplitudes[frame],
-                                                            settings.volumePercent, settings.soundSource,
-                                                            settings.detune);
+                                                 : CellOf(pitches.pitch(frequency), amplitudes[frame],
+                                                          settings.volumePercent, settings.soundSource);
         for (int c = 1; c < CellTable::kCells; ++c) cells.cells[frame][c] = silent;
     }
     cells.writtenFrames = frameCount;

@@ -1,25 +1,19 @@
 #include "output_buffer.h"
 
+#include <charconv>
+
 namespace voxtrope {
 
 void writeNumber(OutputBuffer& out, int32_t value) {
-    char form[11];
-    int length = 0;
-    // Digits of the magnitude, computed unsigned so that the most negative value has one too.
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) form[length++] = '-';
-    while (count > 0) form[length++] = digits[--count];
-    writeText(out, std::string_view(form, length > 10 ? 10 : static_cast<size_t>(length)));
+    // The longest form, "-2147483648", has 11 characters; only the first 10 count.
+    char* at = out.bytes + out.cursor;
+    const char* end = std::to_chars(at, at + 11, value).ptr;
+    const auto length = static_cast<size_t>(end - at);
+    out.cursor += length > 10 ? 10 : length;
 }
 
 void writeLength(OutputBuffer& out, int32_t value) {
-    writeText(out, "%");
+    out.bytes[out.cursor++] = '%';
     writeNumber(out, value);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace voxtrope {
@@ -16,7 +17,8 @@ struct OutputBuffer {
 };
 
 inline void writeText(OutputBuffer& out, std::string_view text) {
-    for (char byte : text) out.bytes[out.cursor++] = byte;
+    std::memcpy(out.bytes + out.cursor, text.data(), text.size());
+    out.cursor += text.size();
 }
 
 // The decimal form of `value`, "-" first when negative; at most its first 10 characters.
