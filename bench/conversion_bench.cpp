@@ -98,12 +98,16 @@ void Arguments(benchmark::internal::Benchmark* bench) {
 BENCHMARK(Conversion)->Apply(Arguments);
 BENCHMARK(IoBaseline)->Apply(Arguments);
 
-// Keeps each run's time so that the ratios can be printed after the table.
+// Keeps each benchmark's time (the median when runs are repeated) so that the ratios can be
+// printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Iteration || median) times_[run.run_name.str()] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -38,6 +38,8 @@ struct LevelThresholds {
     int32_t firstRaw[kSteps];
 };
 
+const LevelThresholds kLevelThresholds;
+
 ChannelCell SilentCell(SoundSource source, bool detune) {
     // No pitch: the note value would be minus infinity.
     return ChannelCell{static_cast<uint8_t>(detune && source != SoundSource::Fm ? 57 : 0), 0, 0};
@@ -114,11 +116,10 @@ private:
 }  // namespace
 
 int32_t LevelSteps(int32_t raw) {
-    static const LevelThresholds thresholds;
     if (raw < 1 || raw >= LevelThresholds::kLimit) return LevelThresholds::Formula(raw);
     // 2 × floor(log2 raw) + 1 is the highest the scale can be; rounding may leave it one or two lower.
     int k = 2 * (std::bit_width(static_cast<uint32_t>(raw)) - 1) + 1;
-    while (k > 0 && raw < thresholds.firstRaw[k]) --k;
+    while (k > 0 && raw < kLevelThresholds.firstRaw[k]) --k;
     return k;
 }
 
@@ -152,16 +153,14 @@ void AnalyseFrames(uint8_t* records, int32_t frameCount, int32_t maximum, const 
                    AnalysisTables& tables) {
     double* amplitudes = tables.amplitudes.values[0];
     double* frequencies = tables.frequencies.values[0];
+    // Each record is normalised, entered in the tables and unpacked in one visit: the steps touch
+    // no other record, so this is the same as one pass over all records per step.
     for (int32_t frame = 0; frame < frameCount; ++frame) {
         uint8_t* record = RecordAt(records, frame);
         // Bytes 10-11 are 0 in a well-formed file; elsewhere they are ignored, so that every
-        // amplitude scales into 0-65535.
-        // The product needs 32 unsigned bits: 65535 × 65535 < 2^32.
+        // amplitude scales into 0-65535. The product needs 32 unsigned bits: 65535 × 65535 < 2^32.
         const uint32_t amplitude = LoadU16(record + kAmplitudeAt);
         StoreI32(record + kAmplitudeAt, static_cast<int32_t>(amplitude * 65535u / static_cast<uint32_t>(maximum)));
-    }
-    for (int32_t frame = 0; frame < frameCount; ++frame) {
-        uint8_t* record = RecordAt(records, frame);
         amplitudes[frame] = LoadU16(record + kAmplitudeAt);
         frequencies[frame] = 2.0 * LoadU16(record + kFrequencyWordAt);
         UnpackRegisterWord(record);

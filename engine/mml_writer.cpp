@@ -83,14 +83,17 @@ void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records
                 }
                 const uint8_t* record = RecordAt(records, frame);
                 const int registers[3] = {record[kReg0ValueAt], record[kReg2ValueAt], record[kReg3ValueAt]};
-                for (int k = 0; k < 3; ++k) {
-                    if (registers[k] != previousRegisters[k]) {
-                        writeText(out, "y");
-                        writeText(out, std::string_view(&kRegisterDigits[k], 1));
-                        writeText(out, ",");
-                        writeNumber(out, registers[k]);
+                if (registers[0] != previousRegisters[0] || registers[1] != previousRegisters[1] ||
+                    registers[2] != previousRegisters[2]) {
+                    for (int k = 0; k < 3; ++k) {
+                        if (registers[k] != previousRegisters[k]) {
+                            writeText(out, "y");
+                            writeText(out, std::string_view(&kRegisterDigits[k], 1));
+                            writeText(out, ",");
+                            writeNumber(out, registers[k]);
+                        }
+                        previousRegisters[k] = registers[k];
                     }
-                    previousRegisters[k] = registers[k];
                 }
                 if (cell.level != previousLevel[c]) {
                     writeText(out, "V");
