@@ -168,8 +168,12 @@ void AnalyseFrames(uint8_t* records, int32_t frameCount, int32_t maximum, const 
     tables.amplitudes.writtenFrames[0] = std::max(tables.amplitudes.writtenFrames[0], frameCount);
     tables.frequencies.writtenFrames[0] = std::max(tables.frequencies.writtenFrames[0], frameCount);
 
+    // Every cell of the file's frames is written below; of the rest, only frames an earlier file
+    // wrote need clearing for the whole table to be clear.
     CellTable& cells = tables.cells;
-    ClearCellTable(cells);
+    if (cells.writtenFrames > frameCount) {
+        std::memset(cells.cells[frameCount], 0, sizeof(cells.cells[0]) * static_cast<size_t>(cells.writtenFrames - frameCount));
+    }
     // Slots 1-4 are never written and hold 0: their cells are all the silent cell.
     const ChannelCell silent = SilentCell(settings.soundSource, settings.detune);
     PitchCache pitches(settings.soundSource, settings.detune);
