@@ -72,9 +72,8 @@ Pitch PitchOf(double frequency, SoundSource source, bool detune) {
     return pitch;
 }
 
-// The cell of a sounding frequency's pitch at a normalised amplitude.
-ChannelCell CellOf(const Pitch& pitch, double amplitude, int32_t volumePercent, SoundSource source) {
-    int32_t level = static_cast<int32_t>(volumePercent * amplitude / 100);
+// The cell of a sounding frequency's pitch at a raw level (volume percent × amplitude / 100).
+ChannelCell CellOf(const Pitch& pitch, int32_t level, SoundSource source) {
     if (!pitch.audible) level = 0;
     if (level == 0) level = 1;
     level = source == SoundSource::Scc ? level >> 12 : LevelSteps(level) - 16;
@@ -146,7 +145,14 @@ int32_t FindAmplitudeMaximum(const uint8_t* records, int32_t frameCount) {
 
 ChannelCell AnalyseCell(double frequency, double amplitude, int32_t volumePercent, SoundSource source, bool detune) {
     if (frequency == 0.0) return SilentCell(source, detune);
-    return CellOf(PitchOf(frequency, source, detune), amplitude, volumePercent, source);
+    const auto level = static_cast<int32_t>(volumePercent * amplitude / 100);
+    return CellOf(PitchOf(frequency, source, detune), level, source);
+}
+
+int32_t RawLevel(int32_t volumePercent, int32_t amplitude) {
+    // v × a is a whole number below 2^24, so the double quotient never rounds up to the next
+    // whole number: truncating it is the integer quotient.
+    return volumePercent * amplitude / 100;
 }
 
 void AnalyseFrames(uint8_t* records, int32_t frameCount, int32_t maximum, const ConversionSettings& settings,
@@ -179,9 +185,12 @@ void AnalyseFrames(uint8_t* records, int32_t frameCount, int32_t maximum, const 
     PitchCache pitches(settings.soundSource, settings.detune);
     for (int32_t frame = 0; frame < frameCount; ++frame) {
         const double frequency = frequencies[frame];
-        cells.cells[frame][0] = frequency == 0.0 ? silent
-                                                 : CellOf(pitches.pitch(frequency), amplitudes[frame],
-                                                          settings.volumePercent, settings.soundSource);
+        // Amplitudes in the table are whole numbers 0-65535, as normalised.
+        cells.cells[frame][0] =
+            frequency == 0.0 ? silent
+                             : CellOf(pitches.pitch(frequency),
+                                      RawLevel(settings.volumePercent, static_cast<int32_t>(amplitudes[frame])),
+                                      settings.soundSource);
         for (int c = 1; c < CellTable::kCells; ++c) cells.cells[frame][c] = silent;
     }
     cells.writtenFrames = frameCount;

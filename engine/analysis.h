@@ -55,6 +55,10 @@ int32_t FindAmplitudeMaximum(const uint8_t* records, int32_t frameCount);
 // The cell for a frequency in Hz and a normalised amplitude at `volumePercent` (20-200).
 ChannelCell AnalyseCell(double frequency, double amplitude, int32_t volumePercent, SoundSource source, bool detune);
 
+// trunc(v × a / 100) for a volume percent v (20-200) and a normalised amplitude a (0-65535),
+// computed in integers: the same as the double quotient truncated.
+int32_t RawLevel(int32_t volumePercent, int32_t amplitude);
+
 // trunc(2 × ln(raw) / ln(2)) for a raw level of 1 or more: one step per factor √2.
 int32_t LevelSteps(int32_t raw);
 

@@ -106,6 +106,15 @@ TEST(LevelSteps, MatchesTheFormulaForEveryRawLevel) {
     EXPECT_EQ(LevelSteps(65535), 31);
 }
 
+TEST(RawLevel, MatchesTheDoubleQuotientForEveryVolumeAndAmplitude) {
+    for (int32_t volume = 20; volume <= 200; ++volume) {
+        for (int32_t amplitude = 0; amplitude <= 65535; ++amplitude) {
+            const auto expected = static_cast<int32_t>(volume * static_cast<double>(amplitude) / 100);
+            if (RawLevel(volume, amplitude) != expected) FAIL() << volume << " % of " << amplitude;
+        }
+    }
+}
+
 class AnalyseFramesTest : public ::testing::Test {
 protected:
     // Loads the frames as the loader would (zeros behind), then finds the maximum and analyses.
