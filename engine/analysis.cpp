@@ -115,7 +115,8 @@ private:
 }  // namespace
 
 int32_t LevelSteps(int32_t raw) {
-    if (raw < 1 || raw >= LevelThresholds::kLimit) return LevelThresholds::Formula(raw);
+    if (raw < 1) raw = 1;  // the scale has no value below 1; the analysis never asks for one
+    if (raw >= LevelThresholds::kLimit) return LevelThresholds::Formula(raw);
     // 2 × floor(log2 raw) + 1 is the highest the scale can be; rounding may leave it one or two lower.
     int k = 2 * (std::bit_width(static_cast<uint32_t>(raw)) - 1) + 1;
     while (k > 0 && raw < kLevelThresholds.firstRaw[k]) --k;
@@ -152,7 +153,7 @@ ChannelCell AnalyseCell(double frequency, double amplitude, int32_t volumePercen
 int32_t RawLevel(int32_t volumePercent, int32_t amplitude) {
     // v × a is a whole number below 2^24, so the double quotient never rounds up to the next
     // whole number: truncating it is the integer quotient.
-    return volumePercent * amplitude / 100;
+    return static_cast<int32_t>(int64_t{volumePercent} * amplitude / 100);
 }
 
 void AnalyseFrames(uint8_t* records, int32_t frameCount, int32_t maximum, const ConversionSettings& settings,

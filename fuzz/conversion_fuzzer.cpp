@@ -41,6 +41,8 @@ const std::string& Folder() {
     return folder.path;
 }
 
+constexpr size_t kLargestFile = 288100;
+
 Workspace workspace;
 RememberedSettings remembered;
 
@@ -63,10 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static constexpr FrameUnit kUnits[] = {60, 60, 60, 0, 15, 20, 30, 60};
     settings.frameUnit = kUnits[(flags >> 4) % 8];
     if (flags & 0x80) settings.tempo = static_cast<int16_t>(input.word());  // now and then anything at all
-
+    // The rest of the input is the file, repeated so that short inputs reach long files too
+    // (up to a little over the 288,016 bytes of 18001 frames).
+    const size_t repeats = 1 + input.word() % 20000;
+    const std::string payload(reinterpret_cast<const char*>(input.rest()), input.restSize());
+    std::string bytes;
+    for (size_t i = 0; i < repeats && bytes.size() + payload.size() <= kLargestFile; ++i) bytes += payload;
     {
         std::ofstream file(settings.inputPath, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(input.rest()), static_cast<std::streamsize>(input.restSize()));
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     const std::string outputPath = Folder() + "/track.txt";
     std::filesystem::remove(outputPath);
@@ -75,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ConversionResult result = RunConversion(settings, remembered, workspace);
     Require(workspace.pool.count == 0);
 
-    const size_t frames = input.restSize() / kRecordSize;
+    const size_t frames = bytes.size() / kRecordSize;
     if (result.empty()) {
         Require(frames >= 1 && frames <= static_cast<size_t>(kMaxFrames));
         struct stat info {};

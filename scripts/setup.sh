@@ -5,7 +5,7 @@ VOXTROPE_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev time
 )
 
 voxtrope_install_packages() {

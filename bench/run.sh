@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# bench/run.sh: builds, then measures a whole conversion in-process against the I/O baseline
+# (ratios printed last) and a batch of 50 files with voxtrope-cli against cp, with peak memory.
+# Run it on a quiet machine; on a shared one, repeat it and compare.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+voxtrope_install_packages
+voxtrope_build default >/dev/null
+
+build/bench/conversion_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true "$@"
+echo
+bench/batch.sh build
