@@ -26,9 +26,11 @@ std::string Quote(const std::string& word) {
 
 class CliTest : public ::testing::Test {
 protected:
-    // Runs voxtrope-cli with the words, in the temporary folder.
-    CliRun Cli(const std::vector<std::string>& words) {
-        std::string command = "cd " + Quote(folder.path().string()) + " && " + Quote(VOXTROPE_CLI_PATH);
+    // Runs voxtrope-cli with the words, in the temporary folder, with the environment settings
+    // (NAME=VALUE words) given.
+    CliRun Cli(const std::vector<std::string>& words, const std::string& environment = "") {
+        std::string command =
+            "cd " + Quote(folder.path().string()) + " && " + environment + " " + Quote(VOXTROPE_CLI_PATH);
         for (const std::string& word : words) command += " " + Quote(word);
         command += " >" + Quote(logs.file("out")) + " 2>" + Quote(logs.file("err")) + " </dev/null";
         const int raw = std::system(command.c_str());
@@ -114,6 +116,19 @@ TEST_F(CliTest, OneFailureAmongSeveralFilesStillConvertsTheOthers) {
     EXPECT_EQ(run.out, "a.bin" + kFinished + "c.bin  " + kFinished);
     EXPECT_EQ(run.err, std::string("missing.bin: ") + messages::kFileNotFound + "\n");
     EXPECT_NE(test::ReadText(folder.file("c.txt")), "");  // trailing blanks are removed from the path
+}
+
+TEST_F(CliTest, AReadTheSystemFailsIsAReadError) {
+    WriteTrack("fail-read.bin");
+    WriteTrack("good.bin");
+    // verify_asan_link_order: under AddressSanitizer the preloaded library comes first.
+    const std::string environment = "LD_PRELOAD=" + Quote(VOXTROPE_FAIL_READ_PRELOAD) +
+                                    " ASAN_OPTIONS=verify_asan_link_order=0";
+    const CliRun run = Cli({"fail-read.bin", "good.bin"}, environment);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("fail-read.bin: ") + messages::kReadError + "\n");
+    EXPECT_EQ(run.out, "good.bin" + kFinished);  // the next file converts as usual
+    EXPECT_FALSE(std::filesystem::exists(folder.file("fail-read.txt")));
 }
 
 TEST_F(CliTest, UsageErrorsExitWithTwo) {
