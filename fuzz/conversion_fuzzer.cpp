@@ -17,12 +17,9 @@
 #include "settings.h"
 
 using namespace voxtrope;
+using fuzz::Require;
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // The folder the harness works in, made once and removed when the process ends.
 struct ScratchFolder {

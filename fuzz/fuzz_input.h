@@ -1,12 +1,19 @@
-// Splits a fuzzer's input into the pieces a harness needs: small numbers first, then texts
-// separated by NUL bytes, or the remaining bytes whole.
+// What the fuzz harnesses share: splitting an input into the pieces a harness needs (small
+// numbers first, then texts separated by NUL bytes, or the remaining bytes whole), and the check
+// of an invariant.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace voxtrope::fuzz {
+
+// Stops the run when an invariant of the code under test does not hold.
+inline void Require(bool condition) {
+    if (!condition) std::abort();
+}
 
 class FuzzInput {
 public:

@@ -8,12 +8,9 @@
 #include "settings.h"
 
 using namespace voxtrope;
+using fuzz::Require;
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 bool IsCheckMessage(const std::string& message) {
     for (const char* known : {messages::kTempoRange, messages::kMeasuredTempo, messages::kVolumeRange,
