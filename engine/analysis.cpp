@@ -130,9 +130,11 @@ void ClearSlotTable(SlotTable& table) {
     }
 }
 
-void ClearCellTable(CellTable& table) {
-    std::memset(table.cells, 0, sizeof(table.cells[0]) * static_cast<size_t>(table.writtenFrames));
-    table.writtenFrames = 0;
+void ClearCellsFrom(CellTable& table, int32_t from) {
+    if (table.writtenFrames > from) {
+        std::memset(table.cells[from], 0, sizeof(table.cells[0]) * static_cast<size_t>(table.writtenFrames - from));
+        table.writtenFrames = from;
+    }
 }
 
 int32_t FindAmplitudeMaximum(const uint8_t* records, int32_t frameCount) {
@@ -178,9 +180,7 @@ void AnalyseFrames(uint8_t* records, int32_t frameCount, int32_t maximum, const 
     // Every cell of the file's frames is written below; of the rest, only frames an earlier file
     // wrote need clearing for the whole table to be clear.
     CellTable& cells = tables.cells;
-    if (cells.writtenFrames > frameCount) {
-        std::memset(cells.cells[frameCount], 0, sizeof(cells.cells[0]) * static_cast<size_t>(cells.writtenFrames - frameCount));
-    }
+    ClearCellsFrom(cells, frameCount);
     // Slots 1-4 are never written and hold 0: their cells are all the silent cell.
     const ChannelCell silent = SilentCell(settings.soundSource, settings.detune);
     PitchCache pitches(settings.soundSource, settings.detune);

@@ -46,8 +46,8 @@ struct AnalysisTables {
 // Sets every slot of the table to zero, touching only what was written.
 void ClearSlotTable(SlotTable& table);
 
-// Sets every cell of the table to zero, touching only the frames that were written.
-void ClearCellTable(CellTable& table);
+// Sets every cell from frame `from` on to zero, touching only the frames that were written.
+void ClearCellsFrom(CellTable& table, int32_t from);
 
 // The largest amplitude (bytes 8-9) of the records, at least 1.
 int32_t FindAmplitudeMaximum(const uint8_t* records, int32_t frameCount);

@@ -1,14 +1,6 @@
 #include "timing.h"
 
 namespace voxtrope {
-namespace {
-
-// Ticks that `frames` frames fill at least: the start of the tick search.
-int32_t StartTicks(int32_t frames, int32_t framesPerWhole) {
-    return static_cast<int32_t>(frames * 192.0 / framesPerWhole);
-}
-
-}  // namespace
 
 TempoTiming TempoTiming::derive(int32_t tempo, int32_t measuredTempo, FrameUnit frameUnit) {
     TempoTiming timing{};
@@ -17,7 +9,6 @@ TempoTiming TempoTiming::derive(int32_t tempo, int32_t measuredTempo, FrameUnit 
     timing.defaultLength = static_cast<int32_t>(96.0 / frameUnit * 120.0 / timing.framesPerWhole + 0.5);
     timing.framesPerUnit = 60 / frameUnit;
     timing.driftStep = (1.0 - (tempo * 1000.0) / measuredTempo) * timing.framesPerUnit;
-    for (int32_t frames = 0; frames < 3; ++frames) timing.startTicks[frames] = StartTicks(frames, timing.framesPerWhole);
     return timing;
 }
 
@@ -44,7 +35,7 @@ int32_t ChannelClock::frameSpan(const TempoTiming& timing, bool measuredTempoGiv
 }
 
 int32_t ChannelClock::ticksFor(const TempoTiming& timing, int32_t frames) {
-    int32_t ticks = frames < 3 ? timing.startTicks[frames] : StartTicks(frames, timing.framesPerWhole);
+    int32_t ticks = static_cast<int32_t>(frames * 192.0 / timing.framesPerWhole);
     for (int step = 0; step < 100 && frames > ticks * timing.framesPerTick + carry; ++step) ++ticks;
     const double covered = ticks * timing.framesPerTick + carry;
     carry = covered - static_cast<int32_t>(covered);

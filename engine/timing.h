@@ -15,7 +15,6 @@ struct TempoTiming {
     int32_t defaultLength;   // ticks per frame rounded half up: the header's default note length
     int32_t framesPerUnit;   // frames per sounding unit, 60 / U: 1 for every frame file
     double driftStep;        // added to the drift accumulator every frame; 0 without a measured tempo
-    int32_t startTicks[3];   // where the tick search starts for 0, 1 and 2 frames: n × 192 / framesPerWhole
 
     static TempoTiming derive(int32_t tempo, int32_t measuredTempo, FrameUnit frameUnit);
 };

@@ -30,7 +30,7 @@ protected:
     std::string Write(const std::vector<Frame>& frames) {
         records.assign(frames.size() * 16 + 4096, 0);
         CellTable& cells = workspace->tables.cells;
-        ClearCellTable(cells);
+        ClearCellsFrom(cells, 0);
         cells.writtenFrames = static_cast<int32_t>(frames.size());
         for (size_t f = 0; f < frames.size(); ++f) {
             records[f * 16 + 0] = static_cast<uint8_t>(frames[f].reg0);
