@@ -1,13 +1,10 @@
 // voxtrope-cli: converts frame files to MML text files, each FILE as one press of the dialog's
 // convert button, with the options given as the dialog's field texts.
-#include <CLI/CLI.hpp>
-
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "conversion.h"
-#include "messages.h"
 #include "settings.h"
 
 namespace {
@@ -50,35 +47,25 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("FILE", files, "Frame files to convert, in order")->required();
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "voxtrope-cli: " << e.what() << "\n" << kUsage;
-        return 2;
-    }
+    if (const int status = voxtrope::cli::ParseArguments(app, argc, argv, kUsage); status >= 0) return status;
+    voxtrope::cli::PrepareProcess();
 
     fields.detuneOff = !detune;
     fields.soundSource = source == "psg" ? SoundSource::Psg : source == "scc" ? SoundSource::Scc : SoundSource::Fm;
     fields.frameUnit = unit;
 
     voxtrope::RememberedSettings remembered;
-    int status = 0;
+    voxtrope::cli::Report report("voxtrope-cli");
     for (const std::string& file : files) {
         fields.path = file;
         const voxtrope::ConversionSettings settings = voxtrope::SettingsFromFields(fields);
         std::string message = voxtrope::ValidateSettings(settings, remembered);
         if (message.empty()) message = voxtrope::RunConversion(settings, remembered, workspace);
         if (message.empty()) {
-            std::cout << file << ": " << voxtrope::messages::kFinished << '\n';
+            report.finished(file);
         } else {
-            std::cout.flush();
-            std::cerr << file << ": " << message << '\n';
-            status = 1;
+            report.failed(file, message);
         }
     }
-    return status;
+    return report.exitStatus();
 }

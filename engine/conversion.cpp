@@ -29,7 +29,7 @@ ConversionResult RunConversion(const ConversionSettings& settings, RememberedSet
 
     uint8_t* records = nullptr;
     int32_t size = 0;
-    ConversionResult status = ReadWholeFile(workspace.pool, settings.inputPath, kLoaderExtraBytes, records, size);
+    ConversionResult status = ReadWholeFile(workspace.pool, settings.inputPath, kLoaderExtraBytes, kLongestFrameFile, records, size);
     if (!status.empty()) return status;
 
     const int32_t frameCount = size / kRecordSize;

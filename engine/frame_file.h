@@ -9,6 +9,9 @@ namespace voxtrope {
 inline constexpr int kRecordSize = 16;
 inline constexpr int32_t kMaxFrames = 18000;       // 5 minutes; one more is refused
 inline constexpr int32_t kLoaderExtraBytes = 4096;  // zero bytes loaded behind the records
+// The longest file that holds no more than kMaxFrames records: 288,015 bytes (a last partial
+// record of up to 15 bytes is ignored). Anything longer is refused before it is read.
+inline constexpr uint64_t kLongestFrameFile = uint64_t{kMaxFrames} * kRecordSize + (kRecordSize - 1);
 
 // Field offsets within a record as stored in the file.
 inline constexpr int kRegisterWordAt = 0;   // u16: three packed register values, bits 0-3, 4-9, 10-14

@@ -9,8 +9,8 @@
 
 namespace voxtrope {
 
-std::string ReadWholeFile(BufferPool& pool, const std::string& path, int32_t extraBytes, uint8_t*& buffer,
-                          int32_t& size) {
+std::string ReadWholeFile(BufferPool& pool, const std::string& path, int32_t extraBytes, uint64_t longestAccepted,
+                          uint8_t*& buffer, int32_t& size) {
     platform::OpenFailure failure = platform::OpenFailure::None;
     platform::InputFile file = platform::InputFile::Open(path, failure);
     if (failure == platform::OpenFailure::NotFound) return messages::kFileNotFound;
@@ -19,6 +19,7 @@ std::string ReadWholeFile(BufferPool& pool, const std::string& path, int32_t ext
     constexpr uint64_t kInt32Max = std::numeric_limits<int32_t>::max();
     const uint64_t length = file.length();
     size = static_cast<int32_t>(std::min(length, kInt32Max));
+    if (length > longestAccepted) return messages::kTooMuchData;
 
     // A block that would not fit a signed 32-bit count is refused like any failed allocation;
     // an empty file with no extra bytes still gets a block (a request of 0 would release the pool).

@@ -25,6 +25,10 @@ inline constexpr char kWrongUnitAfter[] = "秒）";
 inline constexpr char kCannotCreate[] = "ファイルを作成できませんでした";
 inline constexpr char kCannotWrite[] = "ファイルを書き込めませんでした";
 
+// Said once on standard error by a command-line program whose report lines could not be
+// written to standard output (a full disk, a closed pipe).
+inline constexpr char kReportNotWritten[] = "報告を標準出力に書き込めませんでした";
+
 // Shown for an empty result.
 inline constexpr char kFinished[] = "終了しました";
 

@@ -1,11 +1,15 @@
 #include "platform_file.h"
 
+#include "platform_signals.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -38,32 +42,71 @@ bool WriteFully(int fd, const char* bytes, size_t count) {
     return true;
 }
 
-// A symbolic link is saved through: the file it names gets the new contents.
-std::string ResolveLink(const std::string& path) {
+// The name after the last slash ("" when the path ends in one).
+std::string BaseOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a save replaces: the path itself, or the file a symbolic link at the path leads to.
+// A link that leads nowhere (dangling, or a loop) gives "" and the save is refused: creating a
+// file wherever a stray link points is not ours to do.
+std::string SaveTarget(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
     char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return path;
+    if (resolved == nullptr) return "";
     std::string target(resolved);
     std::free(resolved);
     return target;
 }
 
-// Creates a fresh file in `folder` for the new contents; its name is returned in `name`.
-int CreateTemporary(const std::string& folder, std::string& name) {
-    static unsigned counter = 0;
+// Opens a folder for use as the base of relative names (creating, renaming, unlinking in it).
+int OpenFolder(const std::string& folder) {
+#ifdef O_PATH
+    return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+}
+
+// Creates a fresh file in the open folder for the new contents and arms the guard with it. The
+// name is short and relative, so it never needs a longer path than the file it replaces.
+int CreateTemporary(int folder, char (&name)[32], TemporaryGuard& guard) {
+    static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + "/.voxtrope-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        std::snprintf(name, sizeof name, ".voxtrope-%ld-%u.tmp", static_cast<long>(::getpid()), counter++);
+        const SignalBlock block;  // the file exists only with the guard armed
+        const int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) guard.arm(folder, name);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
 
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 }  // namespace
 
 InputFile InputFile::Open(const std::string& path, OpenFailure& failure) {
-    // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below as not a regular file.
+    // A path that is not a regular file is refused from its status: opening a FIFO, even without
+    // reading it, would release a writer blocked on it.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        failure = (errno == ENOENT && IsFolder(FolderOf(path))) ? OpenFailure::NotFound : OpenFailure::CannotOpen;
+        return InputFile(-1, 0);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        failure = OpenFailure::CannotOpen;
+        return InputFile(-1, 0);
+    }
+    // O_NONBLOCK keeps a node swapped in since the status from blocking the open; fstat refuses it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         failure = (errno == ENOENT && IsFolder(FolderOf(path))) ? OpenFailure::NotFound : OpenFailure::CannotOpen;
@@ -107,27 +150,38 @@ bool InputFile::close() {
 }
 
 ReplaceFailure ReplaceFileContents(const std::string& path, const void* bytes, size_t count) {
-    const std::string target = ResolveLink(path);
+    const std::string target = SaveTarget(path);
+    if (target.empty()) return ReplaceFailure::CannotCreate;
+    // Only a regular file is replaced: a folder, a FIFO, a device or a socket under the output's
+    // name is left alone.
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) return ReplaceFailure::CannotCreate;
+    if (exists && !S_ISREG(existing.st_mode)) return ReplaceFailure::CannotCreate;
+    const std::string name = BaseOf(target);
+    if (name.empty()) return ReplaceFailure::CannotCreate;
 
-    std::string temporary;
-    const int fd = CreateTemporary(FolderOf(target), temporary);
+    const Descriptor folder{OpenFolder(FolderOf(target))};
+    if (folder.fd < 0) return ReplaceFailure::CannotCreate;
+    TemporaryGuard guard;
+    char temporary[32];
+    const int fd = CreateTemporary(folder.fd, temporary, guard);
     if (fd < 0) return ReplaceFailure::CannotCreate;
-    // The replacement keeps the permissions of the file it replaces.
-    if (exists) (void)::fchmod(fd, existing.st_mode & 07777);
+    // The replacement keeps the permission bits of the file it replaces; set-user-id,
+    // set-group-id and sticky bits are not carried over to a file of another owner.
+    if (exists) (void)::fchmod(fd, existing.st_mode & 0777);
 
     const bool written = WriteFully(fd, static_cast<const char*>(bytes), count);
     const bool closed = ::close(fd) == 0;
+    const SignalBlock block;  // the temporary is renamed or removed with the guard still armed
     if (!written || !closed) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder.fd, temporary, 0);
         return ReplaceFailure::CannotWrite;
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    if (::renameat(folder.fd, temporary, folder.fd, name.c_str()) != 0) {
+        ::unlinkat(folder.fd, temporary, 0);
         return ReplaceFailure::CannotCreate;
     }
+    guard.disarm();
     return ReplaceFailure::None;
 }
 

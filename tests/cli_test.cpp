@@ -1,9 +1,6 @@
 // The built voxtrope-cli: its options, its lines on standard output and error, its exit status.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,32 +10,11 @@
 namespace voxtrope {
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& word) {
-    std::string quoted = "'";
-    for (char byte : word) quoted += byte == '\'' ? std::string("'\\''") : std::string(1, byte);
-    return quoted + "'";
-}
-
 class CliTest : public ::testing::Test {
 protected:
-    // Runs voxtrope-cli with the words, in the temporary folder, with the environment settings
-    // (NAME=VALUE words) given.
-    CliRun Cli(const std::vector<std::string>& words, const std::string& environment = "") {
-        std::string command =
-            "cd " + Quote(folder.path().string()) + " && " + environment + " " + Quote(VOXTROPE_CLI_PATH);
-        for (const std::string& word : words) command += " " + Quote(word);
-        command += " >" + Quote(logs.file("out")) + " 2>" + Quote(logs.file("err")) + " </dev/null";
-        const int raw = std::system(command.c_str());
-        CliRun run;
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = test::ReadText(logs.file("out"));
-        run.err = test::ReadText(logs.file("err"));
-        return run;
+    // Runs voxtrope-cli with the words in the temporary folder.
+    test::ProgramRun Cli(const std::vector<std::string>& words, const test::RunOptions& options = {}) {
+        return test::RunProgram(VOXTROPE_CLI_PATH, words, folder.path(), options);
     }
 
     void WriteTrack(const std::string& name) {
@@ -46,7 +22,6 @@ protected:
     }
 
     test::TempFolder folder;
-    test::TempFolder logs;
 };
 
 const std::string kFinished = std::string(": ") + messages::kFinished + "\n";
@@ -54,7 +29,7 @@ const std::string kFinished = std::string(": ") + messages::kFinished + "\n";
 TEST_F(CliTest, ConvertsEachFileAndSaysSo) {
     WriteTrack("a.bin");
     WriteTrack("b.bin");
-    const CliRun run = Cli({"a.bin", "b.bin"});
+    const test::ProgramRun run = Cli({"a.bin", "b.bin"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "a.bin" + kFinished + "b.bin" + kFinished);
     EXPECT_EQ(run.err, "");
@@ -77,7 +52,7 @@ TEST_F(CliTest, OptionsReachTheConversion) {
     for (const Case& c : cases) {
         std::vector<std::string> words = c.options;
         words.push_back("a.bin");
-        const CliRun run = Cli(words);
+        const test::ProgramRun run = Cli(words);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(test::ReadText(folder.file("a.txt")), c.text) << c.options.front();
     }
@@ -101,7 +76,7 @@ TEST_F(CliTest, MessagesGoToStandardErrorAndTheStatusIsOne) {
          std::string("good.bin: ") + messages::kWrongUnitBefore + "60" + messages::kWrongUnitAfter + "\n"},
     };
     for (const Case& c : cases) {
-        const CliRun run = Cli(c.words);
+        const test::ProgramRun run = Cli(c.words);
         EXPECT_EQ(run.status, 1) << c.words.front();
         EXPECT_EQ(run.out, "") << c.words.front();
         EXPECT_EQ(run.err, c.err) << c.words.front();
@@ -111,7 +86,7 @@ TEST_F(CliTest, MessagesGoToStandardErrorAndTheStatusIsOne) {
 TEST_F(CliTest, OneFailureAmongSeveralFilesStillConvertsTheOthers) {
     WriteTrack("a.bin");
     WriteTrack("c.bin");
-    const CliRun run = Cli({"a.bin", "missing.bin", "c.bin  "});
+    const test::ProgramRun run = Cli({"a.bin", "missing.bin", "c.bin  "});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "a.bin" + kFinished + "c.bin  " + kFinished);
     EXPECT_EQ(run.err, std::string("missing.bin: ") + messages::kFileNotFound + "\n");
@@ -122,9 +97,9 @@ TEST_F(CliTest, AReadTheSystemFailsIsAReadError) {
     WriteTrack("fail-read.bin");
     WriteTrack("good.bin");
     // verify_asan_link_order: under AddressSanitizer the preloaded library comes first.
-    const std::string environment = "LD_PRELOAD=" + Quote(VOXTROPE_FAIL_READ_PRELOAD) +
-                                    " ASAN_OPTIONS=verify_asan_link_order=0";
-    const CliRun run = Cli({"fail-read.bin", "good.bin"}, environment);
+    const test::ProgramRun run = Cli({"fail-read.bin", "good.bin"},
+                                     {.environment = {std::string("LD_PRELOAD=") + VOXTROPE_FAULT_PRELOAD,
+                                                      "ASAN_OPTIONS=verify_asan_link_order=0"}});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, std::string("fail-read.bin: ") + messages::kReadError + "\n");
     EXPECT_EQ(run.out, "good.bin" + kFinished);  // the next file converts as usual
@@ -142,7 +117,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {"--tempo"},
     };
     for (const auto& words : cases) {
-        const CliRun run = Cli(words);
+        const test::ProgramRun run = Cli(words);
         EXPECT_EQ(run.status, 2) << (words.empty() ? "(none)" : words.front());
         EXPECT_NE(run.err.find("usage: voxtrope-cli"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(folder.file("a.txt")));
@@ -150,7 +125,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
 }
 
 TEST_F(CliTest, HelpAndVersion) {
-    CliRun run = Cli({"--version"});
+    test::ProgramRun run = Cli({"--version"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "voxtrope-cli 1.0.0.1\n");
     run = Cli({"--help"});

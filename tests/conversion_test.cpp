@@ -13,6 +13,7 @@
 #include "conversion.h"
 #include "messages.h"
 #include "output_file.h"
+#include "platform_signals.h"
 #include "test_support.h"
 
 namespace voxtrope {
@@ -105,10 +106,10 @@ TEST_F(ConversionTest, OutputNameTakenByAFolderCannotBeCreated) {
     EXPECT_EQ(test::FolderEntries(folder.path()), (std::vector<std::string>{"track.bin", "track.txt"}));
 }
 
-TEST_F(ConversionTest, NoMemoryForAFileBeyond2GiB) {
+TEST_F(ConversionTest, AFileBeyond2GiBIsTooLarge) {
     test::WriteBytes(fields.path, {});
     ASSERT_EQ(::truncate(fields.path.c_str(), off_t{1} << 31), 0);  // sparse: takes no room
-    EXPECT_EQ(Convert(), messages::kNoMemory);
+    EXPECT_EQ(Convert(), messages::kTooMuchData);
     EXPECT_FALSE(OutputExists());
 }
 
@@ -202,7 +203,7 @@ TEST_F(ConversionTest, ReplacementKeepsTheOldFilesPermissionsAndSavesThroughLink
 int ConvertUnderFileSizeLimit(const ConversionSettings& settings, rlim_t limit) {
     const pid_t child = ::fork();
     if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        platform::InstallSaveSignalHandling();  // as the programs do: SIGXFSZ gives way to EFBIG
         const struct rlimit cap = {limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &cap);
         auto workspace = test::NewWorkspace();
@@ -239,17 +240,30 @@ TEST_F(ConversionTest, SaveThatFailsHalfWayLosesNothing) {
     EXPECT_GT(Output().size(), 65536u);
 }
 
-TEST(MakeOutputPath, DropsFourBytesAndAppendsTxt) {
+TEST(MakeOutputPath, NamesTheTextBesideItsInputAndOfThatInputAlone) {
     struct Case {
         const char* input;
         const char* output;
     } cases[] = {
+        // ".bin" in any case: the four bytes give way to ".txt".
         {"C:\\data\\track.bin", "C:\\data\\track.txt"},
         {"D:\\a\\SONG.BIN", "D:\\a\\SONG.txt"},
-        {"C:\\x\\cabin", "C:\\x\\c.txt"},
         {"/home/u/曲.bin", "/home/u/曲.txt"},
-        {"bin", ".txt"},
+        {"sub/.bin", "sub/.txt"},
+        {"x.Bin", "x.txt"},
+        // "bin" without a dot: the letters become "txt", so that the name stays in its folder
+        // ("sub/bin" once gave "sub.txt" beside the folder) and of its input alone ("sub/xbin" and
+        // "sub/abin" once both gave "sub/.txt").
+        {"sub/bin", "sub/txt"},
+        {"../bin", "../txt"},
+        {"sub/xbin", "sub/xtxt"},
+        {"sub/abin", "sub/atxt"},
+        {"cabin", "catxt"},
+        {"bin", "txt"},
+        {"BIN", "txt"},
+        // Anything else (the settings checks keep it from a conversion) gains ".txt".
         {"", ".txt"},
+        {"a.wav", "a.wav.txt"},
     };
     for (const Case& c : cases) EXPECT_EQ(MakeOutputPath(c.input), c.output) << c.input;
 }

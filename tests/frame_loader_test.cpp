@@ -57,7 +57,7 @@ protected:
     std::string Load(const std::string& path) {
         buffer = nullptr;
         size = -1;
-        return ReadWholeFile(pool, path, kLoaderExtraBytes, buffer, size);
+        return ReadWholeFile(pool, path, kLoaderExtraBytes, kLongestFrameFile, buffer, size);
     }
 
     bool ZerosBehind(int32_t from) const {
@@ -115,14 +115,25 @@ TEST_F(ReadWholeFileTest, OpenFailuresNameTheirCause) {
     }
 }
 
-TEST_F(ReadWholeFileTest, AFileTooLargeForA32BitCountIsRefusedAsNoMemory) {
-    // A sparse file of 2 GiB takes no room on the disk.
-    const std::string path = folder.file("huge.bin");
-    test::WriteBytes(path, {});
-    ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 31), 0);
-    EXPECT_EQ(Load(path), messages::kNoMemory);
-    EXPECT_EQ(buffer, nullptr);
-    EXPECT_EQ(pool.count, 1);  // the failed allocation holds its slot until the release
+TEST_F(ReadWholeFileTest, AFileOverTheLimitIsRefusedFromItsLengthBeforeAnyAllocation) {
+    // Sparse files take no room on the disk; a 2 GiB one would not fit a 32-bit count either.
+    struct Case {
+        off_t length;
+        const char* message;
+    } cases[] = {
+        {off_t{kLongestFrameFile}, ""},  // 18000 records and 15 bytes of a partial one
+        {off_t{kLongestFrameFile} + 1, messages::kTooMuchData},
+        {off_t{1} << 30, messages::kTooMuchData},
+        {off_t{1} << 31, messages::kTooMuchData},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.file("long.bin");
+        test::WriteBytes(path, {});
+        ASSERT_EQ(::truncate(path.c_str(), c.length), 0);
+        EXPECT_EQ(Load(path), c.message) << c.length;
+        EXPECT_EQ(pool.count, c.message[0] == 0 ? 1 : 0) << c.length;  // refused: nothing allocated
+        PoolAlloc(pool, 0);
+    }
 }
 
 TEST(UnpackRegisterWord, SplitsTheThreeFields) {

@@ -1,6 +1,10 @@
 #include "test_support.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -63,6 +67,48 @@ std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& words,
+                      const std::filesystem::path& folder, const RunOptions& options) {
+    const TempFolder logs;
+    const std::string out = options.standardOutput.empty() ? logs.file("out") : options.standardOutput;
+    const std::string err = logs.file("err");
+    std::vector<std::string> arguments = {program};
+    arguments.insert(arguments.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> settings = options.environment;  // ahead of the inherited ones, so they win
+    for (char** setting = environ; *setting != nullptr; ++setting) settings.emplace_back(*setting);
+    std::vector<char*> envp;
+    for (std::string& setting : settings) envp.push_back(setting.data());
+    envp.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only calls that are safe between fork and exec in a threaded process.
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || outFd < 0 || errFd < 0 || ::chdir(folder.c_str()) != 0) ::_exit(126);
+        ::dup2(in, 0);
+        ::dup2(outFd, 1);
+        ::dup2(errFd, 2);
+        if (options.fileSizeLimit > 0) {
+            const struct rlimit cap = {options.fileSizeLimit, options.fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &cap);
+        }
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    int raw = 0;
+    ::waitpid(child, &raw, 0);
+    ProgramRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+    run.out = options.standardOutput.empty() ? ReadText(out) : "";
+    run.err = ReadText(err);
+    return run;
 }
 
 std::unique_ptr<Workspace> NewWorkspace() { return std::make_unique<Workspace>(); }

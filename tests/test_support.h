@@ -46,6 +46,24 @@ std::string ReadText(const std::string& path);  // the whole file; "" when it ca
 // Files in a folder, by name, sorted.
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
 
+// One run of a built program: its exit status in the shell's terms (128 + the signal's number when
+// a signal ended it) and what it wrote to standard output and error.
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+struct RunOptions {
+    std::vector<std::string> environment = {};  // NAME=VALUE settings added for the program
+    uint64_t fileSizeLimit = 0;                  // RLIMIT_FSIZE in bytes; 0 for none
+    std::string standardOutput = "";            // where standard output goes instead of being captured
+};
+
+// Runs `program` with `words` in `folder`, standard input empty, with the program's own signal
+// dispositions (nothing is ignored on its behalf).
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& words,
+                      const std::filesystem::path& folder, const RunOptions& options = {});
+
 // A workspace as the process starts with it: every table zero, the pool empty.
 std::unique_ptr<Workspace> NewWorkspace();
 

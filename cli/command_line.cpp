@@ -1,0 +1,101 @@
+#include "command_line.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "messages.h"
+#include "platform_signals.h"
+
+namespace voxtrope::cli {
+namespace {
+
+// The option a word names ("--tempo", "--tempo=90", "-t", "-t90"), or null when it names none.
+const CLI::Option* OptionNamed(const CLI::App& app, const std::string& word) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (word.rfind("--", 0) == 0) {
+            const std::string name = word.substr(2, word.find('=') == std::string::npos ? std::string::npos
+                                                                                         : word.find('=') - 2);
+            for (const std::string& longName : option->get_lnames()) {
+                if (longName == name) return option;
+            }
+        } else {
+            for (const std::string& shortName : option->get_snames()) {
+                if (word.compare(1, shortName.size(), shortName) == 0) return option;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The first word before "--" that looks like an option but names none, or "".
+std::string UnknownOptionWord(const CLI::App& app, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--") break;
+        if (word.size() < 2 || word[0] != '-') continue;
+        const CLI::Option* option = OptionNamed(app, word);
+        if (option == nullptr) return word;
+        // A value given as the next word is not an option, whatever it begins with.
+        const bool valueAttached = word.find('=') != std::string::npos ||
+                                   (word[1] != '-' && word.size() > 2);
+        if (option->get_type_size_max() > 0 && !valueAttached) ++i;
+    }
+    return "";
+}
+
+bool WriteLine(std::FILE* stream, const std::string& line) {
+    return std::fwrite(line.data(), 1, line.size(), stream) == line.size() && std::fflush(stream) == 0;
+}
+
+}  // namespace
+
+int ParseArguments(CLI::App& app, int argc, char** argv, const std::string& usage) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        const std::string name = app.get_name();
+        const std::string unknown = UnknownOptionWord(app, argc, argv);
+        if (!unknown.empty()) {
+            std::cerr << name << ": '" << unknown << "' was taken as an option, and there is no such option.\n"
+                      << name << ": to give a file whose name begins with '-', put '--' before the file names: "
+                      << name << " -- " << unknown << "\n";
+        } else {
+            std::cerr << name << ": " << e.what() << "\n";
+        }
+        std::cerr << usage;
+        return kUsageError;
+    }
+    return -1;
+}
+
+void PrepareProcess() { platform::InstallSaveSignalHandling(); }
+
+void Report::finished(const std::string& file) {
+    errno = 0;
+    if (!WriteLine(stdout, file + ": " + messages::kFinished + "\n") && outputError_ == 0) {
+        outputError_ = errno != 0 ? errno : EIO;
+    }
+}
+
+void Report::failed(const std::string& file, const std::string& message) {
+    anyFailed_ = true;
+    WriteLine(stderr, file + ": " + message + "\n");
+}
+
+void Report::note(const std::string& file, const std::string& text) { WriteLine(stderr, file + ": " + text + "\n"); }
+
+int Report::exitStatus() {
+    if (outputError_ != 0) {
+        WriteLine(stderr, program_ + ": " + messages::kReportNotWritten + " (" + std::strerror(outputError_) + ")\n");
+        return kSomeFailed;
+    }
+    return anyFailed_ ? kSomeFailed : kAllDone;
+}
+
+}  // namespace voxtrope::cli
