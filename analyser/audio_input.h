@@ -1,0 +1,35 @@
+// Reading a recording: any format libsndfile reads, mixed to mono, one section of it, resampled
+// once to the analysis rate. Everything after this works on a float array.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace voxtrope::analyser {
+
+inline constexpr int kAnalysisRate = 44100;  // Hz; one frame (1/60 s) is 735 samples
+inline constexpr int kHop = kAnalysisRate / 60;
+inline constexpr int kMaxFrames = 18000;  // 5 minutes, as the converter accepts
+
+// Which part of the recording to analyse, in seconds from its start; `to` < 0 means its end.
+struct Section {
+    double from = 0;
+    double to = -1;
+};
+
+struct Recording {
+    std::vector<float> samples;  // mono, at kAnalysisRate, full scale ±1
+    int frameCount = 0;          // ceil(section duration × 60), 1-18000
+};
+
+// Reads the section of the recording at `path`. Returns "" or the message that refuses it; the
+// recording is complete only on "".
+std::string ReadRecording(const std::string& path, const Section& section, Recording& recording);
+
+// The same from samples already in memory (interleaved, `channels` per frame, at `rate` Hz): the
+// checks, the mix, the section and the resampling, without a file.
+std::string PrepareRecording(const float* interleaved, int64_t frames, int channels, int rate,
+                             const Section& section, Recording& recording);
+
+}  // namespace voxtrope::analyser

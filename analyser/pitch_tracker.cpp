@@ -1,0 +1,291 @@
+#include "pitch_tracker.h"
+
+#include <kissfft/kiss_fftr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace voxtrope::analyser {
+namespace {
+
+constexpr int kIntegrationWindow = 1024;  // W, samples at 44.1 kHz (23 ms)
+constexpr int kThresholds = 100;          // s_i = 0.01 i
+constexpr double kBetaB = 34.0 / 3.0;     // Beta(2, b) prior on the thresholds, mean 0.15
+constexpr double kAbsoluteMinimumWeight = 0.01;
+constexpr double kYinTrust = 0.5;
+constexpr int kBinsPerSemitone = 5;     // 20-cent pitch states
+constexpr int kTransitionWidth = 12;    // bins a pitch may move per 1/60 s frame (±240 cents)
+constexpr double kVoicingStay = 0.99;
+constexpr int kShortestVoicedRun = 3;   // frames; shorter voiced runs are taken as noise
+
+struct Candidate {
+    float bin;  // pitch in bins above the range's low end
+    float probability;
+    double f0;
+};
+
+// The Beta(2, b) distribution function: I_x(2, b) = 1 − (1 − x)^b (1 + b x).
+double BetaCdf(double x) { return 1.0 - std::pow(1.0 - x, kBetaB) * (1.0 + kBetaB * x); }
+
+struct KissFftrDeleter {
+    void operator()(kiss_fftr_cfg cfg) const { kiss_fftr_free(cfg); }
+};
+using FftPlan = std::unique_ptr<std::remove_pointer_t<kiss_fftr_cfg>, KissFftrDeleter>;
+
+}  // namespace
+
+struct PitchTracker::Impl {
+    int rate;
+    PitchRange range;
+    int tauMin, tauMax;  // lags searched, samples
+    int fftSize;
+    int binCount;
+    FftPlan forward, inverse;
+    std::vector<float> a, b, cross;
+    std::vector<kiss_fft_cpx> spectrumA, spectrumB;
+    std::vector<double> difference, normalised;
+    std::vector<double> thresholdWeight;
+
+    std::vector<Candidate> candidates;   // of every frame, one after the other
+    std::vector<uint32_t> frameStart;    // index of each frame's first candidate; one more at the end
+
+    Impl(int rate_, PitchRange range_) : rate(rate_), range(range_) {
+        tauMin = std::max(2, static_cast<int>(std::floor(rate / range.high)));
+        tauMax = static_cast<int>(std::ceil(rate / range.low));
+        fftSize = 1;
+        while (fftSize < kIntegrationWindow + tauMax + 1) fftSize *= 2;
+        binCount = static_cast<int>(std::floor(12.0 * kBinsPerSemitone * std::log2(range.high / range.low))) + 1;
+        forward.reset(kiss_fftr_alloc(fftSize, 0, nullptr, nullptr));
+        inverse.reset(kiss_fftr_alloc(fftSize, 1, nullptr, nullptr));
+        a.assign(fftSize, 0.0f);
+        b.assign(fftSize, 0.0f);
+        cross.assign(fftSize, 0.0f);
+        spectrumA.resize(fftSize / 2 + 1);
+        spectrumB.resize(fftSize / 2 + 1);
+        difference.assign(tauMax + 2, 0.0);
+        normalised.assign(tauMax + 2, 0.0);
+        for (int i = 1; i <= kThresholds; ++i) {
+            thresholdWeight.push_back(BetaCdf(0.01 * i) - BetaCdf(0.01 * (i - 1)));
+        }
+        frameStart.push_back(0);
+    }
+
+    int windowLength() const { return kIntegrationWindow + tauMax + 2; }
+
+    // d(τ) for τ = 0 … τmax + 1 from the window: e0 + eτ − 2 c(τ), the cross term through the FFT.
+    void Difference(const float* x) {
+        const int needed = kIntegrationWindow + tauMax + 1;
+        std::fill(a.begin(), a.end(), 0.0f);
+        std::fill(b.begin(), b.end(), 0.0f);
+        std::copy(x, x + kIntegrationWindow, a.begin());
+        std::copy(x, x + needed, b.begin());
+        kiss_fftr(forward.get(), a.data(), spectrumA.data());
+        kiss_fftr(forward.get(), b.data(), spectrumB.data());
+        for (size_t i = 0; i < spectrumA.size(); ++i) {
+            const kiss_fft_cpx p = spectrumA[i];
+            const kiss_fft_cpx q = spectrumB[i];
+            spectrumA[i] = {p.r * q.r + p.i * q.i, p.r * q.i - p.i * q.r};  // conj(A) · B
+        }
+        kiss_fftri(inverse.get(), spectrumA.data(), cross.data());
+        double e0 = 0;
+        for (int j = 0; j < kIntegrationWindow; ++j) e0 += static_cast<double>(x[j]) * x[j];
+        double energy = e0;  // Σ x_j² over j = τ … τ + W − 1
+        for (int tau = 0; tau <= tauMax + 1; ++tau) {
+            if (tau > 0) {
+                energy += static_cast<double>(x[tau + kIntegrationWindow - 1]) * x[tau + kIntegrationWindow - 1] -
+                          static_cast<double>(x[tau - 1]) * x[tau - 1];
+            }
+            const double c = static_cast<double>(cross[tau]) / fftSize;
+            difference[tau] = std::max(0.0, e0 + energy - 2.0 * c);
+        }
+        // The cumulative mean normalised difference.
+        normalised[0] = 1.0;
+        double running = 0;
+        for (int tau = 1; tau <= tauMax + 1; ++tau) {
+            running += difference[tau];
+            normalised[tau] = running > 0 ? difference[tau] * tau / running : 1.0;
+        }
+    }
+
+    // The lag of the minimum near τ, refined by a parabola through d(τ−1), d(τ), d(τ+1).
+    double RefinedLag(int tau) const {
+        const double left = difference[tau - 1], centre = difference[tau], right = difference[tau + 1];
+        const double curvature = left + right - 2.0 * centre;
+        if (curvature <= 0) return tau;
+        const double shift = 0.5 * (left - right) / curvature;
+        return tau + std::clamp(shift, -1.0, 1.0);
+    }
+
+    void AddFrame(const float* window, bool quiet) {
+        if (!quiet) {
+            Difference(window);
+            // Troughs: local minima of d′ over the lags searched, in order of lag.
+            struct Trough {
+                int tau;
+                double value;
+                double mass;
+            };
+            Trough troughs[512];
+            int count = 0;
+            for (int tau = tauMin; tau <= tauMax && count < 512; ++tau) {
+                if (normalised[tau] < normalised[tau - 1] && normalised[tau] <= normalised[tau + 1]) {
+                    troughs[count++] = {tau, normalised[tau], 0.0};
+                }
+            }
+            if (count > 0) {
+                int deepest = 0;
+                for (int i = 1; i < count; ++i) {
+                    if (troughs[i].value < troughs[deepest].value) deepest = i;
+                }
+                // Each threshold's weight goes to the first trough below it; thresholds no trough
+                // reaches give a small part of theirs to the deepest trough.
+                for (int i = 0; i < kThresholds; ++i) {
+                    const double threshold = 0.01 * (i + 1);
+                    int chosen = -1;
+                    for (int t = 0; t < count; ++t) {
+                        if (troughs[t].value < threshold) {
+                            chosen = t;
+                            break;
+                        }
+                    }
+                    if (chosen >= 0) {
+                        troughs[chosen].mass += thresholdWeight[i];
+                    } else {
+                        troughs[deepest].mass += thresholdWeight[i] * kAbsoluteMinimumWeight;
+                    }
+                }
+                for (int t = 0; t < count; ++t) {
+                    if (troughs[t].mass <= 0) continue;
+                    const double f0 = rate / RefinedLag(troughs[t].tau);
+                    const double bin = 12.0 * kBinsPerSemitone * std::log2(f0 / range.low);
+                    if (bin < -0.5 || bin > binCount - 0.5) continue;
+                    candidates.push_back({static_cast<float>(bin), static_cast<float>(troughs[t].mass), f0});
+                }
+            }
+        }
+        frameStart.push_back(static_cast<uint32_t>(candidates.size()));
+    }
+
+    std::vector<double> Decode() const {
+        const int frames = static_cast<int>(frameStart.size()) - 1;
+        std::vector<double> track(frames, 0.0);
+        if (frames == 0) return track;
+        const int states = 2 * binCount;  // voiced bins, then unvoiced bins
+        constexpr double kImpossible = -1e300;
+
+        // Log transition weights: triangular over ±width bins, times the voicing change.
+        std::vector<double> pitchStep(2 * kTransitionWidth + 1);
+        double total = 0;
+        for (int d = -kTransitionWidth; d <= kTransitionWidth; ++d) total += kTransitionWidth + 1 - std::abs(d);
+        for (int d = -kTransitionWidth; d <= kTransitionWidth; ++d) {
+            pitchStep[d + kTransitionWidth] = std::log((kTransitionWidth + 1 - std::abs(d)) / total);
+        }
+        const double stay = std::log(kVoicingStay);
+        const double change = std::log(1.0 - kVoicingStay);
+
+        std::vector<double> observation(states);
+        auto observe = [&](int frame) {
+            std::fill(observation.begin(), observation.begin() + binCount, 0.0);
+            double sum = 0;
+            for (uint32_t c = frameStart[frame]; c < frameStart[frame + 1]; ++c) {
+                const int bin = std::clamp(static_cast<int>(std::lround(candidates[c].bin)), 0, binCount - 1);
+                observation[bin] += kYinTrust * candidates[c].probability;
+                sum += candidates[c].probability;
+            }
+            const double unvoiced = std::log(std::max(1e-300, (1.0 - kYinTrust * std::min(sum, 1.0)) / binCount));
+            for (int s = 0; s < binCount; ++s) {
+                observation[s] = observation[s] > 0 ? std::log(observation[s]) : kImpossible;
+                observation[binCount + s] = unvoiced;
+            }
+        };
+
+        std::vector<double> score(states), next(states);
+        std::vector<int16_t> from(static_cast<size_t>(frames) * states, 0);
+        observe(0);
+        for (int s = 0; s < states; ++s) score[s] = observation[s] - std::log(static_cast<double>(states));
+        for (int t = 1; t < frames; ++t) {
+            observe(t);
+            int16_t* back = from.data() + static_cast<size_t>(t) * states;
+            for (int bin = 0; bin < binCount; ++bin) {
+                double bestVoiced = kImpossible, bestUnvoiced = kImpossible;
+                int fromVoiced = bin, fromUnvoiced = binCount + bin;
+                const int lo = std::max(0, bin - kTransitionWidth), hi = std::min(binCount - 1, bin + kTransitionWidth);
+                for (int source = lo; source <= hi; ++source) {
+                    const double step = pitchStep[bin - source + kTransitionWidth];
+                    if (score[source] + step > bestVoiced) {
+                        bestVoiced = score[source] + step;
+                        fromVoiced = source;
+                    }
+                    if (score[binCount + source] + step > bestUnvoiced) {
+                        bestUnvoiced = score[binCount + source] + step;
+                        fromUnvoiced = binCount + source;
+                    }
+                }
+                // Into the voiced state of this bin, and into its unvoiced state.
+                if (bestVoiced + stay >= bestUnvoiced + change) {
+                    next[bin] = bestVoiced + stay;
+                    back[bin] = static_cast<int16_t>(fromVoiced);
+                } else {
+                    next[bin] = bestUnvoiced + change;
+                    back[bin] = static_cast<int16_t>(fromUnvoiced);
+                }
+                if (bestUnvoiced + stay >= bestVoiced + change) {
+                    next[binCount + bin] = bestUnvoiced + stay;
+                    back[binCount + bin] = static_cast<int16_t>(fromUnvoiced);
+                } else {
+                    next[binCount + bin] = bestVoiced + change;
+                    back[binCount + bin] = static_cast<int16_t>(fromVoiced);
+                }
+                next[bin] += observation[bin];
+                next[binCount + bin] += observation[binCount + bin];
+            }
+            // Keep the scores near zero; only their differences matter.
+            const double top = *std::max_element(next.begin(), next.end());
+            for (int s = 0; s < states; ++s) score[s] = next[s] - top;
+        }
+
+        // Back-track, and take each voiced frame's pitch from its nearest candidate in the bin.
+        int state = static_cast<int>(std::max_element(score.begin(), score.end()) - score.begin());
+        for (int t = frames - 1; t >= 0; --t) {
+            if (state < binCount) {
+                double best = 2.5;  // bins (50 cents): farther candidates do not refine the bin
+                double f0 = range.low * std::exp2(static_cast<double>(state) / (12.0 * kBinsPerSemitone));
+                for (uint32_t c = frameStart[t]; c < frameStart[t + 1]; ++c) {
+                    const double distance = std::abs(candidates[c].bin - state);
+                    if (distance < best) {
+                        best = distance;
+                        f0 = candidates[c].f0;
+                    }
+                }
+                track[t] = f0;
+            }
+            if (t > 0) state = from[static_cast<size_t>(t) * states + state];
+        }
+
+        // Voiced runs too short to be a note are taken as noise.
+        for (int t = 0; t < frames;) {
+            if (track[t] == 0) {
+                ++t;
+                continue;
+            }
+            int end = t;
+            while (end < frames && track[end] != 0) ++end;
+            if (end - t < kShortestVoicedRun) std::fill(track.begin() + t, track.begin() + end, 0.0);
+            t = end;
+        }
+        return track;
+    }
+};
+
+PitchTracker::PitchTracker(int rate, PitchRange range, int expectedFrames) : impl_(std::make_unique<Impl>(rate, range)) {
+    impl_->frameStart.reserve(static_cast<size_t>(expectedFrames) + 1);
+    impl_->candidates.reserve(static_cast<size_t>(expectedFrames) * 4);
+}
+PitchTracker::~PitchTracker() = default;
+int PitchTracker::windowLength() const { return impl_->windowLength(); }
+void PitchTracker::addFrame(const float* window, bool quiet) { impl_->AddFrame(window, quiet); }
+std::vector<double> PitchTracker::decode() const { return impl_->Decode(); }
+
+}  // namespace voxtrope::analyser

@@ -1,0 +1,45 @@
+// Chooses a register word per frame: for every voiced frame the RMS log-spectral distance (dB)
+// between the voice's harmonics and each candidate of the timbre table, with a free gain (the
+// loudness is carried separately), both spectra floored 40 dB below their maximum; then dynamic
+// programming over the frames with a cost for every change of word, so that the word changes only
+// where the sound does. Unvoiced frames keep the word before them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "timbre_table.h"
+
+namespace voxtrope::analyser {
+
+// The cost of one change of word, in dB·frames: a change pays when it improves the fit by 1 dB
+// over this many frames.
+inline constexpr float kDefaultChangeCost = 20;
+
+class TimbreFitter {
+public:
+    TimbreFitter(const TimbreTable& table, float changeCost);
+
+    // One frame: the linear amplitudes of its harmonics 1 … count (count 0: an unvoiced frame).
+    void addFrame(const float* harmonics, int count);
+
+    // The chosen word of every frame added. Frames before the first voiced one take its word; a
+    // recording without a voiced frame gets `fallback` throughout.
+    std::vector<uint16_t> decode(uint16_t fallback) const;
+
+    // The distance of every candidate for the last voiced frame added (for tests).
+    const std::vector<float>& lastDistances() const { return distance_; }
+
+private:
+    const TimbreTable& table_;
+    float changeCost_;
+    std::vector<float> score_;        // best path cost ending in each candidate, relative to the best
+    std::vector<float> distance_;     // this frame's distances
+    std::vector<float> dot_;
+    std::vector<uint8_t> stayBits_;   // per voiced frame after the first: candidate kept its word
+    std::vector<int32_t> bestBefore_; // per voiced frame after the first: the best candidate before it
+    std::vector<int32_t> voicedIndex_;  // per frame: its index among voiced frames, or −1
+    int voicedCount_ = 0;
+};
+
+}  // namespace voxtrope::analyser
