@@ -44,7 +44,7 @@ std::string AnalyseRecording(const Recording& recording, const AnalysisOptions& 
     const double quiet = loudest * std::pow(10.0, -kQuietBelowPeakDb / 20.0);
 
     // Pitch.
-    PitchTracker tracker(kAnalysisRate, options.pitch, frames);
+    PitchTracker tracker(kAnalysisRate, kHop, options.pitch, frames);
     for (int k = 0; k < frames; ++k) {
         CentredWindow(recording.samples, centreOf(k), tracker.windowLength(), window);
         tracker.addFrame(window.data(), !(track.rms[k] > quiet) || loudest <= 0);

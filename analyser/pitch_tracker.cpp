@@ -38,6 +38,7 @@ using FftPlan = std::unique_ptr<std::remove_pointer_t<kiss_fftr_cfg>, KissFftrDe
 
 struct PitchTracker::Impl {
     int rate;
+    int hop;
     PitchRange range;
     int tauMin, tauMax;  // lags searched, samples
     int fftSize;
@@ -51,7 +52,7 @@ struct PitchTracker::Impl {
     std::vector<Candidate> candidates;   // of every frame, one after the other
     std::vector<uint32_t> frameStart;    // index of each frame's first candidate; one more at the end
 
-    Impl(int rate_, PitchRange range_) : rate(rate_), range(range_) {
+    Impl(int rate_, int hop_, PitchRange range_) : rate(rate_), hop(hop_), range(range_) {
         tauMin = std::max(2, static_cast<int>(std::floor(rate / range.high)));
         tauMax = static_cast<int>(std::ceil(rate / range.low));
         fftSize = 1;
@@ -168,6 +169,28 @@ struct PitchTracker::Impl {
         frameStart.push_back(static_cast<uint32_t>(candidates.size()));
     }
 
+    // The estimate at lag τ describes the middle of the samples the difference function compares,
+    // [0, W + τ) of the window, which lies (τmax + 2 − τ) / 2 samples before the window's centre.
+    // Each voiced frame's pitch is moved to the frame's own time along the line (in log frequency)
+    // through its estimate and a voiced neighbour's.
+    std::vector<double> AlignedToFrameTimes(const std::vector<double>& track) const {
+        const int frames = static_cast<int>(track.size());
+        auto estimateTime = [&](int k) {  // in frames
+            const double tau = rate / track[k];
+            return k - (tauMax + 2 - tau) / 2.0 / hop;
+        };
+        std::vector<double> aligned = track;
+        for (int k = 0; k < frames; ++k) {
+            if (track[k] <= 0) continue;
+            const int other = k + 1 < frames && track[k + 1] > 0 ? k + 1 : k > 0 && track[k - 1] > 0 ? k - 1 : -1;
+            if (other < 0) continue;
+            const double here = estimateTime(k), there = estimateTime(other);
+            const double slope = std::log2(track[other] / track[k]) / (there - here);  // octaves a frame
+            aligned[k] = track[k] * std::exp2(slope * (k - here));
+        }
+        return aligned;
+    }
+
     std::vector<double> Decode() const {
         const int frames = static_cast<int>(frameStart.size()) - 1;
         std::vector<double> track(frames, 0.0);
@@ -275,11 +298,12 @@ struct PitchTracker::Impl {
             if (end - t < kShortestVoicedRun) std::fill(track.begin() + t, track.begin() + end, 0.0);
             t = end;
         }
-        return track;
+        return AlignedToFrameTimes(track);
     }
 };
 
-PitchTracker::PitchTracker(int rate, PitchRange range, int expectedFrames) : impl_(std::make_unique<Impl>(rate, range)) {
+PitchTracker::PitchTracker(int rate, int hop, PitchRange range, int expectedFrames)
+    : impl_(std::make_unique<Impl>(rate, hop, range)) {
     impl_->frameStart.reserve(static_cast<size_t>(expectedFrames) + 1);
     impl_->candidates.reserve(static_cast<size_t>(expectedFrames) * 4);
 }

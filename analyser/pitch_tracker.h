@@ -20,7 +20,8 @@ struct PitchRange {
 
 class PitchTracker {
 public:
-    PitchTracker(int rate, PitchRange range, int expectedFrames);
+    // `hop`: samples between the centres of successive frames.
+    PitchTracker(int rate, int hop, PitchRange range, int expectedFrames);
     ~PitchTracker();
     PitchTracker(const PitchTracker&) = delete;
     PitchTracker& operator=(const PitchTracker&) = delete;

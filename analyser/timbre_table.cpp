@@ -141,6 +141,15 @@ std::vector<double> CandidateHarmonics(uint16_t word, int count) {
     return Harmonics(word, count, plan.get());
 }
 
+std::vector<double> SimulatedCandidateHarmonics(uint16_t word, int count) {
+    std::unique_ptr<std::remove_pointer_t<kiss_fftr_cfg>, KissFftrDeleter> plan(
+        kiss_fftr_alloc(kWindow, 0, nullptr, nullptr));
+    const fm::VoiceWord voice = fm::UnpackWord(word);
+    std::vector<double> sine, halfSine;
+    SimulatedHarmonics(voice, count, plan.get(), sine, halfSine);
+    return fm::CarrierHalfSine(voice) ? halfSine : sine;
+}
+
 TimbreTable BuildTimbreTable() {
     TimbreTable table;
     constexpr int kDistinctMultiples[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14};

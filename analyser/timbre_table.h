@@ -33,4 +33,7 @@ TimbreTable BuildTimbreTable();
 // the table's levels are these in dB. Exposed for tests.
 std::vector<double> CandidateHarmonics(uint16_t word, int count);
 
+// The same from the numerical model, also for words that have a closed form (tests compare them).
+std::vector<double> SimulatedCandidateHarmonics(uint16_t word, int count);
+
 }  // namespace voxtrope::analyser

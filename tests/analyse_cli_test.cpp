@@ -1,0 +1,133 @@
+// The built voxtrope-analyse: output names, the per-file lines and exit status, usage errors, an
+// existing output kept on every failure, and the frame file it writes converted by voxtrope-cli.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "analyser_messages.h"
+#include "audio_fixtures.h"
+#include "messages.h"
+#include "test_support.h"
+
+namespace voxtrope {
+namespace {
+
+const std::string kDone = std::string(": ") + messages::kFinished + "\n";
+
+class AnalyseCliTest : public ::testing::Test {
+protected:
+    test::ProgramRun Analyse(const std::vector<std::string>& words) {
+        return test::RunProgram(VOXTROPE_ANALYSE_PATH, words, folder.path());
+    }
+    void WriteVoice(const std::string& name, double f0 = 220, double seconds = 0.5) {
+        ASSERT_TRUE(test::WriteAudio(folder.file(name), test::Tone(f0, seconds, 1, 44100), 1, 44100,
+                                     SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    }
+    std::vector<uint8_t> Bytes(const std::string& name) {
+        const std::string text = test::ReadText(folder.file(name));
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }
+    test::TempFolder folder;
+};
+
+TEST_F(AnalyseCliTest, WritesTheFrameFileNextToEachRecording) {
+    WriteVoice("voice.wav", 220);
+    WriteVoice("take.two.WAV", 330);
+    WriteVoice("noext", 110);
+    const test::ProgramRun run = Analyse({"voice.wav", "take.two.WAV", "noext"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "voice.wav" + kDone + "take.two.WAV" + kDone + "noext" + kDone);
+    EXPECT_EQ(run.err, "");
+    struct Case {
+        const char* name;
+        uint16_t frequencyWord;
+    } cases[] = {{"voice.bin", 110}, {"take.two.bin", 165}, {"noext.bin", 55}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> bytes = Bytes(c.name);
+        ASSERT_EQ(bytes.size(), 30u * 16) << c.name;
+        const uint8_t* middle = bytes.data() + 15 * 16;
+        EXPECT_EQ(middle[4] | middle[5] << 8, c.frequencyWord) << c.name;
+        EXPECT_GT(middle[8] | middle[9] << 8, 60000) << c.name;  // a steady tone is near the loudest
+        for (int unused : {2, 3, 6, 7, 10, 11, 12, 13, 14, 15}) EXPECT_EQ(middle[unused], 0) << c.name;
+    }
+
+    // -o names the output; --timbre WORD writes that word in every frame.
+    const test::ProgramRun named = Analyse({"-o", "out.bin", "--timbre", "0x1234", "voice.wav"});
+    EXPECT_EQ(named.status, 0) << named.err;
+    const std::vector<uint8_t> bytes = Bytes("out.bin");
+    ASSERT_EQ(bytes.size(), 30u * 16);
+    for (size_t k = 0; k < 30; ++k) EXPECT_EQ(bytes[k * 16] | bytes[k * 16 + 1] << 8, 0x1234);
+
+    // The frame file converts.
+    const test::ProgramRun converted = test::RunProgram(VOXTROPE_CLI_PATH, {"voice.bin"}, folder.path());
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_NE(test::ReadText(folder.file("voice.txt")).find("O3A"), std::string::npos);
+}
+
+TEST_F(AnalyseCliTest, FailuresSayWhyAndKeepAnOldOutput) {
+    const std::string old = "old frame file";
+    test::WriteText(folder.file("text.bin"), old);
+    test::WriteText(folder.file("text.wav"), "not audio");
+    test::WriteText(folder.file("voice.bin"), old);
+    WriteVoice("voice.wav");
+    struct Case {
+        std::vector<std::string> words;
+        std::string err;
+    } cases[] = {
+        {{"text.wav"}, std::string("text.wav: ") + analyser::messages::kNotAudio + "\n"},
+        {{"missing.wav"}, std::string("missing.wav: ") + messages::kFileNotFound + "\n"},
+        {{"--from", "2", "voice.wav"}, std::string("voice.wav: ") + analyser::messages::kSectionOutside + "\n"},
+        {{"--from", "0.3", "--to", "0.2", "voice.wav"},
+         std::string("voice.wav: ") + analyser::messages::kSectionOutside + "\n"},
+        {{"voice.bin"}, std::string("voice.bin: ") + analyser::messages::kOutputIsInput + "\n"},
+        {{"-o", "voice.wav", "voice.wav"}, std::string("voice.wav: ") + analyser::messages::kOutputIsInput + "\n"},
+    };
+    for (const Case& c : cases) {
+        const test::ProgramRun run = Analyse(c.words);
+        EXPECT_EQ(run.status, 1) << c.words.back();
+        EXPECT_EQ(run.out, "") << c.words.back();
+        EXPECT_EQ(run.err, c.err) << c.words.back();
+        EXPECT_EQ(test::ReadText(folder.file("text.bin")), old);
+        EXPECT_EQ(test::ReadText(folder.file("voice.bin")), old);
+    }
+    EXPECT_EQ(test::FolderEntries(folder.path()),
+              (std::vector<std::string>{"text.bin", "text.wav", "voice.bin", "voice.wav"}));
+}
+
+TEST_F(AnalyseCliTest, SilenceIsWrittenWithANote) {
+    ASSERT_TRUE(test::WriteAudio(folder.file("quiet.wav"), std::vector<float>(44100, 0.0f), 1, 44100,
+                                 SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    const test::ProgramRun run = Analyse({"quiet.wav"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "quiet.wav" + kDone);
+    EXPECT_EQ(run.err, std::string("quiet.wav: ") + analyser::messages::kNoVoicedFrame + "\n");
+    const std::vector<uint8_t> bytes = Bytes("quiet.bin");
+    ASSERT_EQ(bytes.size(), 60u * 16);
+    for (uint8_t byte : bytes) ASSERT_EQ(byte, 0);
+}
+
+TEST_F(AnalyseCliTest, UsageErrorsExitWithTwo) {
+    WriteVoice("a.wav");
+    WriteVoice("b.wav");
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--pitch", "1000-55", "a.wav"},
+        {"--pitch", "10-1000", "a.wav"},
+        {"--pitch", "55-5000", "a.wav"},
+        {"--pitch", "55", "a.wav"},
+        {"--pitch", "x-y", "a.wav"},
+        {"--timbre", "fitt", "a.wav"},
+        {"--timbre", "32768", "a.wav"},
+        {"--from", "-1", "a.wav"},
+        {"-o", "x.bin", "a.wav", "b.wav"},
+    };
+    for (const auto& words : cases) {
+        const test::ProgramRun run = Analyse(words);
+        EXPECT_EQ(run.status, 2) << (words.empty() ? "(none)" : words.front() + " " + words[1]);
+        EXPECT_NE(run.err.find("usage: voxtrope-analyse"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(test::FolderEntries(folder.path()), (std::vector<std::string>{"a.wav", "b.wav"}));
+}
+
+}  // namespace
+}  // namespace voxtrope

@@ -1,0 +1,216 @@
+// Accuracy of the analyser on recordings with a known answer, synthesised here: harmonic tones
+// across the voice range, a vibrato, a glide, a tone in white noise, noise alone, and two-operator
+// FM tones of known multiple and total level. Each test states the figure it checks and its margin.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "audio_input.h"
+#include "fm_voice.h"
+#include "frame_analysis.h"
+#include "timbre_table.h"
+
+namespace voxtrope::analyser {
+namespace {
+
+constexpr double kRate = kAnalysisRate;
+
+// A recording whose pitch follows `f0(t)` (Hz at t seconds), with harmonics of amplitude 1/k up to
+// 5 kHz, at `level` full scale.
+Recording HarmonicTone(double seconds, const std::function<double(double)>& f0, double level = 0.5) {
+    const auto length = static_cast<size_t>(seconds * kRate);
+    std::vector<float> samples(length);
+    double phase = 0;  // in cycles of the fundamental
+    for (size_t i = 0; i < length; ++i) {
+        const double t = i / kRate;
+        const double f = f0(t);
+        double value = 0;
+        for (int k = 1; k * f < 5000; ++k) value += std::sin(2 * M_PI * k * phase) / k;
+        samples[i] = static_cast<float>(level * 0.5 * value);
+        phase += f / kRate;
+        phase -= std::floor(phase);
+    }
+    Recording recording;
+    EXPECT_EQ(PrepareRecording(samples.data(), static_cast<int64_t>(length), 1, kAnalysisRate, {}, recording), "");
+    return recording;
+}
+
+FrameTrack Analyse(const Recording& recording, PitchRange range = {}) {
+    AnalysisOptions options;
+    options.pitch = range;
+    options.fitTimbre = false;
+    FrameTrack track;
+    EXPECT_EQ(AnalyseRecording(recording, options, nullptr, track), "");
+    return track;
+}
+
+double Cents(double estimate, double reference) { return 1200.0 * std::log2(estimate / reference); }
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The frame's centre time, as the analyser places it.
+double FrameTime(int k) { return (k + 0.5) / 60.0; }
+
+// Frames away from the ends (where the analysis window reaches past the recording).
+bool Inner(int k, int frames) { return k >= 6 && k < frames - 6; }
+
+TEST(PitchAccuracy, CleanHarmonicTonesAcrossTheRange) {
+    // No gross errors (over 50 cents) and a median error within 1 cent, at every pitch.
+    for (double f : {55.0, 82.4, 110.0, 196.0, 261.6, 440.0, 659.3, 880.0, 1000.0}) {
+        const FrameTrack track = Analyse(HarmonicTone(1.0, [f](double) { return f; }));
+        std::vector<double> errors;
+        int gross = 0, unvoiced = 0;
+        for (int k = 0; k < static_cast<int>(track.f0.size()); ++k) {
+            if (!Inner(k, static_cast<int>(track.f0.size()))) continue;
+            if (track.f0[k] <= 0) {
+                ++unvoiced;
+                continue;
+            }
+            const double cents = Cents(track.f0[k], f);
+            errors.push_back(std::abs(cents));
+            if (std::abs(cents) > 50) ++gross;
+        }
+        EXPECT_EQ(unvoiced, 0) << f << " Hz";
+        EXPECT_EQ(gross, 0) << f << " Hz";
+        EXPECT_LE(Median(errors), 1.0) << f << " Hz";
+    }
+}
+
+TEST(PitchAccuracy, VibratoAndGlide) {
+    // Vibrato 5.5 Hz ±100 cents around 220 Hz: RMS error at most 10 cents.
+    auto vibrato = [](double t) { return 220.0 * std::exp2(100.0 / 1200.0 * std::sin(2 * M_PI * 5.5 * t)); };
+    FrameTrack track = Analyse(HarmonicTone(2.0, vibrato));
+    double sumSquares = 0;
+    int counted = 0;
+    for (int k = 0; k < static_cast<int>(track.f0.size()); ++k) {
+        if (!Inner(k, static_cast<int>(track.f0.size()))) continue;
+        ASSERT_GT(track.f0[k], 0) << "frame " << k;
+        const double error = Cents(track.f0[k], vibrato(FrameTime(k)));
+        sumSquares += error * error;
+        ++counted;
+    }
+    EXPECT_LE(std::sqrt(sumSquares / counted), 10.0);
+
+    // A glide of two octaves a second, 110 → 440 Hz: median error at most 5 cents.
+    auto glide = [](double t) { return 110.0 * std::exp2(2.0 * t); };
+    track = Analyse(HarmonicTone(1.0, glide));
+    std::vector<double> errors;
+    for (int k = 0; k < static_cast<int>(track.f0.size()); ++k) {
+        if (!Inner(k, static_cast<int>(track.f0.size()))) continue;
+        ASSERT_GT(track.f0[k], 0) << "frame " << k;
+        errors.push_back(std::abs(Cents(track.f0[k], glide(FrameTime(k)))));
+    }
+    EXPECT_LE(Median(errors), 5.0);
+}
+
+// Adds white noise to a recording at the given signal-to-noise ratio (dB, by RMS).
+Recording WithNoise(Recording recording, double snrDb, unsigned seed) {
+    double power = 0;
+    for (float x : recording.samples) power += static_cast<double>(x) * x;
+    power /= static_cast<double>(recording.samples.size());
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0.0, std::sqrt(power / std::pow(10.0, snrDb / 10.0)));
+    for (float& x : recording.samples) x = static_cast<float>(x + noise(random));
+    return recording;
+}
+
+TEST(PitchAccuracy, ToneInNoiseAndNoiseAlone) {
+    // 10 dB SNR: gross errors at most 2 % of voiced frames, voicing errors at most 5 % of frames.
+    int frames = 0, gross = 0, voicingErrors = 0, voiced = 0;
+    for (double f : {110.0, 220.0, 440.0}) {
+        const FrameTrack track = Analyse(WithNoise(HarmonicTone(2.0, [f](double) { return f; }), 10.0, 7));
+        for (int k = 0; k < static_cast<int>(track.f0.size()); ++k) {
+            if (!Inner(k, static_cast<int>(track.f0.size()))) continue;
+            ++frames;
+            if (track.f0[k] <= 0) {
+                ++voicingErrors;
+                continue;
+            }
+            ++voiced;
+            if (std::abs(track.f0[k] / f - 1) > 0.2) ++gross;
+        }
+    }
+    EXPECT_LE(gross, 0.02 * voiced);
+    EXPECT_LE(voicingErrors, 0.05 * frames);
+
+    // Noise alone: at most 1 % of frames voiced.
+    std::vector<float> samples(static_cast<size_t>(5 * kRate));
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, 0.1);
+    for (float& x : samples) x = static_cast<float>(noise(random));
+    Recording recording;
+    ASSERT_EQ(PrepareRecording(samples.data(), static_cast<int64_t>(samples.size()), 1, kAnalysisRate, {}, recording), "");
+    const FrameTrack track = Analyse(recording);
+    EXPECT_LE(track.voicedFrames, 0.01 * static_cast<double>(track.f0.size()));
+}
+
+TEST(PitchAccuracy, ResampledRecordingsKeepTheirPitch) {
+    // The same tone at other rates and with two channels: within 1 cent median after resampling.
+    for (int rate : {8000, 22050, 48000, 96000, 192000}) {
+        const double f = 196.0;
+        const auto length = static_cast<size_t>(rate);
+        std::vector<float> stereo(2 * length);
+        for (size_t i = 0; i < length; ++i) {
+            double value = 0;
+            for (int k = 1; k * f < std::min(3500.0, rate / 2.5); ++k) value += std::sin(2 * M_PI * k * f * i / rate) / k;
+            stereo[2 * i] = stereo[2 * i + 1] = static_cast<float>(0.25 * value);
+        }
+        Recording recording;
+        ASSERT_EQ(PrepareRecording(stereo.data(), static_cast<int64_t>(length), 2, rate, {}, recording), "");
+        EXPECT_EQ(recording.frameCount, 60) << rate;
+        const FrameTrack track = Analyse(recording);
+        std::vector<double> errors;
+        for (int k = 6; k < 54; ++k) errors.push_back(std::abs(Cents(track.f0[k], f)));
+        EXPECT_LE(Median(errors), 1.0) << rate;
+    }
+}
+
+// The timbre search on tones synthesised as sin(2πft + β sin(2πmft)) with β from the total level:
+// the multiple and the total level (±1) are recovered in at least 99 % of frames.
+TEST(TimbreAccuracy, RecoversMultipleAndTotalLevelOfTwoOperatorTones) {
+    const TimbreTable table = BuildTimbreTable();
+    int frames = 0, recovered = 0;
+    std::string misses;
+    for (int multiple : {1, 2, 3, 4, 5}) {
+        for (int level : {8, 16, 24, 32, 40}) {
+            const double f = 196.0;
+            const double beta = fm::ModulationIndex(level);
+            std::vector<float> samples(static_cast<size_t>(0.5 * kRate));
+            for (size_t i = 0; i < samples.size(); ++i) {
+                const double t = i / kRate;
+                samples[i] = static_cast<float>(
+                    0.5 * std::sin(2 * M_PI * f * t + beta * std::sin(2 * M_PI * fm::kMultipleFactor[multiple] * f * t)));
+            }
+            Recording recording;
+            ASSERT_EQ(PrepareRecording(samples.data(), static_cast<int64_t>(samples.size()), 1, kAnalysisRate, {}, recording), "");
+            AnalysisOptions options;
+            FrameTrack track;
+            ASSERT_EQ(AnalyseRecording(recording, options, &table, track), "");
+            for (int k = 0; k < static_cast<int>(track.words.size()); ++k) {
+                if (!Inner(k, static_cast<int>(track.words.size()))) continue;
+                const fm::VoiceWord voice = fm::UnpackWord(track.words[k]);
+                ++frames;
+                const bool same = fm::kMultipleFactor[voice.modulatorMultiple] == fm::kMultipleFactor[multiple] &&
+                                  std::abs(voice.totalLevel - level) <= 1;
+                if (same) {
+                    ++recovered;
+                } else if (misses.size() < 400) {
+                    misses += " m" + std::to_string(multiple) + "/TL" + std::to_string(level) + "→m" +
+                              std::to_string(voice.modulatorMultiple) + "/TL" + std::to_string(voice.totalLevel) +
+                              "/w" + std::to_string(voice.waveFeedback);
+                }
+            }
+        }
+    }
+    EXPECT_GE(recovered, 0.99 * frames) << recovered << " of " << frames << ":" << misses;
+}
+
+}  // namespace
+}  // namespace voxtrope::analyser

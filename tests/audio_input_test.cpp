@@ -1,0 +1,125 @@
+// Reading recordings: the formats libsndfile reads, channel mixing, sections, frame counts, and a
+// clear message for every kind of bad input.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <limits>
+
+#include "analyser_messages.h"
+#include "audio_fixtures.h"
+#include "audio_input.h"
+#include "messages.h"
+#include "test_support.h"
+
+namespace voxtrope::analyser {
+namespace {
+
+TEST(ReadRecording, ReadsTheCommonFormatsAtAnyRate) {
+    const test::TempFolder folder;
+    struct Case {
+        const char* name;
+        int format;
+        int channels;
+        int rate;
+    } cases[] = {
+        {"a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100},
+        {"b.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000},
+        {"c.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 96000},
+        {"d.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 22050},
+        {"e.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 4, 8000},
+        {"f.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 192000},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(test::WriteAudio(folder.file(c.name), test::Tone(220, 0.5, c.channels, c.rate), c.channels,
+                                     c.rate, c.format))
+            << c.name;
+        Recording recording;
+        EXPECT_EQ(ReadRecording(folder.file(c.name), {}, recording), "") << c.name;
+        EXPECT_EQ(recording.frameCount, 30) << c.name;  // ceil(0.5 s × 60)
+        EXPECT_NEAR(static_cast<double>(recording.samples.size()), 0.5 * kAnalysisRate, 64) << c.name;
+    }
+}
+
+TEST(PrepareRecording, SectionsAndFrameCounts) {
+    const int rate = 8000;
+    const std::vector<float> samples = test::Tone(220, 10.0, 1, rate);  // 10 s
+    struct Case {
+        Section section;
+        const char* message;
+        int frames;
+    } cases[] = {
+        {{}, "", 600},
+        {{2.0, 3.5}, "", 90},
+        {{9.99, -1}, "", 1},          // 80 samples: a part of one frame still makes one
+        {{0, 10.0}, "", 600},
+        {{0, 10.001}, messages::kSectionOutside, 0},  // past the end
+        {{3.0, 2.0}, messages::kSectionOutside, 0},   // reversed
+        {{5.0, 5.0}, messages::kSectionOutside, 0},   // empty
+        {{11.0, -1}, messages::kSectionOutside, 0},   // starts after the end
+        {{-1.0, 2.0}, messages::kSectionOutside, 0},
+        {{std::numeric_limits<double>::quiet_NaN(), -1}, messages::kSectionOutside, 0},
+    };
+    for (const Case& c : cases) {
+        Recording recording;
+        EXPECT_EQ(PrepareRecording(samples.data(), static_cast<int64_t>(samples.size()), 1, rate, c.section, recording),
+                  c.message)
+            << c.section.from << "-" << c.section.to;
+        EXPECT_EQ(recording.frameCount, c.frames) << c.section.from << "-" << c.section.to;
+    }
+}
+
+TEST(PrepareRecording, RefusesWhatCannotBeAnalysed) {
+    std::vector<float> samples(8000, 0.1f);
+    Recording recording;
+    EXPECT_EQ(PrepareRecording(samples.data(), 0, 1, 8000, {}, recording), messages::kEmptyRecording);
+    EXPECT_EQ(PrepareRecording(samples.data(), 8000, 1, 7999, {}, recording), messages::kRateOutOfRange);
+    EXPECT_EQ(PrepareRecording(samples.data(), 4000, 2, 192001, {}, recording), messages::kRateOutOfRange);
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        samples[4321] = bad;
+        EXPECT_EQ(PrepareRecording(samples.data(), 8000, 1, 8000, {}, recording), messages::kBadSamples);
+    }
+    // 18000 frames (5 minutes) pass; one sample more makes 18001 and is refused (at the analysis
+    // rate, so that nothing is resampled).
+    const int64_t fiveMinutes = int64_t{300} * kAnalysisRate;
+    std::vector<float> long_(static_cast<size_t>(fiveMinutes) + 1, 0.0f);
+    EXPECT_EQ(PrepareRecording(long_.data(), fiveMinutes, 1, kAnalysisRate, {}, recording), "");
+    EXPECT_EQ(recording.frameCount, 18000);
+    EXPECT_EQ(PrepareRecording(long_.data(), fiveMinutes + 1, 1, kAnalysisRate, {}, recording),
+              messages::kSectionTooLong);
+    // A section of a longer recording may still be analysed.
+    EXPECT_EQ(PrepareRecording(long_.data(), fiveMinutes + 1, 1, kAnalysisRate, {1.0, -1}, recording), "");
+}
+
+TEST(ReadRecording, BadFilesGetTheirMessage) {
+    const test::TempFolder folder;
+    test::WriteText(folder.file("text.wav"), "this is not a recording\n");
+    ASSERT_TRUE(test::WriteAudio(folder.file("empty.wav"), {}, 1, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    std::vector<float> withNan = test::Tone(220, 0.2, 1, 44100);
+    withNan[100] = std::numeric_limits<float>::quiet_NaN();
+    ASSERT_TRUE(test::WriteAudio(folder.file("nan.wav"), withNan, 1, 44100, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    ::mkfifo(folder.file("fifo.wav").c_str(), 0600);
+    std::filesystem::create_directory(folder.path() / "folder.wav");
+    struct Case {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {folder.file("missing.wav"), voxtrope::messages::kFileNotFound},
+        {folder.file("no-folder/a.wav"), voxtrope::messages::kCannotOpen},
+        {folder.file("fifo.wav"), voxtrope::messages::kCannotOpen},  // refused without opening it
+        {folder.file("folder.wav"), voxtrope::messages::kCannotOpen},
+        {folder.file("text.wav"), messages::kNotAudio},
+        {folder.file("empty.wav"), messages::kEmptyRecording},
+        {folder.file("nan.wav"), messages::kBadSamples},
+    };
+    for (const Case& c : cases) {
+        Recording recording;
+        EXPECT_EQ(ReadRecording(c.path, {}, recording), c.message) << c.path;
+        EXPECT_EQ(recording.frameCount, 0) << c.path;
+    }
+}
+
+}  // namespace
+}  // namespace voxtrope::analyser
