@@ -10,7 +10,7 @@
 namespace voxtrope::analyser {
 namespace {
 
-constexpr int kIntegrationWindow = 1024;  // W, samples at 44.1 kHz (23 ms)
+constexpr int kIntegrationWindow = 1536;  // W, samples at 44.1 kHz (35 ms)
 constexpr int kThresholds = 100;          // s_i = 0.01 i
 constexpr double kBetaB = 34.0 / 3.0;     // Beta(2, b) prior on the thresholds, mean 0.15
 constexpr double kAbsoluteMinimumWeight = 0.01;
@@ -18,7 +18,8 @@ constexpr double kYinTrust = 0.5;
 constexpr int kBinsPerSemitone = 5;     // 20-cent pitch states
 constexpr int kTransitionWidth = 12;    // bins a pitch may move per 1/60 s frame (±240 cents)
 constexpr double kVoicingStay = 0.99;
-constexpr int kShortestVoicedRun = 3;   // frames; shorter voiced runs are taken as noise
+constexpr int kShortestVoicedRun = 3;
+constexpr double kMergeShare = 0.03;  // troughs within 3 % of their lag are one   // frames; shorter voiced runs are taken as noise
 
 struct Candidate {
     float bin;  // pitch in bins above the range's low end
@@ -130,10 +131,16 @@ struct PitchTracker::Impl {
             };
             Trough troughs[512];
             int count = 0;
+            // Minima closer than kMergeShare of their lag are ripples of one dip (a formant's trace
+            // in d′): only the deeper stands, or the YIN rule would pick a shallow ripple at a
+            // slightly shorter lag.
             for (int tau = tauMin; tau <= tauMax && count < 512; ++tau) {
-                if (normalised[tau] < normalised[tau - 1] && normalised[tau] <= normalised[tau + 1]) {
-                    troughs[count++] = {tau, normalised[tau], 0.0};
+                if (!(normalised[tau] < normalised[tau - 1] && normalised[tau] <= normalised[tau + 1])) continue;
+                if (count > 0 && tau - troughs[count - 1].tau <= std::max(2.0, kMergeShare * tau)) {
+                    if (normalised[tau] < troughs[count - 1].value) troughs[count - 1] = {tau, normalised[tau], 0.0};
+                    continue;
                 }
+                troughs[count++] = {tau, normalised[tau], 0.0};
             }
             if (count > 0) {
                 int deepest = 0;

@@ -6,6 +6,8 @@ VOXTROPE_PACKAGES=(
   libgtest-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic
   clang libclang-rt-14-dev time
+  libsndfile1-dev libsamplerate0-dev libkissfft-dev
+  espeak-ng sptk
 )
 
 voxtrope_install_packages() {
