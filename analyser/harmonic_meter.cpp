@@ -37,15 +37,20 @@ void HarmonicMeter::measure(const float* window, double f0, int count, float* am
     Impl& m = *impl_;
     for (int i = 0; i < kLength; ++i) m.samples[i] = window[i] * m.window[i];
     kiss_fftr(m.plan, m.samples.data(), m.spectrum.data());
-    for (int i = 0; i <= kLength / 2; ++i) m.magnitude[i] = std::hypot(m.spectrum[i].r, m.spectrum[i].i);
     const double binsPerHz = static_cast<double>(kLength) / m.rate;
+    // Magnitudes only as far as the highest harmonic asked for reaches.
+    const int top = std::min(kLength / 2, static_cast<int>(std::ceil((count + 0.25) * f0 * binsPerHz)) + 1);
+    for (int i = 0; i <= top; ++i) {
+        const float r = m.spectrum[i].r, im = m.spectrum[i].i;
+        m.magnitude[i] = std::sqrt(r * r + im * im);
+    }
     for (int k = 1; k <= count; ++k) {
         const double centre = k * f0 * binsPerHz;
         const double reach = 0.25 * f0 * binsPerHz;
         const int lo = static_cast<int>(std::floor(centre - reach));
         const int hi = static_cast<int>(std::ceil(centre + reach));
         float peak = 0;
-        if (hi < kLength / 2) {
+        if (hi <= top && hi < kLength / 2) {
             for (int i = std::max(lo, 0); i <= hi; ++i) peak = std::max(peak, m.magnitude[i]);
         }
         amplitudes[k - 1] = peak;

@@ -5,9 +5,41 @@
 
 namespace voxtrope::analyser {
 
+namespace {
+
+constexpr int kBlock = 256;  // candidates a block: their rows stay in the L2 cache across a batch
+
+// dot[s] = Σ_k levels[k] · rows[k · stride + s] for s < n, four harmonics a pass so that the
+// running products are loaded and stored a quarter as often. Compiled also for AVX2 and chosen at
+// run time: every element goes through the same operations in the same order either way (no fused
+// multiply-add), so the results are the same.
+__attribute__((target_clones("avx2", "default"))) void ProductBlock(const float* levels, int count,
+                                                                    const float* rows, int stride, int n,
+                                                                    float* dot) {
+    std::fill(dot, dot + n, 0.0f);
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const float l0 = levels[k], l1 = levels[k + 1], l2 = levels[k + 2], l3 = levels[k + 3];
+        const float* r0 = rows + static_cast<size_t>(k) * stride;
+        const float* r1 = r0 + stride;
+        const float* r2 = r1 + stride;
+        const float* r3 = r2 + stride;
+        for (int s = 0; s < n; ++s) dot[s] += (l0 * r0[s] + l1 * r1[s]) + (l2 * r2[s] + l3 * r3[s]);
+    }
+    for (; k < count; ++k) {
+        const float level = levels[k];
+        const float* row = rows + static_cast<size_t>(k) * stride;
+        for (int s = 0; s < n; ++s) dot[s] += level * row[s];
+    }
+}
+
+}  // namespace
+
 TimbreFitter::TimbreFitter(const TimbreTable& table, float changeCost)
-    : table_(table), changeCost_(changeCost), score_(table.size(), 0.0f), distance_(table.size(), 0.0f),
-      dot_(table.size(), 0.0f) {}
+    : table_(table), changeCost_(changeCost), distances_(static_cast<size_t>(kBatch) * table.size()),
+      score_(table.size(), 0.0f) {
+    pending_.reserve(kBatch);
+}
 
 void TimbreFitter::addFrame(const float* harmonics, int count) {
     count = std::min(count, kTableHarmonics);
@@ -17,59 +49,91 @@ void TimbreFitter::addFrame(const float* harmonics, int count) {
         voicedIndex_.push_back(-1);
         return;
     }
-    const int size = table_.size();
-
     // The voice's levels in dB below its strongest harmonic, floored as the table's are.
-    float voice[kTableHarmonics];
-    double sumVoice = 0, sumVoiceSquares = 0;
+    Pending frame{};
+    frame.count = count;
+    double sum = 0, squares = 0;
     for (int k = 0; k < count; ++k) {
-        const double relative = std::max(static_cast<double>(harmonics[k]) / peak, std::pow(10.0, -kSpectrumFloorDb / 20.0));
-        voice[k] = static_cast<float>(20.0 * std::log10(relative));
-        sumVoice += voice[k];
-        sumVoiceSquares += static_cast<double>(voice[k]) * voice[k];
+        const double relative =
+            std::max(static_cast<double>(harmonics[k]) / peak, std::pow(10.0, -kSpectrumFloorDb / 20.0));
+        frame.levels[k] = static_cast<float>(20.0 * std::log10(relative));
+        sum += frame.levels[k];
+        squares += static_cast<double>(frame.levels[k]) * frame.levels[k];
     }
+    frame.sum = static_cast<float>(sum);
+    frame.squares = static_cast<float>(squares);
+    pending_.push_back(frame);
+    voicedIndex_.push_back(voicedCount_++);
+    if (static_cast<int>(pending_.size()) == kBatch) flush();
+}
 
-    // The distance is the spread of the level differences: with d_k = L_k − M_k,
-    // D² = mean(d²) − mean(d)², where Σ M and Σ M² come from the table's running sums.
-    std::fill(dot_.begin(), dot_.end(), 0.0f);
-    for (int k = 0; k < count; ++k) {
-        const float level = voice[k];
-        const float* row = table_.levels.data() + static_cast<size_t>(k) * size;
-        float* dot = dot_.data();
-        for (int s = 0; s < size; ++s) dot[s] += level * row[s];
+// The distance is the spread of the level differences: with d_k = L_k − M_k,
+// D² = mean(d²) − mean(d)² = (ΣL² − 2 Σ L·M + ΣM²) / K − ((ΣL − ΣM) / K)², where ΣM and ΣM² come
+// from the table's running sums and Σ L·M is the product computed here.
+void TimbreFitter::flush() {
+    const int size = table_.size();
+    const int frames = static_cast<int>(pending_.size());
+    for (int block = 0; block < size; block += kBlock) {
+        const int n = std::min(kBlock, size - block);
+        for (int f = 0; f < frames; ++f) {
+            const Pending& frame = pending_[f];
+            float* dot = distances_.data() + static_cast<size_t>(f) * size + block;
+            ProductBlock(frame.levels, frame.count, table_.levels.data() + block, size, n, dot);
+            const size_t at = static_cast<size_t>(frame.count - 1) * size + block;
+            const float* sums = table_.levelSums.data() + at;
+            const float* squares = table_.squareSums.data() + at;
+            const float count = static_cast<float>(frame.count);
+            for (int s = 0; s < n; ++s) {
+                const float meanSquare = (frame.squares - 2.0f * dot[s] + squares[s]) / count;
+                const float mean = (frame.sum - sums[s]) / count;
+                dot[s] = std::sqrt(std::max(0.0f, meanSquare - mean * mean));
+            }
+        }
     }
-    const float* sums = table_.levelSums.data() + static_cast<size_t>(count - 1) * size;
-    const float* squares = table_.squareSums.data() + static_cast<size_t>(count - 1) * size;
-    const float n = static_cast<float>(count);
-    const float voiceSum = static_cast<float>(sumVoice), voiceSquares = static_cast<float>(sumVoiceSquares);
-    for (int s = 0; s < size; ++s) {
-        const float meanSquare = (voiceSquares - 2.0f * dot_[s] + squares[s]) / n;
-        const float mean = (voiceSum - sums[s]) / n;
-        distance_[s] = std::sqrt(std::max(0.0f, meanSquare - mean * mean));
-    }
+    for (int f = 0; f < frames; ++f) step(distances_.data() + static_cast<size_t>(f) * size);
+    pending_.clear();
+}
 
-    // V_t(s) = D_t(s) + min(V_{t−1}(s), min V_{t−1} + λ), kept relative to its minimum.
-    if (voicedCount_ == 0) {
-        score_ = distance_;
+// The smallest value and the first place it stands. Eight running minima break the dependency
+// chain of one.
+void Lowest(const std::vector<float>& values, float& lowest, int32_t& at) {
+    float m[8];
+    std::fill(m, m + 8, values[0]);
+    const size_t size = values.size();
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        for (int j = 0; j < 8; ++j) m[j] = std::min(m[j], values[i + j]);
+    }
+    for (; i < size; ++i) m[0] = std::min(m[0], values[i]);
+    lowest = *std::min_element(m, m + 8);
+    at = static_cast<int32_t>(std::find(values.begin(), values.end(), lowest) - values.begin());
+}
+
+// V_t(s) = D_t(s) + min(V_{t−1}(s), min V_{t−1} + λ): a candidate keeps its word, or takes the best
+// path so far and pays for the change. Relative to the minimum, V_t(s) = D_t(s) + min(V_{t−1}(s) −
+// min V_{t−1}, λ), one element-wise pass.
+void TimbreFitter::step(const float* distance) {
+    const int size = table_.size();
+    if (stepped_ == 0) {
+        std::copy(distance, distance + size, score_.begin());
     } else {
-        const auto best = std::min_element(score_.begin(), score_.end());
-        const float switchCost = *best + changeCost_;
-        bestBefore_.push_back(static_cast<int32_t>(best - score_.begin()));
+        bestBefore_.push_back(bestIndex_);
         const size_t bitsAt = stayBits_.size();
         stayBits_.resize(bitsAt + (size + 7) / 8, 0);
         uint8_t* bits = stayBits_.data() + bitsAt;
         for (int s = 0; s < size; ++s) {
-            const bool stay = score_[s] <= switchCost;
-            if (stay) bits[s >> 3] = static_cast<uint8_t>(bits[s >> 3] | 1u << (s & 7));
-            score_[s] = distance_[s] + (stay ? score_[s] : switchCost);
+            if (score_[s] - lowest_ <= changeCost_) bits[s >> 3] = static_cast<uint8_t>(bits[s >> 3] | 1u << (s & 7));
         }
+        float* score = score_.data();
+        const float lowest = lowest_, change = changeCost_;
+        for (int s = 0; s < size; ++s) score[s] = distance[s] + std::min(score[s] - lowest, change);
     }
-    const float lowest = *std::min_element(score_.begin(), score_.end());
-    for (float& value : score_) value -= lowest;
-    voicedIndex_.push_back(voicedCount_++);
+    Lowest(score_, lowest_, bestIndex_);
+    ++stepped_;
 }
 
-std::vector<uint16_t> TimbreFitter::decode(uint16_t fallback) const {
+std::vector<uint16_t> TimbreFitter::decode(uint16_t fallback) {
+    flush();
     const int frames = static_cast<int>(voicedIndex_.size());
     std::vector<uint16_t> words(frames, fallback);
     if (voicedCount_ == 0) return words;
@@ -77,7 +141,7 @@ std::vector<uint16_t> TimbreFitter::decode(uint16_t fallback) const {
 
     // The path over the voiced frames, from the last back.
     std::vector<int32_t> path(voicedCount_);
-    int32_t state = static_cast<int32_t>(std::min_element(score_.begin(), score_.end()) - score_.begin());
+    int32_t state = bestIndex_;
     for (int v = voicedCount_ - 1; v >= 0; --v) {
         path[v] = state;
         if (v == 0) break;

@@ -25,21 +25,32 @@ public:
 
     // The chosen word of every frame added. Frames before the first voiced one take its word; a
     // recording without a voiced frame gets `fallback` throughout.
-    std::vector<uint16_t> decode(uint16_t fallback) const;
-
-    // The distance of every candidate for the last voiced frame added (for tests).
-    const std::vector<float>& lastDistances() const { return distance_; }
+    std::vector<uint16_t> decode(uint16_t fallback);
 
 private:
+    // Voiced frames wait in a batch so that each block of the table, once in the cache, serves all
+    // of them: the distances are a matrix product of the table with the frames' levels.
+    static constexpr int kBatch = 32;
+    struct Pending {
+        float levels[kTableHarmonics];  // dB below the frame's strongest harmonic, floored
+        int count;
+        float sum, squares;             // Σ levels, Σ levels²
+    };
+    void flush();
+    void step(const float* distance);
+
     const TimbreTable& table_;
     float changeCost_;
-    std::vector<float> score_;        // best path cost ending in each candidate, relative to the best
-    std::vector<float> distance_;     // this frame's distances
-    std::vector<float> dot_;
+    std::vector<Pending> pending_;
+    std::vector<float> distances_;    // kBatch rows of the table's size
+    std::vector<float> score_;        // best path cost ending in each candidate
+    float lowest_ = 0;                // the smallest of score_, at bestIndex_
+    int32_t bestIndex_ = 0;
     std::vector<uint8_t> stayBits_;   // per voiced frame after the first: candidate kept its word
     std::vector<int32_t> bestBefore_; // per voiced frame after the first: the best candidate before it
     std::vector<int32_t> voicedIndex_;  // per frame: its index among voiced frames, or −1
     int voicedCount_ = 0;
+    int stepped_ = 0;  // voiced frames through the dynamic programming
 };
 
 }  // namespace voxtrope::analyser

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <random>
 #include <vector>
 
 #include "audio_input.h"
 #include "fm_voice.h"
 #include "frame_analysis.h"
+#include "synthetic_voice.h"
 #include "timbre_table.h"
 
 namespace voxtrope::analyser {
@@ -19,24 +19,14 @@ namespace {
 
 constexpr double kRate = kAnalysisRate;
 
-// A recording whose pitch follows `f0(t)` (Hz at t seconds), with harmonics of amplitude 1/k up to
-// 5 kHz, at `level` full scale.
-Recording HarmonicTone(double seconds, const std::function<double(double)>& f0, double level = 0.5) {
-    const auto length = static_cast<size_t>(seconds * kRate);
-    std::vector<float> samples(length);
-    double phase = 0;  // in cycles of the fundamental
-    for (size_t i = 0; i < length; ++i) {
-        const double t = i / kRate;
-        const double f = f0(t);
-        double value = 0;
-        for (int k = 1; k * f < 5000; ++k) value += std::sin(2 * M_PI * k * phase) / k;
-        samples[i] = static_cast<float>(level * 0.5 * value);
-        phase += f / kRate;
-        phase -= std::floor(phase);
-    }
+Recording Prepared(const std::vector<float>& samples) {
     Recording recording;
-    EXPECT_EQ(PrepareRecording(samples.data(), static_cast<int64_t>(length), 1, kAnalysisRate, {}, recording), "");
+    EXPECT_EQ(PrepareRecording(samples.data(), static_cast<int64_t>(samples.size()), 1, kAnalysisRate, {}, recording), "");
     return recording;
+}
+
+Recording HarmonicTone(double seconds, const std::function<double(double)>& f0) {
+    return Prepared(test::HarmonicTone(seconds, kAnalysisRate, f0));
 }
 
 FrameTrack Analyse(const Recording& recording, PitchRange range = {}) {
@@ -110,22 +100,12 @@ TEST(PitchAccuracy, VibratoAndGlide) {
     EXPECT_LE(Median(errors), 5.0);
 }
 
-// Adds white noise to a recording at the given signal-to-noise ratio (dB, by RMS).
-Recording WithNoise(Recording recording, double snrDb, unsigned seed) {
-    double power = 0;
-    for (float x : recording.samples) power += static_cast<double>(x) * x;
-    power /= static_cast<double>(recording.samples.size());
-    std::mt19937 random(seed);
-    std::normal_distribution<double> noise(0.0, std::sqrt(power / std::pow(10.0, snrDb / 10.0)));
-    for (float& x : recording.samples) x = static_cast<float>(x + noise(random));
-    return recording;
-}
-
 TEST(PitchAccuracy, ToneInNoiseAndNoiseAlone) {
     // 10 dB SNR: gross errors at most 2 % of voiced frames, voicing errors at most 5 % of frames.
     int frames = 0, gross = 0, voicingErrors = 0, voiced = 0;
     for (double f : {110.0, 220.0, 440.0}) {
-        const FrameTrack track = Analyse(WithNoise(HarmonicTone(2.0, [f](double) { return f; }), 10.0, 7));
+        const FrameTrack track =
+            Analyse(Prepared(test::WithNoise(test::HarmonicTone(2.0, kAnalysisRate, [f](double) { return f; }), 10.0, 7)));
         for (int k = 0; k < static_cast<int>(track.f0.size()); ++k) {
             if (!Inner(k, static_cast<int>(track.f0.size()))) continue;
             ++frames;
@@ -141,13 +121,7 @@ TEST(PitchAccuracy, ToneInNoiseAndNoiseAlone) {
     EXPECT_LE(voicingErrors, 0.05 * frames);
 
     // Noise alone: at most 1 % of frames voiced.
-    std::vector<float> samples(static_cast<size_t>(5 * kRate));
-    std::mt19937 random(11);
-    std::normal_distribution<double> noise(0.0, 0.1);
-    for (float& x : samples) x = static_cast<float>(noise(random));
-    Recording recording;
-    ASSERT_EQ(PrepareRecording(samples.data(), static_cast<int64_t>(samples.size()), 1, kAnalysisRate, {}, recording), "");
-    const FrameTrack track = Analyse(recording);
+    const FrameTrack track = Analyse(Prepared(test::WhiteNoise(5.0, kAnalysisRate, 0.1, 11)));
     EXPECT_LE(track.voicedFrames, 0.01 * static_cast<double>(track.f0.size()));
 }
 
