@@ -1,16 +1,37 @@
 #!/usr/bin/env bash
-# ./run.sh [FILE.bin ...]: installs what is missing, builds, then converts the given frame files
-# with voxtrope-cli, or opens the converter's dialog when none is given.
+# ./run.sh [FILE ...]: installs what is missing, builds, then for each FILE: a frame file (.bin) is
+# converted to MML text with voxtrope-cli; a recording (anything else) is first made into a frame
+# file next to it with voxtrope-analyse, then converted. With no FILE it opens the converter's
+# window. examples/voice.wav, a short sung phrase, is made on the first run.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 voxtrope_install_packages
 voxtrope_build default >/dev/null
+voxtrope_make_voice_sample
 
 if [ $# -gt 0 ]; then
-  exec build/cli/voxtrope-cli "$@"
+  status=0
+  for file in "$@"; do
+    case "${file,,}" in
+      *bin)
+        build/cli/voxtrope-cli -- "$file" || status=1
+        ;;
+      *)
+        # The frame file voxtrope-analyse writes: the recording's extension replaced by .bin.
+        name=${file##*/}
+        if [[ $name == ?*.* ]]; then frames=${file%.*}.bin; else frames=$file.bin; fi
+        if build/cli/voxtrope-analyse -- "$file"; then
+          build/cli/voxtrope-cli -- "$frames" || status=1
+        else
+          status=1
+        fi
+        ;;
+    esac
+  done
+  exit $status
 fi
 if [ -x build/app/voxtrope ]; then
   exec build/app/voxtrope
 fi
-echo "Give frame files to convert, for example: ./run.sh examples/melody.bin"
+echo "Give frame files or recordings to convert, for example: ./run.sh examples/voice.wav"

@@ -50,3 +50,10 @@ voxtrope_build_folder() {
     *) echo "build-$1" ;;
   esac
 }
+
+# voxtrope_make_voice_sample: examples/voice.wav, a voice singing nine notes (espeak-ng reading
+# examples/voice.ssml), made once.
+voxtrope_make_voice_sample() {
+  [ -f examples/voice.wav ] && return 0
+  espeak-ng -m -v en+f3 -s 100 -w examples/voice.wav -f examples/voice.ssml
+}
