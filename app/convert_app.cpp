@@ -16,7 +16,7 @@ CConvertApp::CConvertApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool CConvertApp::InitInstance() {
-    CConvertDlg dialog(m_remembered, workspace);
+    CConvertDlg dialog(m_remembered, workspace, m_timbreTables);
     dialog.exec();  // accepted or cancelled, the program ends
     return false;
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "conversion.h"
+#include "frame_file_job.h"
 #include "settings.h"
 
 class CConvertApp : public QApplication {
@@ -15,4 +16,5 @@ public:
 
 private:
     voxtrope::RememberedSettings m_remembered;
+    voxtrope::analyser::TimbreTableCache m_timbreTables;  // built when a recording is first dropped
 };

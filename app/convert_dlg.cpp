@@ -1,5 +1,8 @@
 #include "convert_dlg.h"
 
+#include "analyser_messages.h"
+#include "recording_analysis.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -70,11 +73,13 @@ QIcon ApplicationIcon() {
 
 }  // namespace
 
-CConvertDlg::CConvertDlg(voxtrope::RememberedSettings& remembered, voxtrope::Workspace& workspace, QWidget* parent)
+CConvertDlg::CConvertDlg(voxtrope::RememberedSettings& remembered, voxtrope::Workspace& workspace,
+                         voxtrope::analyser::TimbreTableCache& tables, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_appIcon(ApplicationIcon()),
       m_remembered(remembered),
-      m_workspace(workspace) {
+      m_workspace(workspace),
+      m_recordingAnalysis(new CRecordingAnalysis(tables, this)) {
     setObjectName(QStringLiteral("IDD_CONVERT_DIALOG"));
     setWindowTitle(QString::fromUtf8(kDialogCaption));
     setFont(DialogFont());
@@ -82,6 +87,13 @@ CConvertDlg::CConvertDlg(voxtrope::RememberedSettings& remembered, voxtrope::Wor
     CreateControls();
     DoDataExchange();
     OnInitDialog();
+    // A dropped recording becomes a frame file; its name then fills the path.
+    connect(m_recordingAnalysis, &CRecordingAnalysis::Finished, this, [this](const QString& frameFile, int voiced) {
+        m_editPath->setText(frameFile);
+        if (voiced == 0) ShowMessage(voxtrope::analyser::messages::kNoVoicedFrame, BoxStyle::Plain);
+    });
+    connect(m_recordingAnalysis, &CRecordingAnalysis::Failed, this,
+            [this](const QString& message) { ShowMessage(message.toStdString(), BoxStyle::Plain); });
 }
 
 void CConvertDlg::CreateControls() {
@@ -282,6 +294,12 @@ void CConvertDlg::dragEnterEvent(QDragEnterEvent* event) {
 void CConvertDlg::dropEvent(QDropEvent* event) {
     const QString path = DroppedFile(event->mimeData());
     if (path.isEmpty()) return;
-    m_editPath->setText(path);
     event->acceptProposedAction();
+    // A frame file (a name ending in bin, as the convert button asks) fills the path; anything
+    // else is taken for a recording and analysed first.
+    if (path.endsWith(QStringLiteral("bin"), Qt::CaseInsensitive)) {
+        m_editPath->setText(path);
+    } else {
+        m_recordingAnalysis->Start(path);
+    }
 }

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "conversion.h"
+#include "frame_file_job.h"
 #include "settings.h"
 
+class CRecordingAnalysis;
 class QLineEdit;
 class QRadioButton;
 
@@ -19,8 +21,13 @@ class CConvertDlg : public QDialog {
 public:
     enum class BoxStyle { Plain, Warning };
 
-    // `remembered` and `workspace` are the process's own; the dialog uses them for every run.
-    CConvertDlg(voxtrope::RememberedSettings& remembered, voxtrope::Workspace& workspace, QWidget* parent = nullptr);
+    // `remembered`, `workspace` and `tables` are the process's own; the dialog uses them for every
+    // run (the timbre tables for recordings dropped onto it).
+    CConvertDlg(voxtrope::RememberedSettings& remembered, voxtrope::Workspace& workspace,
+                voxtrope::analyser::TimbreTableCache& tables, QWidget* parent = nullptr);
+
+    // The analysis of a dropped recording (tests watch its progress window and signals).
+    CRecordingAnalysis* RecordingAnalysis() const { return m_recordingAnalysis; }
 
     // The control with the given template id, or null.
     QWidget* controlById(int id) const;
@@ -67,4 +74,5 @@ private:
     std::map<int, QWidget*> m_controls;  // by template id
     voxtrope::RememberedSettings& m_remembered;
     voxtrope::Workspace& m_workspace;
+    CRecordingAnalysis* m_recordingAnalysis = nullptr;
 };

@@ -6,15 +6,11 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "analyser_messages.h"
-#include "audio_input.h"
 #include "command_line.h"
-#include "frame_analysis.h"
-#include "output_file.h"
-#include "timbre_table.h"
+#include "frame_file_job.h"
 
 namespace {
 
@@ -56,22 +52,6 @@ std::string ParseTimbre(const std::string& text, analyser::AnalysisOptions& opti
     return "";
 }
 
-// The recording's name with its extension replaced by ".bin" ("voice.wav" gives "voice.bin").
-std::string FrameFilePath(const std::string& audio) {
-    const size_t slash = audio.rfind('/');
-    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-    const size_t dot = audio.rfind('.');
-    if (dot == std::string::npos || dot <= nameAt) return audio + ".bin";  // no extension, or a dot file
-    return audio.substr(0, dot) + ".bin";
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    struct stat first {}, second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,39 +89,26 @@ int main(int argc, char** argv) {
 
     const analyser::Section section{from, to.value_or(-1.0)};
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
-    std::optional<analyser::TimbreTable> table;  // built once, for the first file that needs it
+    analyser::TimbreTableCache tables;  // built once, for the first file that needs it
     cli::Report report("voxtrope-analyse");
     for (const std::string& audio : files) {
-        const std::string target = output.empty() ? FrameFilePath(audio) : output;
-        if (SameFile(target, audio)) {
-            report.failed(audio, analyser::messages::kOutputIsInput);
-            continue;
+        analyser::Progress progress;
+        if (showProgress) {
+            progress = [&audio](double done) {
+                std::fprintf(stderr, "\r%s: %3d%%", audio.c_str(), static_cast<int>(done * 100));
+                return true;
+            };
         }
-        analyser::Recording recording;
-        std::string message = analyser::ReadRecording(audio, section, recording);
-        analyser::FrameTrack track;
-        if (message.empty()) {
-            if (options.fitTimbre && !table) table = analyser::BuildTimbreTable();
-            analyser::Progress progress;
-            if (showProgress) {
-                progress = [&audio](double done) {
-                    std::fprintf(stderr, "\r%s: %3d%%", audio.c_str(), static_cast<int>(done * 100));
-                    return true;
-                };
-            }
-            message = analyser::AnalyseRecording(recording, options, table ? &*table : nullptr, track, progress);
-            if (showProgress) std::fprintf(stderr, "\r\033[K");
-        }
-        if (message.empty()) {
-            const std::vector<uint8_t> bytes = analyser::EncodeFrameFile(track);
-            message = SaveTextFile(reinterpret_cast<const char*>(bytes.data()), bytes.size(), target);
-        }
-        if (!message.empty()) {
-            report.failed(audio, message);
+        const std::string target = output.empty() ? analyser::FrameFilePath(audio) : output;
+        const analyser::FrameFileOutcome outcome =
+            analyser::MakeFrameFile(audio, target, section, options, tables, progress);
+        if (showProgress) std::fprintf(stderr, "\r\033[K");
+        if (!outcome.message.empty()) {
+            report.failed(audio, outcome.message);
             continue;
         }
         report.finished(audio);
-        if (track.voicedFrames == 0) report.note(audio, analyser::messages::kNoVoicedFrame);
+        if (outcome.voicedFrames == 0) report.note(audio, analyser::messages::kNoVoicedFrame);
     }
     return report.exitStatus();
 }

@@ -1,4 +1,5 @@
-// The converter dialog: its initial state, keys, buttons, file chooser, message boxes and drops,
+// The converter dialog: its initial state, keys, buttons, file chooser, message boxes and drops
+// (frame files, and recordings analysed on a worker thread),
 // driven through QTest. Runs headless on the offscreen platform, or on a real display.
 #include <QAbstractButton>
 #include <QComboBox>
@@ -8,7 +9,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QRadioButton>
 #include <QTimer>
 #include <QUrl>
@@ -16,8 +19,11 @@
 #include <functional>
 #include <memory>
 
+#include "analyser_messages.h"
+#include "audio_fixtures.h"
 #include "convert_app.h"
 #include "convert_dlg.h"
+#include "recording_analysis.h"
 #include "dialog_template.h"
 #include "messages.h"
 #include "test_support.h"
@@ -74,6 +80,16 @@ class DialogTest : public QObject {
     Q_OBJECT
 
 private:
+    void Drop(const QString& file) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dialog.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dialog.get(), &drop);
+    }
+
     template <typename T>
     T* control(int id) const {
         return qobject_cast<T*>(dialog->controlById(id));
@@ -93,6 +109,7 @@ private:
     std::unique_ptr<voxtrope::test::TempFolder> folder;
     std::unique_ptr<voxtrope::Workspace> workspace;
     voxtrope::RememberedSettings remembered;
+    voxtrope::analyser::TimbreTableCache tables;  // built once, for the first recording dropped
     std::unique_ptr<CConvertDlg> dialog;
 
 private slots:
@@ -100,7 +117,7 @@ private slots:
         folder = std::make_unique<voxtrope::test::TempFolder>();
         workspace = voxtrope::test::NewWorkspace();
         remembered = {};
-        dialog = std::make_unique<CConvertDlg>(remembered, *workspace);
+        dialog = std::make_unique<CConvertDlg>(remembered, *workspace, tables);
         dialog->show();
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
@@ -396,6 +413,63 @@ private slots:
         QVERIFY(!enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(dialog.get(), &drop);
+        QCOMPARE(edit(IDC_EDIT_PATH)->text(), QStringLiteral("kept"));
+    }
+
+    // A recording dropped onto the window is analysed on a worker thread behind a progress window;
+    // its frame file then fills the path, and converts.
+    void droppedRecordingIsAnalysedAndFillsThePath() {
+        const std::string wav = folder->file("voice.wav");
+        QVERIFY(voxtrope::test::WriteAudio(wav, voxtrope::test::Tone(220, 0.5, 1, 44100), 1, 44100,
+                                           SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+        edit(IDC_EDIT_PATH)->setText("kept");
+        Drop(QString::fromStdString(wav));
+        QVERIFY(dialog->RecordingAnalysis()->IsRunning());
+        QVERIFY(dialog->RecordingAnalysis()->ProgressWindow() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->RecordingAnalysis()->IsRunning(), 300000);
+        const QString frameFile = QString::fromStdString(folder->file("voice.bin"));
+        QCOMPARE(edit(IDC_EDIT_PATH)->text(), frameFile);
+        QCOMPARE(QFileInfo(frameFile).size(), 30 * 16);
+        QVERIFY(dialog->RecordingAnalysis()->ProgressWindow() == nullptr);
+
+        BoxSeen seen;
+        AnswerNextBox(dialog.get(), seen);
+        QTest::mouseClick(button(IDC_BUTTON_CONVERT), Qt::LeftButton);
+        QCOMPARE(seen.text, Utf8(voxtrope::messages::kFinished));
+        QVERIFY(QFileInfo::exists(QString::fromStdString(folder->file("voice.txt"))));
+    }
+
+    void cancelledAnalysisWritesNothing() {
+        const std::string wav = folder->file("long.wav");
+        QVERIFY(voxtrope::test::WriteAudio(wav, voxtrope::test::Tone(110, 240, 1, 8000), 1, 8000,
+                                           SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+        edit(IDC_EDIT_PATH)->setText("kept");
+        QSignalSpy cancelled(dialog->RecordingAnalysis(), &CRecordingAnalysis::Cancelled);
+        Drop(QString::fromStdString(wav));
+        QProgressDialog* progress = dialog->RecordingAnalysis()->ProgressWindow();
+        QVERIFY(progress != nullptr);
+        // The window stays responsive while the worker runs: the progress window takes the click.
+        QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 0, 300000);
+        auto* cancelButton = progress->findChild<QPushButton*>();
+        QVERIFY(cancelButton != nullptr);
+        QCOMPARE(cancelButton->text(), QString::fromUtf8("キャンセル"));
+        QTest::mouseClick(cancelButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->RecordingAnalysis()->IsRunning(), 300000);
+        QCOMPARE(cancelled.count(), 1);
+        QCOMPARE(edit(IDC_EDIT_PATH)->text(), QStringLiteral("kept"));
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(folder->file("long.bin"))));
+    }
+
+    void droppedFileThatIsNotARecordingSaysSo() {
+        const std::string path = folder->file("notes.wav");
+        voxtrope::test::WriteText(path, "not a recording");
+        edit(IDC_EDIT_PATH)->setText("kept");
+        BoxSeen seen;
+        AnswerNextBox(dialog.get(), seen);
+        Drop(QString::fromStdString(path));
+        QTRY_VERIFY_WITH_TIMEOUT(seen.shown, 60000);
+        QCOMPARE(seen.text, Utf8(voxtrope::analyser::messages::kNotAudio));
+        QCOMPARE(seen.icon, QMessageBox::NoIcon);
         QCOMPARE(edit(IDC_EDIT_PATH)->text(), QStringLiteral("kept"));
     }
 

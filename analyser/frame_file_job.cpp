@@ -1,0 +1,53 @@
+#include "frame_file_job.h"
+
+#include <sys/stat.h>
+
+#include "analyser_messages.h"
+#include "output_file.h"
+
+namespace voxtrope::analyser {
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    struct stat first {}, second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
+const TimbreTable& TimbreTableCache::get() {
+    std::call_once(built_, [this] { table_ = std::make_unique<TimbreTable>(BuildTimbreTable()); });
+    return *table_;
+}
+
+std::string FrameFilePath(const std::string& audio) {
+    const size_t slash = audio.rfind('/');
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = audio.rfind('.');
+    if (dot == std::string::npos || dot <= nameAt) return audio + ".bin";  // no extension, or a dot file
+    return audio.substr(0, dot) + ".bin";
+}
+
+FrameFileOutcome MakeFrameFile(const std::string& audio, const std::string& target, const Section& section,
+                               const AnalysisOptions& options, TimbreTableCache& tables, const Progress& progress) {
+    FrameFileOutcome outcome;
+    if (SameFile(target, audio)) {
+        outcome.message = messages::kOutputIsInput;
+        return outcome;
+    }
+    Recording recording;
+    outcome.message = ReadRecording(audio, section, recording);
+    if (!outcome.message.empty()) return outcome;
+    const TimbreTable* table = options.fitTimbre ? &tables.get() : nullptr;
+    FrameTrack track;
+    outcome.message = AnalyseRecording(recording, options, table, track, progress);
+    if (!outcome.message.empty()) return outcome;
+    const std::vector<uint8_t> bytes = EncodeFrameFile(track);
+    outcome.message = SaveTextFile(reinterpret_cast<const char*>(bytes.data()), bytes.size(), target);
+    outcome.voicedFrames = track.voicedFrames;
+    return outcome;
+}
+
+}  // namespace voxtrope::analyser

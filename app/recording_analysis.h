@@ -1,0 +1,45 @@
+// A recording dropped onto the window, made into a frame file beside it: the analysis runs on a
+// worker thread while a progress window with a cancel button shows how far it is; the window's
+// event loop keeps running.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <thread>
+
+#include "frame_file_job.h"
+
+class QProgressDialog;
+class QWidget;
+
+class CRecordingAnalysis : public QObject {
+    Q_OBJECT
+
+public:
+    // `tables` is the process's timbre table holder; `window` owns the progress window.
+    CRecordingAnalysis(voxtrope::analyser::TimbreTableCache& tables, QWidget* window);
+    ~CRecordingAnalysis() override;  // cancels a running analysis and waits for it
+
+    // Starts analysing `audioPath` unless an analysis is running already.
+    void Start(const QString& audioPath);
+    bool IsRunning() const { return m_worker.joinable(); }
+
+    // The progress window while an analysis runs, otherwise null.
+    QProgressDialog* ProgressWindow() const { return m_progress; }
+
+signals:
+    // The frame file was written; `voicedFrames` is 0 when it holds only rests.
+    void Finished(const QString& frameFile, int voicedFrames);
+    void Failed(const QString& message);
+    void Cancelled();
+
+private:
+    void Done(const QString& frameFile, const QString& message, int voicedFrames);
+
+    voxtrope::analyser::TimbreTableCache& m_tables;
+    QWidget* m_window;
+    QProgressDialog* m_progress = nullptr;
+    std::thread m_worker;
+    std::atomic<bool> m_cancel{false};
+};
