@@ -81,7 +81,10 @@ std::string Finish(const float* interleaved, int64_t length, int channels, int r
         data.output_frames = static_cast<long>(recording.samples.size());
         data.src_ratio = ratio;
         if (src_simple(&data, SRC_SINC_MEDIUM_QUALITY, 1) != 0) return messages::kNotAudio;
-        recording.samples.resize(static_cast<size_t>(data.output_frames_gen));
+        // The resampler may give a few samples less than the duration asks (none at all for a
+        // single input sample): the recording keeps its length, padded with silence.
+        const auto expected = static_cast<long>(std::llround(static_cast<double>(length) * ratio));
+        recording.samples.resize(static_cast<size_t>(std::max(data.output_frames_gen, std::max(expected, 1L))));
     }
     recording.frameCount = static_cast<int>((length * 60 + rate - 1) / rate);
     return "";

@@ -93,6 +93,18 @@ TEST(PrepareRecording, RefusesWhatCannotBeAnalysed) {
     EXPECT_EQ(PrepareRecording(long_.data(), fiveMinutes + 1, 1, kAnalysisRate, {1.0, -1}, recording), "");
 }
 
+// Found by the audio file fuzzer: one sample at 73,536 Hz resampled to nothing at all.
+TEST(PrepareRecording, ResamplingKeepsTheRecordingsLength) {
+    for (int64_t length : {1, 2, 7, 1000}) {
+        const std::vector<float> samples(static_cast<size_t>(length) * 3, 0.25f);
+        Recording recording;
+        ASSERT_EQ(PrepareRecording(samples.data(), length, 3, 73536, {}, recording), "") << length;
+        EXPECT_EQ(recording.frameCount, (length * 60 + 73535) / 73536) << length;
+        EXPECT_GE(static_cast<double>(recording.samples.size()), std::max(1.0, std::round(length * 44100.0 / 73536)))
+            << length;
+    }
+}
+
 TEST(ReadRecording, BadFilesGetTheirMessage) {
     const test::TempFolder folder;
     test::WriteText(folder.file("text.wav"), "this is not a recording\n");
