@@ -40,6 +40,11 @@ std::string OpenFailure(const std::string& path) {
     return "";
 }
 
+// ceil(length × 60 / rate): the number of 1/60 s frames `length` samples cover, without overflow.
+int64_t FramesCovered(int64_t length, int rate) {
+    return length / rate * 60 + (length % rate * 60 + rate - 1) / rate;
+}
+
 // The section's first sample and length at the recording's own rate, or the message that refuses
 // it: outside the recording, reversed, empty, or more than 18000 frames long.
 std::string LocateSection(int64_t frames, int rate, const Section& section, int64_t& first, int64_t& length) {
@@ -49,26 +54,30 @@ std::string LocateSection(int64_t frames, int rate, const Section& section, int6
         section.from >= to) {
         return messages::kSectionOutside;
     }
-    first = std::llround(section.from * rate);
+    first = std::min<int64_t>(frames, std::llround(section.from * rate));
     length = std::min<int64_t>(frames, std::llround(to * rate)) - first;
     if (length <= 0) return messages::kSectionOutside;
-    // ceil(length × 60 / rate) in integers: the number of 1/60 s frames the section covers.
-    if ((length * 60 + rate - 1) / rate > kMaxFrames) return messages::kSectionTooLong;
+    if (FramesCovered(length, rate) > kMaxFrames) return messages::kSectionTooLong;
     return "";
 }
 
-// Mixes, resamples and counts the frames of a section already checked.
-std::string Finish(const float* interleaved, int64_t length, int channels, int rate, Recording& recording) {
-    std::vector<float> mono(static_cast<size_t>(length));
-    for (int64_t i = 0; i < length; ++i) {
+// Appends the mono mix of `frames` interleaved frames; false on a sample that is not finite.
+bool MixToMono(const float* interleaved, int64_t frames, int channels, std::vector<float>& mono) {
+    for (int64_t i = 0; i < frames; ++i) {
         double sum = 0;
         const float* frame = interleaved + i * channels;
         for (int c = 0; c < channels; ++c) {
-            if (!std::isfinite(frame[c])) return messages::kBadSamples;
+            if (!std::isfinite(frame[c])) return false;
             sum += frame[c];
         }
-        mono[static_cast<size_t>(i)] = static_cast<float>(sum / channels);
+        mono.push_back(static_cast<float>(sum / channels));
     }
+    return true;
+}
+
+// Resamples a checked section, already mono, to the analysis rate and counts its frames.
+std::string Resample(std::vector<float> mono, int rate, Recording& recording) {
+    const auto length = static_cast<int64_t>(mono.size());
     if (rate == kAnalysisRate) {
         recording.samples = std::move(mono);
     } else {
@@ -86,7 +95,27 @@ std::string Finish(const float* interleaved, int64_t length, int channels, int r
         const auto expected = static_cast<long>(std::llround(static_cast<double>(length) * ratio));
         recording.samples.resize(static_cast<size_t>(std::max(data.output_frames_gen, std::max(expected, 1L))));
     }
-    recording.frameCount = static_cast<int>((length * 60 + rate - 1) / rate);
+    recording.frameCount = static_cast<int>(FramesCovered(length, rate));
+    return "";
+}
+
+// Reads up to `frames` frames from the file's current position, mixing them to mono as it goes
+// (so that memory holds one channel, whatever the file claims). Stops early at the file's end;
+// `complete` says whether it did.
+std::string ReadMono(SNDFILE* file, int channels, int64_t frames, std::vector<float>& mono, bool& complete) {
+    constexpr int64_t kChunk = 16384;
+    std::vector<float> chunk(static_cast<size_t>(kChunk) * channels);
+    complete = false;
+    while (static_cast<int64_t>(mono.size()) < frames) {
+        const int64_t wanted = std::min(kChunk, frames - static_cast<int64_t>(mono.size()));
+        const sf_count_t got = sf_readf_float(file, chunk.data(), wanted);
+        if (sf_error(file) != SF_ERR_NO_ERROR) return voxtrope::messages::kReadError;
+        if (got <= 0) {
+            complete = true;
+            break;
+        }
+        if (!MixToMono(chunk.data(), got, channels, mono)) return messages::kBadSamples;
+    }
     return "";
 }
 
@@ -100,7 +129,10 @@ std::string PrepareRecording(const float* interleaved, int64_t frames, int chann
     int64_t first = 0;
     int64_t length = 0;
     if (std::string refusal = LocateSection(frames, rate, section, first, length); !refusal.empty()) return refusal;
-    return Finish(interleaved + first * channels, length, channels, rate, recording);
+    std::vector<float> mono;
+    mono.reserve(static_cast<size_t>(length));
+    if (!MixToMono(interleaved + first * channels, length, channels, mono)) return messages::kBadSamples;
+    return Resample(std::move(mono), rate, recording);
 }
 
 std::string ReadRecording(const std::string& path, const Section& section, Recording& recording) {
@@ -112,18 +144,41 @@ std::string ReadRecording(const std::string& path, const Section& section, Recor
     if (info.frames <= 0) return messages::kEmptyRecording;
     if (info.channels < 1 || info.channels > 256) return messages::kNotAudio;
     if (info.samplerate < kLowestRate || info.samplerate > kHighestRate) return messages::kRateOutOfRange;
+    sf_command(file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    const int rate = info.samplerate;
+    std::vector<float> mono;
+    bool complete = false;
     int64_t first = 0;
     int64_t length = 0;
-    if (std::string refusal = LocateSection(info.frames, info.samplerate, section, first, length); !refusal.empty()) {
+
+    if (info.frames != SF_COUNT_MAX) {
+        // The length is known: only the section is read.
+        if (std::string refusal = LocateSection(info.frames, rate, section, first, length); !refusal.empty()) {
+            return refusal;
+        }
+        if (first > 0 && sf_seek(file.get(), first, SEEK_SET) != first) return voxtrope::messages::kReadError;
+        mono.reserve(static_cast<size_t>(length));
+        if (std::string failure = ReadMono(file.get(), info.channels, length, mono, complete); !failure.empty()) {
+            return failure;
+        }
+        if (static_cast<int64_t>(mono.size()) != length) return voxtrope::messages::kReadError;
+        return Resample(std::move(mono), rate, recording);
+    }
+
+    // A stream that does not say its length is read to its end, but never further than a
+    // section of at most 5 minutes could reach.
+    const double limitSeconds = (section.to >= 0 ? section.to : section.from + kMaxFrames / 60.0) + 1.0;
+    const auto limit = static_cast<int64_t>(std::min(limitSeconds, 7200.0) * rate);
+    if (std::string failure = ReadMono(file.get(), info.channels, limit, mono, complete); !failure.empty()) {
+        return failure;
+    }
+    if (mono.empty()) return messages::kEmptyRecording;
+    if (!complete && section.to < 0) return messages::kSectionTooLong;
+    if (std::string refusal = LocateSection(static_cast<int64_t>(mono.size()), rate, section, first, length);
+        !refusal.empty()) {
         return refusal;
     }
-    // Only the section is read.
-    if (first > 0 && sf_seek(file.get(), first, SEEK_SET) != first) return voxtrope::messages::kReadError;
-    sf_command(file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
-    std::vector<float> interleaved(static_cast<size_t>(length) * static_cast<size_t>(info.channels));
-    const sf_count_t got = sf_readf_float(file.get(), interleaved.data(), length);
-    if (got != length || sf_error(file.get()) != SF_ERR_NO_ERROR) return voxtrope::messages::kReadError;
-    return Finish(interleaved.data(), length, info.channels, info.samplerate, recording);
+    return Resample(std::vector<float>(mono.begin() + first, mono.begin() + first + length), rate, recording);
 }
 
 }  // namespace voxtrope::analyser

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # bench/run.sh: builds, then measures a whole conversion in-process against the I/O baseline
-# (ratios printed last) and a batch of 50 files with voxtrope-cli against cp, with peak memory.
+# (ratios printed last), a batch of 50 files with voxtrope-cli against cp, with peak memory, and
+# the analyser's accuracy and speed beside SPTK's RAPT and SWIPE'.
 # Run it on a quiet machine; on a shared one, repeat it and compare.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,3 +13,5 @@ build/bench/conversion_bench --benchmark_repetitions=10 --benchmark_enable_rando
   --benchmark_report_aggregates_only=true "$@"
 echo
 bench/batch.sh build
+echo
+build/bench/analyser_bench
