@@ -380,13 +380,7 @@ private slots:
     void droppedFileFillsThePath() {
         const QString file = QString::fromStdString(folder->file("dropped.bin"));
         voxtrope::test::WriteBytes(file.toStdString(), {});
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(file)});
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(dialog.get(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(dialog.get(), &drop);
+        Drop(file);
         QCOMPARE(edit(IDC_EDIT_PATH)->text(), file);
     }
 
