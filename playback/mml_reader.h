@@ -1,0 +1,43 @@
+// Reading back the MML text the converter writes, strictly: header lines ("9 @15Q0L%2"), an empty
+// line, body lines of register, volume, detune, octave, note and rest commands, and one
+// ";TOTAL R%n" line per channel, with CR LF or LF line ends. Anything else is an error that names
+// its line and column, and so is a channel whose lengths do not add up to its total.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace voxtrope::playback {
+
+enum class ChipKind { Psg, Scc, Fm };
+
+// One note or rest with everything in force when it sounds.
+struct MmlEvent {
+    int64_t start = 0;        // ticks (1/192 whole note) from the channel's start
+    int32_t ticks = 0;        // length, ≥ 1
+    bool rest = false;
+    int note = 0;             // 12 × octave + pitch class (57 is A4) of a note
+    bool detuned = false;     // a "@\" command applies to this note
+    int32_t detune = 0;       // FM: 1/256 semitone above the note; PSG and SCC: period offset in 1/8 steps from 440 Hz
+    int volume = 0;           // V 0-15
+    uint8_t registers[3] = {};  // the values last set by y0, y2, y3 (0 before any)
+};
+
+struct MmlChannel {
+    char letter = '9';        // the channel letter: 1-3 PSG, 4-8 SCC, 9 and a-d FM
+    ChipKind chip = ChipKind::Fm;
+    int32_t defaultLength = 0;
+    int64_t totalTicks = 0;   // from the ;TOTAL line; the events add up to it
+    std::vector<MmlEvent> events;
+};
+
+struct MmlScore {
+    std::vector<MmlChannel> channels;  // in the order of their header lines
+};
+
+// Reads the text. Returns "" and the score, or a message such as "line 3, column 14: unknown
+// command 'Q'".
+std::string ReadMml(const std::string& text, MmlScore& score);
+
+}  // namespace voxtrope::playback

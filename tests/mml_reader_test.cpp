@@ -1,0 +1,137 @@
+// Reading back the converter's MML: texts the converter writes for known frames give the events
+// they describe (notes, lengths, volumes, registers, detune), for every source; and every kind of
+// malformed text is refused with its line and column.
+#include <gtest/gtest.h>
+
+#include "conversion.h"
+#include "mml_reader.h"
+#include "test_support.h"
+
+namespace voxtrope::playback {
+namespace {
+
+TEST(ReadMml, TheWorkedExamplesReadBack) {
+    MmlScore score;
+    ASSERT_EQ(ReadMml("9 @15Q0L%2\r\n\r\n9 y0,37y2,10y3,3V12O4A%1y2,12V14BR%1O5Cy0,38V15D\r\n9 D%1R%7\r\n  ;TOTAL R%16\r\n",
+                      score),
+              "");
+    ASSERT_EQ(score.channels.size(), 1u);
+    const MmlChannel& channel = score.channels[0];
+    EXPECT_EQ(channel.chip, ChipKind::Fm);
+    EXPECT_EQ(channel.defaultLength, 2);
+    EXPECT_EQ(channel.totalTicks, 16);
+    struct Expected {
+        bool rest;
+        int note, ticks, volume;
+        uint8_t reg0, reg2;
+    } expected[] = {
+        {false, 57, 1, 12, 37, 10}, {false, 59, 2, 14, 37, 12}, {true, 0, 1, 0, 0, 0}, {false, 60, 2, 14, 37, 12},
+        {false, 62, 2, 15, 38, 12}, {false, 62, 1, 15, 38, 12}, {true, 0, 7, 0, 0, 0},
+    };
+    ASSERT_EQ(channel.events.size(), std::size(expected));
+    int64_t start = 0;
+    for (size_t i = 0; i < channel.events.size(); ++i) {
+        const MmlEvent& event = channel.events[i];
+        EXPECT_EQ(event.rest, expected[i].rest) << i;
+        EXPECT_EQ(event.ticks, expected[i].ticks) << i;
+        EXPECT_EQ(event.start, start) << i;
+        start += event.ticks;
+        if (event.rest) continue;
+        EXPECT_EQ(event.note, expected[i].note) << i;
+        EXPECT_EQ(event.volume, expected[i].volume) << i;
+        EXPECT_EQ(event.registers[0], expected[i].reg0) << i;
+        EXPECT_EQ(event.registers[1], expected[i].reg2) << i;
+        EXPECT_EQ(event.registers[2], 3) << i;
+        EXPECT_FALSE(event.detuned) << i;
+    }
+
+    // Detune values belong to the note they precede; LF line ends read the same.
+    ASSERT_EQ(ReadMml("1 L%2\n\n1 y0,42y2,5y3,3V15@\\0O4A%1@\\-8AR%5\n  ;TOTAL R%8\n", score), "");
+    EXPECT_EQ(score.channels[0].chip, ChipKind::Psg);
+    ASSERT_EQ(score.channels[0].events.size(), 3u);
+    EXPECT_TRUE(score.channels[0].events[0].detuned);
+    EXPECT_EQ(score.channels[0].events[0].detune, 0);
+    EXPECT_EQ(score.channels[0].events[1].detune, -8);
+}
+
+// Every source, with and without detune, over a long track: what the converter writes reads back
+// without error and its lengths add up.
+TEST(ReadMml, TextsTheConverterWritesReadBack) {
+    const test::TempFolder folder;
+    std::vector<test::FrameSpec> frames;
+    for (int i = 0; i < 3000; ++i) {
+        const bool sounding = (i / 37) % 5 != 0;
+        frames.push_back({static_cast<uint16_t>(i * 7919), static_cast<uint16_t>(sounding ? 40 + (i * 13) % 900 : 0),
+                          static_cast<uint16_t>((i * 2654435761u) >> 16)});
+    }
+    test::WriteBytes(folder.file("t.bin"), test::Records(frames));
+    auto workspace = test::NewWorkspace();
+    for (const char* source : {"fm", "psg", "scc"}) {
+        for (bool detune : {false, true}) {
+            for (const char* tempo : {"120", "75", "320/318000"}) {
+                SettingsFields fields;
+                fields.tempo = tempo;
+                fields.volume = "100";
+                fields.correction = "5";
+                fields.path = folder.file("t.bin");
+                fields.detuneOff = !detune;
+                fields.soundSource = std::string(source) == "fm" ? SoundSource::Fm
+                                     : std::string(source) == "psg" ? SoundSource::Psg : SoundSource::Scc;
+                fields.frameUnit = 60;
+                RememberedSettings remembered;
+                const ConversionSettings settings = SettingsFromFields(fields);
+                ASSERT_EQ(ValidateSettings(settings, remembered), "");
+                ASSERT_EQ(RunConversion(settings, remembered, *workspace), "");
+                MmlScore score;
+                EXPECT_EQ(ReadMml(test::ReadText(folder.file("t.txt")), score), "") << source << detune << tempo;
+                ASSERT_EQ(score.channels.size(), 1u);
+                int notes = 0;
+                for (const MmlEvent& event : score.channels[0].events) {
+                    if (event.rest) continue;
+                    ++notes;
+                    EXPECT_EQ(event.detuned, detune);
+                }
+                EXPECT_GT(notes, 1000) << source << detune << tempo;
+            }
+        }
+    }
+}
+
+TEST(ReadMml, MalformedTextsSayWhereAndWhy) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"", "line 1: the text is empty"},
+        {"9 @15Q0L%2\r\n\r\n9 O4A\r\n  ;TOTAL R%2", "line 4: the text ends without a line end"},
+        {"x @15Q0L%2\n\n  ;TOTAL R%0\n", "line 1, column 1: a channel letter is expected"},
+        {"9 L%2\n\n  ;TOTAL R%0\n", "line 1, column 2: the header of this channel's chip is expected: ' @15Q0L'"},
+        {"9 @15Q0L%0\n\n  ;TOTAL R%0\n", "line 1, column 10: the number 0 is outside 1-1000000"},
+        {"9 @15Q0L%2\n9 V1O4A\n", "line 2, column 2: the header of this channel's chip is expected: ' @15Q0L'"},
+        {"9 @15Q0L%2\n\n9 V15O4Q\n  ;TOTAL R%2\n", "line 3, column 8: unknown command 'Q'"},
+        {"9 @15Q0L%2\n\n9 V15O4H\n  ;TOTAL R%2\n", "line 3, column 8: unknown command 'H'"},
+        {"9 @15Q0L%2\n\n9 A\n  ;TOTAL R%2\n", "line 3, column 3: a note before any octave"},
+        {"9 @15Q0L%2\n\n9 O4A\n  ;TOTAL R%2\n", "line 3, column 5: a note before any volume"},
+        {"9 @15Q0L%2\n\n9 V16O4A\n  ;TOTAL R%2\n", "line 3, column 4: the number 16 is outside 0-15"},
+        {"9 @15Q0L%2\n\n9 V1O9A\n  ;TOTAL R%2\n", "line 3, column 6: the number 9 is outside 0-8"},
+        {"9 @15Q0L%2\n\n9 y1,3V1O4A\n  ;TOTAL R%2\n", "line 3, column 4: register 0, 2 or 3 is expected"},
+        {"9 @15Q0L%2\n\n9 y0,31V1O4A\n  ;TOTAL R%2\n", "line 3, column 6: the number 31 is outside 32-47"},
+        {"9 @15Q0L%2\n\n9 R\n  ;TOTAL R%2\n", "line 3, column 4: a rest has its length: '%' is expected"},
+        {"9 @15Q0L%2\n\n9 V1O4A%x\n  ;TOTAL R%2\n", "line 3, column 9: a number is expected"},
+        {"9 @15Q0L%2\n\n9 V1@\\3\n  ;TOTAL R%0\n", "line 3, column 8: a detune without its note"},
+        {"9 @15Q0L%2\n\n9 V1O4AR%2\n  ;TOTAL R%5\n", "line 4: channel 9 adds up to 4 ticks, not its total 5"},
+        {"9 @15Q0L%2\n\n9 V1O4A\n", "line 3: the total of every channel is expected at the end"},
+        {"9 @15Q0L%2\n\n1 V1O4A\n  ;TOTAL R%2\n", "line 3, column 1: a body line of a declared channel is expected"},
+        {"9 @15Q0L%2\n\n9 V1O4A\n  ;TOTAL R%2\n9 A\n", "line 5: only totals may follow a total"},
+        {"9 @15Q0L%2\n\n9 V1O4A\r\r\n  ;TOTAL R%2\n", "line 3: a stray control character"},
+        {"9 @15Q0L%2\n\n9V1O4A\n  ;TOTAL R%2\n", "line 3, column 2: a space is expected after the channel letter"},
+        {"9 @15Q0L%2\n\n9 V1O4A\n  ;TOTAL R%2 \n", "line 4, column 13: the line should end here"},
+    };
+    for (const Case& c : cases) {
+        MmlScore score;
+        EXPECT_EQ(ReadMml(c.text, score), c.message) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace voxtrope::playback
