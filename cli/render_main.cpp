@@ -1,0 +1,92 @@
+// voxtrope-render: plays MML texts the converter wrote through models of their sound chips and
+// writes each as a WAV file next to it (voice.txt → voice.render.wav).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "frame_loader.h"
+#include "messages.h"
+#include "mml_reader.h"
+#include "output_file.h"
+#include "renderer.h"
+#include "settings.h"
+#include "wav_writer.h"
+
+namespace {
+
+using namespace voxtrope;
+
+constexpr char kUsage[] =
+    "usage: voxtrope-render [--tempo TEXT] [--rate HZ] TEXT...\n"
+    "Try 'voxtrope-render --help' for more.\n";
+
+constexpr char kNotMml[] = "MMLとして読めません: ";  // followed by the reader's line and column
+constexpr uint64_t kLongestText = 16u << 20;       // far beyond any text the converter writes
+
+// The WAV file's name: ".txt" (any case) replaced by ".render.wav"; any other name gains it.
+std::string RenderPath(const std::string& text) {
+    const size_t size = text.size();
+    if (size >= 4 && text[size - 4] == '.' && (text[size - 3] | 0x20) == 't' && (text[size - 2] | 0x20) == 'x' &&
+        (text[size - 1] | 0x20) == 't') {
+        return text.substr(0, size - 4) + ".render.wav";
+    }
+    return text + ".render.wav";
+}
+
+// The whole text file, with the converter's messages for a file that cannot be read.
+std::string ReadText(const std::string& path, std::string& text) {
+    BufferPool pool{};
+    uint8_t* buffer = nullptr;
+    int32_t size = 0;
+    std::string message = ReadWholeFile(pool, path, 0, kLongestText, buffer, size);
+    if (message.empty()) text.assign(reinterpret_cast<const char*>(buffer), static_cast<size_t>(size));
+    PoolAlloc(pool, 0);
+    return message;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string tempoText = "120";
+    int rate = 44100;
+    std::vector<std::string> files;
+    CLI::App app{"Plays MML texts written by voxtrope-cli through models of their sound chip (FM: YM2413, PSG: "
+                 "AY-3-8910, SCC: K051649) and writes each as a 16-bit mono WAV file next to it.",
+                 "voxtrope-render"};
+    app.set_version_flag("--version", std::string("voxtrope-render ") + VOXTROPE_VERSION);
+    app.add_option("-t,--tempo", tempoText, "Tempo 75-320 the text was converted at (a \"/\" part is ignored)")
+        ->capture_default_str();
+    app.add_option("--rate", rate, "Sample rate of the WAV file in Hz")
+        ->check(CLI::Range(8000, 192000))
+        ->capture_default_str();
+    app.add_option("TEXT", files, "MML texts (.txt) to render")->required();
+    if (const int status = cli::ParseArguments(app, argc, argv, kUsage); status >= 0) return status;
+    cli::PrepareProcess();
+
+    const int32_t tempo = ParseTempoField(tempoText).tempo;
+    cli::Report report("voxtrope-render");
+    for (const std::string& file : files) {
+        if (tempo < 75 || tempo > 320) {
+            report.failed(file, messages::kTempoRange);
+            continue;
+        }
+        std::string text;
+        std::string message = ReadText(file, text);
+        playback::MmlScore score;
+        if (message.empty()) {
+            const std::string error = playback::ReadMml(text, score);
+            if (!error.empty()) message = kNotMml + error;
+        }
+        if (message.empty()) {
+            const std::vector<uint8_t> wav = playback::EncodeWav16(playback::RenderScore(score, tempo, rate), rate);
+            message = SaveTextFile(reinterpret_cast<const char*>(wav.data()), wav.size(), RenderPath(file));
+        }
+        if (message.empty()) {
+            report.finished(file);
+        } else {
+            report.failed(file, message);
+        }
+    }
+    return report.exitStatus();
+}

@@ -1,0 +1,37 @@
+// The register writes a player makes for one MML channel, per 1/60 s tick (the interrupt rate of
+// an MSX music driver): 48 MML ticks to a quarter note at the tempo, an event at tick p landing on
+// player tick p · 75 / tempo (rounded down). Notes that follow notes change pitch with the key
+// held (no click); a rest keys the voice off.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mml_reader.h"
+
+namespace voxtrope::playback {
+
+// One register write. FM: a YM2413 register 0x00-0x38. PSG: an AY-3-8910 register 0-13. SCC: port
+// and register as VGM numbers them, (port << 8) | register (port 0 waveform, 1 period, 2 volume,
+// 3 key on/off).
+struct RegisterWrite {
+    uint16_t address;
+    uint8_t value;
+};
+
+struct Timeline {
+    ChipKind chip = ChipKind::Fm;
+    // ticks[k]: the writes at the start of player tick k; the song lasts ticks.size() ticks.
+    std::vector<std::vector<RegisterWrite>> ticks;
+};
+
+// The SCC waveform "@00" stands for: one cycle of a sine, 32 signed bytes (peak ±127).
+const int8_t* SccSineWaveform();
+
+// The writes of the channel at the tempo (quarter notes a minute, 1 to 1000).
+Timeline BuildTimeline(const MmlChannel& channel, int tempo);
+
+// Player ticks of `ticks` MML ticks at the tempo, rounded up: the song's length.
+int64_t PlayerTicks(int64_t ticks, int tempo);
+
+}  // namespace voxtrope::playback

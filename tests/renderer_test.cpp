@@ -1,0 +1,139 @@
+// What the renderer plays, measured on the samples: the length of a text at its tempo, the pitch
+// of held notes on each chip, silent rests, each chip's volume law, and the WAV encoding.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "chip_clocks.h"
+#include "mml_reader.h"
+#include "renderer.h"
+#include "timeline.h"
+#include "wav_writer.h"
+
+namespace voxtrope::playback {
+namespace {
+
+constexpr int kRate = 44100;
+
+std::vector<float> Render(const std::string& text, int tempo = 120) {
+    MmlScore score;
+    EXPECT_EQ(ReadMml(text, score), "") << text;
+    return RenderScore(score, tempo, kRate);
+}
+
+// The header of a channel of the chip, and its letter.
+std::string Header(ChipKind chip) {
+    return chip == ChipKind::Fm ? "9 @15Q0L%2\n\n9 " : chip == ChipKind::Psg ? "1 L%2\n\n1 " : "4 @00L%2\n\n4 ";
+}
+
+// The frequency of a periodic signal from its rising zero crossings (linearly interpolated)
+// between samples `from` and `to`.
+double MeasuredFrequency(const std::vector<float>& samples, size_t from, size_t to) {
+    double first = -1, last = -1;
+    int crossings = 0;
+    for (size_t i = from + 1; i < to; ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            const double at = (i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]);
+            if (first < 0) first = at;
+            last = at;
+            ++crossings;
+        }
+    }
+    return crossings > 1 ? (crossings - 1) * kRate / (last - first) : 0.0;
+}
+
+double Rms(const std::vector<float>& samples, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+double Db(double ratio) { return 20 * std::log10(ratio); }
+
+TEST(Renderer, LengthIsTheTotalAtTheTempoWithinOnePlayerTick) {
+    for (int tempo : {75, 120, 137, 320}) {
+        for (int total : {1, 192, 1000, 4999}) {
+            const std::string text = "9 @15Q0L%2\n\n9 R%" + std::to_string(total) + "\n  ;TOTAL R%" + std::to_string(total) + "\n";
+            const double seconds = static_cast<double>(Render(text, tempo).size()) / kRate;
+            const double expected = total * 60.0 / (48.0 * tempo);
+            EXPECT_NEAR(seconds, expected, 1.0 / 60) << tempo << " " << total;
+        }
+    }
+}
+
+TEST(Renderer, HeldNotesSoundAtTheirFrequency) {
+    // FM within 5 cents; PSG and SCC within one step of their 12-bit period.
+    for (ChipKind chip : {ChipKind::Fm, ChipKind::Psg, ChipKind::Scc}) {
+        for (int octave = 2; octave <= 6; ++octave) {
+            for (const char* name : {"C", "A"}) {
+                const std::string text = Header(chip) + "y0,33y2,63y3,0V15O" + std::to_string(octave) + name +
+                                         "%192\n  ;TOTAL R%192\n";
+                const std::vector<float> samples = Render(text);
+                const double measured = MeasuredFrequency(samples, kRate / 10, samples.size() - kRate / 10);
+                const int note = 12 * octave + (name[0] == 'C' ? 0 : 9);
+                const double wanted = NoteFrequency(note);
+                const std::string what = std::string(chip == ChipKind::Fm ? "FM" : chip == ChipKind::Psg ? "PSG" : "SCC") +
+                                         " O" + std::to_string(octave) + name;
+                if (chip == ChipKind::Fm) {
+                    EXPECT_NEAR(1200 * std::log2(measured / wanted), 0.0, 5.0) << what;
+                } else {
+                    // One period step either way, in frequency.
+                    const double period = kPeriodBase / wanted;
+                    const double step = kPeriodBase / (period - 1) - kPeriodBase / period;
+                    EXPECT_NEAR(measured, wanted, step) << what;
+                }
+            }
+        }
+    }
+}
+
+TEST(Renderer, DetunedNotesTakeTheirFinePitch) {
+    // FM: @\128 is half a semitone above the note. PSG: @\-16 is two period steps below 440 Hz's.
+    std::vector<float> samples = Render("9 @15Q0L%2\n\n9 y0,33y2,63y3,0V15@\\128O4A%192\n  ;TOTAL R%192\n");
+    EXPECT_NEAR(1200 * std::log2(MeasuredFrequency(samples, 4410, samples.size() - 4410) / 440.0), 50.0, 5.0);
+    samples = Render("1 L%2\n\n1 V15@\\-16O4A%192\n  ;TOTAL R%192\n");
+    EXPECT_NEAR(MeasuredFrequency(samples, 4410, samples.size() - 4410), kPeriodBase / 252, 0.5);
+}
+
+TEST(Renderer, RestsAreSilentAndVolumeStepsFollowEachChip) {
+    for (ChipKind chip : {ChipKind::Fm, ChipKind::Psg, ChipKind::Scc}) {
+        // A second of note, a second of rest (at 120: 96 ticks each); the rest measured from 10 ms
+        // after the key-off.
+        const std::vector<float> samples =
+            Render(Header(chip) + "y0,33y2,63y3,0V15O4A%96R%96\n  ;TOTAL R%192\n");
+        const double note = Rms(samples, 4410, kRate - 4410);
+        const double rest = Rms(samples, kRate + 441, samples.size());
+        EXPECT_LT(Db(rest / note), -60.0) << static_cast<int>(chip);
+    }
+    // V15 against V12 and V6.
+    auto levelOf = [](ChipKind chip, int volume) {
+        const std::vector<float> samples = Render(Header(chip) + "y0,33y2,63y3,0V" + std::to_string(volume) +
+                                                  "O4A%96\n  ;TOTAL R%96\n");
+        return Rms(samples, 2205, samples.size() - 2205);
+    };
+    for (int volume : {12, 6}) {
+        EXPECT_NEAR(Db(levelOf(ChipKind::Fm, volume) / levelOf(ChipKind::Fm, 15)), -3.0 * (15 - volume), 0.5) << volume;
+        // PSG: the measured AY levels (0x9204 and 0x15B0 of 0xFFFF).
+        const double psg = volume == 12 ? 0x9204 / 65535.0 : 0x15B0 / 65535.0;
+        EXPECT_NEAR(Db(levelOf(ChipKind::Psg, volume) / levelOf(ChipKind::Psg, 15)), Db(psg), 0.2) << volume;
+        // SCC: linear in the volume (floor(sample · V / 16) loses a little).
+        EXPECT_NEAR(levelOf(ChipKind::Scc, volume) / levelOf(ChipKind::Scc, 15), volume / 15.0, 0.02) << volume;
+    }
+}
+
+TEST(Renderer, WavFileHoldsTheSamples) {
+    const std::vector<uint8_t> bytes = EncodeWav16({0.0f, 0.5f, -1.0f, 2.0f}, 22050);
+    ASSERT_EQ(bytes.size(), 44u + 8);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(bytes[24] | bytes[25] << 8 | bytes[26] << 16, 22050);
+    EXPECT_EQ(bytes[34], 16);  // bits a sample
+    const auto sample = [&](int i) { return static_cast<int16_t>(bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8); };
+    EXPECT_EQ(sample(0), 0);
+    EXPECT_EQ(sample(1), 16384);
+    EXPECT_EQ(sample(2), -32767);
+    EXPECT_EQ(sample(3), 32767);  // clipped
+}
+
+}  // namespace
+}  // namespace voxtrope::playback
