@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ./run.sh [FILE ...]: installs what is missing, builds, then for each FILE: a frame file (.bin) is
 # converted to MML text with voxtrope-cli; a recording (anything else) is first made into a frame
-# file next to it with voxtrope-analyse, then converted. With no FILE it opens the converter's
+# file next to it with voxtrope-analyse, then converted. The text is then played through the
+# chip's model into NAME.render.wav with voxtrope-render. With no FILE it opens the converter's
 # window. examples/voice.wav, a short sung phrase, is made on the first run.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,19 +16,28 @@ if [ $# -gt 0 ]; then
   for file in "$@"; do
     case "${file,,}" in
       *bin)
-        build/cli/voxtrope-cli -- "$file" || status=1
+        frames=$file
         ;;
       *)
         # The frame file voxtrope-analyse writes: the recording's extension replaced by .bin.
         name=${file##*/}
         if [[ $name == ?*.* ]]; then frames=${file%.*}.bin; else frames=$file.bin; fi
-        if build/cli/voxtrope-analyse -- "$file"; then
-          build/cli/voxtrope-cli -- "$frames" || status=1
-        else
+        if ! build/cli/voxtrope-analyse -- "$file"; then
           status=1
+          continue
         fi
         ;;
     esac
+    # The text voxtrope-cli writes: the last four bytes of a .bin name, or bin, give way to .txt/txt.
+    case "${frames,,}" in
+      *.bin) text=${frames:0:${#frames}-4}.txt ;;
+      *) text=${frames:0:${#frames}-3}txt ;;
+    esac
+    if build/cli/voxtrope-cli -- "$frames"; then
+      build/cli/voxtrope-render -- "$text" || status=1
+    else
+      status=1
+    fi
   done
   exit $status
 fi

@@ -152,7 +152,10 @@ std::vector<double> SimulatedCandidateHarmonics(uint16_t word, int count) {
 
 TimbreTable BuildTimbreTable() {
     TimbreTable table;
-    constexpr int kDistinctMultiples[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14};
+    // MULT 0 (factor ½) is left out: a modulator at half the note's frequency puts components at odd
+    // multiples of f/2, so the tone sounds an octave below the note, and the comparison at the
+    // note's harmonics cannot see that.
+    constexpr int kDistinctMultiples[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14};
     for (int multiple : kDistinctMultiples) {
         for (int level = 0; level < 64; ++level) {
             for (int wave = 0; wave < 32; ++wave) {

@@ -25,8 +25,9 @@ struct TimbreTable {
     int size() const { return static_cast<int>(words.size()); }
 };
 
-// Builds the table for every distinct register word (the MULT codes 11, 13 and 15 sound as 10, 12
-// and 14 and are left out): 13 × 64 × 32 = 26,624 candidates.
+// Builds the table for every distinct register word that sounds at the note's pitch: the MULT codes
+// 11, 13 and 15 sound as 10, 12 and 14, and MULT 0 (factor ½) an octave low, so they are left out:
+// 12 × 64 × 32 = 24,576 candidates.
 TimbreTable BuildTimbreTable();
 
 // The linear harmonic amplitudes 1 … count of one register word, relative to no particular scale;

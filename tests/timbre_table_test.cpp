@@ -50,8 +50,11 @@ TEST(TimbreTable, ClosedFormAndSimulationAgree) {
 
 TEST(TimbreTable, HoldsEveryDistinctWordWithFlooredLevels) {
     const TimbreTable table = BuildTimbreTable();
-    EXPECT_EQ(table.size(), 13 * 64 * 32);
-    for (uint16_t word : table.words) EXPECT_NE(fm::UnpackWord(word).modulatorMultiple, 11);
+    EXPECT_EQ(table.size(), 12 * 64 * 32);
+    for (uint16_t word : table.words) {
+        const int multiple = fm::UnpackWord(word).modulatorMultiple;
+        EXPECT_TRUE(multiple != 0 && multiple != 11 && multiple != 13 && multiple != 15) << word;
+    }
     const auto [low, high] = std::minmax_element(table.levels.begin(), table.levels.end());
     EXPECT_GE(*low, -kSpectrumFloorDb);
     EXPECT_LE(*high, 0.0f);
