@@ -7,7 +7,7 @@ VOXTROPE_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic
   clang libclang-rt-14-dev time
   libsndfile1-dev libsamplerate0-dev libkissfft-dev
-  espeak-ng sptk
+  espeak-ng sptk libgme-dev
 )
 
 voxtrope_install_packages() {

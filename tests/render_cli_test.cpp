@@ -35,6 +35,11 @@ TEST_F(RenderCliTest, WritesAWavNextToEachText) {
     const test::ProgramRun fast = Render({"--tempo", "240/241000", "--rate", "8000", "voice.txt"});
     EXPECT_EQ(fast.status, 0) << fast.err;
     EXPECT_EQ(test::ReadText(folder.file("voice.render.wav")).size(), 44u + 2 * 4000);
+
+    // --vgm also writes voice.vgm.
+    const test::ProgramRun withVgm = Render({"--vgm", "voice.txt"});
+    EXPECT_EQ(withVgm.status, 0) << withVgm.err;
+    EXPECT_EQ(test::ReadText(folder.file("voice.vgm")).substr(0, 4), "Vgm ");
 }
 
 TEST_F(RenderCliTest, TextsThatAreNotOursAreRefusedAndWriteNothing) {

@@ -1,0 +1,76 @@
+#include "vgm_writer.h"
+
+#include <algorithm>
+
+#include "timeline.h"
+
+namespace voxtrope::playback {
+namespace {
+
+constexpr uint32_t kVersion = 0x171;
+constexpr uint32_t kDataStart = 0x100;
+constexpr uint32_t kYm2413Clock = 3579545;
+constexpr uint32_t kAy8910Clock = 1789773;
+constexpr uint32_t kK051649Clock = 1789773;
+constexpr uint32_t kSamplesPerTick = 735;  // 44,100 / 60
+
+void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, std::string& error) {
+    error.clear();
+    std::vector<Timeline> timelines;
+    bool used[3] = {false, false, false};
+    for (const MmlChannel& channel : score.channels) {
+        const int chip = static_cast<int>(channel.chip);
+        if (used[chip]) {
+            error = "two channels of one sound chip";
+            return {};
+        }
+        used[chip] = true;
+        timelines.push_back(BuildTimeline(channel, tempo));
+    }
+    size_t ticks = 0;
+    for (const Timeline& timeline : timelines) ticks = std::max(ticks, timeline.ticks.size());
+
+    std::vector<uint8_t> bytes(kDataStart, 0);
+    for (size_t k = 0; k < ticks; ++k) {
+        for (const Timeline& timeline : timelines) {
+            if (k >= timeline.ticks.size()) continue;
+            for (const RegisterWrite& write : timeline.ticks[k]) {
+                switch (timeline.chip) {
+                    case ChipKind::Fm: bytes.insert(bytes.end(), {0x51, static_cast<uint8_t>(write.address), write.value}); break;
+                    case ChipKind::Psg: bytes.insert(bytes.end(), {0xA0, static_cast<uint8_t>(write.address), write.value}); break;
+                    case ChipKind::Scc:
+                        bytes.insert(bytes.end(), {0xD2, static_cast<uint8_t>(write.address >> 8),
+                                                   static_cast<uint8_t>(write.address & 0xFF), write.value});
+                        break;
+                }
+            }
+        }
+        bytes.push_back(0x62);  // wait 735 samples
+    }
+    bytes.push_back(0x66);  // end of sound data
+
+    bytes[0] = 'V';
+    bytes[1] = 'g';
+    bytes[2] = 'm';
+    bytes[3] = ' ';
+    Put32(bytes, 0x04, static_cast<uint32_t>(bytes.size() - 4));
+    Put32(bytes, 0x08, kVersion);
+    Put32(bytes, 0x10, used[static_cast<int>(ChipKind::Fm)] ? kYm2413Clock : 0);
+    Put32(bytes, 0x18, static_cast<uint32_t>(ticks * kSamplesPerTick));
+    Put32(bytes, 0x34, kDataStart - 0x34);
+    if (used[static_cast<int>(ChipKind::Psg)]) {
+        Put32(bytes, 0x74, kAy8910Clock);
+        bytes[0x78] = 0x00;  // AY8910
+        bytes[0x79] = 0x01;  // default flags
+    }
+    Put32(bytes, 0x9C, used[static_cast<int>(ChipKind::Scc)] ? kK051649Clock : 0);
+    return bytes;
+}
+
+}  // namespace voxtrope::playback
