@@ -15,3 +15,5 @@ echo
 bench/batch.sh build
 echo
 build/bench/analyser_bench
+echo
+build/bench/render_bench

@@ -1,4 +1,4 @@
-# Installs the build into a scratch prefix and checks that the programs, the desktop entry and
+# Installs the build into a scratch prefix and checks that the four programs, the desktop entry and
 # the icons land where a desktop looks for them.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE status OUTPUT_QUIET)
@@ -6,7 +6,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 set(expected
-  bin/voxtrope bin/voxtrope-cli
+  bin/voxtrope bin/voxtrope-cli bin/voxtrope-analyse bin/voxtrope-render
   share/applications/org.voxtrope.Voxtrope.desktop
   share/icons/hicolor/16x16/apps/org.voxtrope.Voxtrope.png
   share/icons/hicolor/32x32/apps/org.voxtrope.Voxtrope.png
