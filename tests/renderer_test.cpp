@@ -1,11 +1,13 @@
 // What the renderer plays, measured on the samples: the length of a text at its tempo, the pitch
-// of held notes on each chip, silent rests, each chip's volume law, and the WAV encoding.
+// of held notes on each chip, silent rests, each chip's volume law, the FM voice's harmonics
+// against the two-operator formula, and the WAV encoding.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "chip_clocks.h"
+#include "fm_voice.h"
 #include "mml_reader.h"
 #include "renderer.h"
 #include "timeline.h"
@@ -119,6 +121,57 @@ TEST(Renderer, RestsAreSilentAndVolumeStepsFollowEachChip) {
         EXPECT_NEAR(Db(levelOf(ChipKind::Psg, volume) / levelOf(ChipKind::Psg, 15)), Db(psg), 0.2) << volume;
         // SCC: linear in the volume (floor(sample · V / 16) loses a little).
         EXPECT_NEAR(levelOf(ChipKind::Scc, volume) / levelOf(ChipKind::Scc, 15), volume / 15.0, 0.02) << volume;
+    }
+}
+
+// Harmonic k's amplitude by a Hann-windowed DFT at k · f over the samples [from, to).
+double HarmonicAmplitude(const std::vector<float>& samples, size_t from, size_t to, double frequency) {
+    double re = 0, im = 0;
+    const double length = static_cast<double>(to - from);
+    for (size_t i = from; i < to; ++i) {
+        const double n = static_cast<double>(i - from);
+        const double window = 0.5 - 0.5 * std::cos(2 * M_PI * n / length);
+        re += samples[i] * window * std::cos(2 * M_PI * frequency * n / kRate);
+        im -= samples[i] * window * std::sin(2 * M_PI * frequency * n / kRate);
+    }
+    return std::hypot(re, im) * 4 / length;
+}
+
+// A held FM note without feedback, sine waves, against sin(ωt + β sin(mωt)) (J_n(β) summed per
+// harmonic): within 1.25 dB for every harmonic down to 35 dB below the strongest (the worst seen is
+// 1.02 dB, at 4.6 kHz where the interpolation to 44.1 kHz droops a little). Below that the
+// chip's own quantisation shows: the modulator's output comes from the exponential table shifted
+// right by the total level (8 bits at TL 24, fewer above), which adds sidebands of its own; with
+// an exact modulator the same model agrees within 0.6 dB down to −50 dB.
+TEST(Renderer, FmHarmonicsFollowTheTwoOperatorFormula) {
+    for (int multiple : {1, 2, 3}) {
+        for (int level : {8, 16, 24, 32, 40, 48}) {
+            const std::vector<float> samples = Render("9 @15Q0L%2\n\n9 y0," + std::to_string(32 + multiple) + "y2," +
+                                                      std::to_string(level) + "y3,0V15O3A%192\n  ;TOTAL R%192\n");
+            const double f = FNumberFrequency(FNumberOf(220.0));
+            const double beta = fm::ModulationIndex(level);
+            std::vector<double> expected(40, 0.0), measured(40, 0.0);
+            for (int n = -60; n <= 60; ++n) {
+                const int harmonic = 1 + n * multiple;
+                if (harmonic == 0 || std::abs(harmonic) >= 40) continue;
+                double amplitude = std::cyl_bessel_j(std::abs(n), beta) * (n < 0 && n % 2 != 0 ? -1 : 1);
+                if (harmonic < 0) amplitude = -amplitude;  // folded: sin(−x) = −sin x
+                expected[std::abs(harmonic)] += amplitude;
+            }
+            double peak = 0, measuredPeak = 0;
+            for (int k = 1; k < 40; ++k) {
+                expected[k] = std::abs(expected[k]);
+                measured[k] = HarmonicAmplitude(samples, 4410, 4410 + 65536, k * f);
+                peak = std::max(peak, expected[k]);
+                measuredPeak = std::max(measuredPeak, measured[k]);
+            }
+            for (int k = 1; k < 40; ++k) {
+                const double want = Db(expected[k] / peak);
+                if (want < -35) continue;
+                EXPECT_NEAR(Db(measured[k] / measuredPeak), want, 1.25)
+                    << "MULT " << multiple << " TL " << level << " harmonic " << k;
+            }
+        }
     }
 }
 
