@@ -10,6 +10,7 @@
 #include "fm_voice.h"
 #include "mml_reader.h"
 #include "renderer.h"
+#include "signal_measures.h"
 #include "timeline.h"
 #include "wav_writer.h"
 
@@ -29,26 +30,12 @@ std::string Header(ChipKind chip) {
     return chip == ChipKind::Fm ? "9 @15Q0L%2\n\n9 " : chip == ChipKind::Psg ? "1 L%2\n\n1 " : "4 @00L%2\n\n4 ";
 }
 
-// The frequency of a periodic signal from its rising zero crossings (linearly interpolated)
-// between samples `from` and `to`.
 double MeasuredFrequency(const std::vector<float>& samples, size_t from, size_t to) {
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (size_t i = from + 1; i < to; ++i) {
-        if (samples[i - 1] < 0 && samples[i] >= 0) {
-            const double at = (i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]);
-            if (first < 0) first = at;
-            last = at;
-            ++crossings;
-        }
-    }
-    return crossings > 1 ? (crossings - 1) * kRate / (last - first) : 0.0;
+    return test::ZeroCrossingFrequency(samples, static_cast<int64_t>(from), static_cast<int64_t>(to), kRate);
 }
 
 double Rms(const std::vector<float>& samples, size_t from, size_t to) {
-    double sum = 0;
-    for (size_t i = from; i < to; ++i) sum += static_cast<double>(samples[i]) * samples[i];
-    return std::sqrt(sum / static_cast<double>(to - from));
+    return test::Rms(samples, static_cast<int64_t>(from), static_cast<int64_t>(to));
 }
 
 double Db(double ratio) { return 20 * std::log10(ratio); }

@@ -11,6 +11,7 @@
 #include "chip_clocks.h"
 #include "mml_reader.h"
 #include "renderer.h"
+#include "signal_measures.h"
 #include "test_support.h"
 #include "vgm_writer.h"
 
@@ -73,20 +74,6 @@ std::vector<Sounding> ReadVgm(const std::vector<uint8_t>& bytes, int64_t& totalS
     return out;
 }
 
-double MeasuredFrequency(const std::vector<float>& samples, int64_t from, int64_t to) {
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (int64_t i = from + 1; i < to; ++i) {
-        if (samples[i - 1] < 0 && samples[i] >= 0) {
-            const double x = (i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]);
-            if (first < 0) first = x;
-            last = x;
-            ++crossings;
-        }
-    }
-    return crossings > 1 ? (crossings - 1) * 44100.0 / (last - first) : 0.0;
-}
-
 TEST(Vgm, RegisterWritesGiveTheNotesOfTheWav) {
     const char* headers[] = {"9 @15Q0L%2\r\n\r\n9 ", "1 L%2\r\n\r\n1 ", "4 @00L%2\r\n\r\n4 "};
     const uint32_t clockFields[] = {0x10, 0x74, 0x9C};
@@ -121,7 +108,7 @@ TEST(Vgm, RegisterWritesGiveTheNotesOfTheWav) {
         for (size_t n = 0; n < notes.size(); ++n) {
             EXPECT_NEAR(notes[n].from, starts[n] / 96 * 44100, 735) << chip << " note " << n;
             EXPECT_NEAR(notes[n].to, ends[n] / 96 * 44100, 735) << chip << " note " << n;
-            const double measured = MeasuredFrequency(wav, notes[n].from + 441, notes[n].to - 441);
+            const double measured = test::ZeroCrossingFrequency(wav, notes[n].from + 441, notes[n].to - 441, 44100);
             EXPECT_NEAR(1200 * std::log2(measured / notes[n].frequency), 0.0, 2.0) << chip << " note " << n;
         }
     }
