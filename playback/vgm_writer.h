@@ -1,4 +1,4 @@
-// VGM 1.71 files (the VGM specification, VGMPlay distribution): the same register writes the WAV
+// VGM 1.71 files (format document vgmspec171.txt of the VGMPlay distribution): the same register writes the WAV
 // is rendered from, for the YM2413 (FM), the AY8910 (PSG) and the K051649 (SCC) at the MSX clocks,
 // one 1/60 s wait (735 samples at 44.1 kHz) after each player tick.
 #pragma once
