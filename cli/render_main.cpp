@@ -1,6 +1,6 @@
 // voxtrope-render: plays MML texts the converter wrote through models of their sound chips and
 // writes each as a WAV file next to it (voice.txt → voice.render.wav), and with --vgm also as a VGM
-// file (voice.vgm).
+// file (voice.vgm), and with --plot as a piano roll (voice.svg).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "messages.h"
 #include "mml_reader.h"
 #include "output_file.h"
+#include "piano_roll.h"
 #include "renderer.h"
 #include "settings.h"
 #include "vgm_writer.h"
@@ -20,7 +21,7 @@ namespace {
 using namespace voxtrope;
 
 constexpr char kUsage[] =
-    "usage: voxtrope-render [--tempo TEXT] [--vgm] [--rate HZ] TEXT...\n"
+    "usage: voxtrope-render [--tempo TEXT] [--vgm] [--plot] [--rate HZ] TEXT...\n"
     "Try 'voxtrope-render --help' for more.\n";
 
 constexpr char kNotMml[] = "MMLとして読めません: ";  // followed by the reader's line and column
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     std::string tempoText = "120";
     int rate = 44100;
     bool vgm = false;
+    bool plot = false;
     std::vector<std::string> files;
     CLI::App app{"Plays MML texts written by voxtrope-cli through models of their sound chip (FM: YM2413, PSG: "
                  "AY-3-8910, SCC: K051649) and writes each as a 16-bit mono WAV file next to it.",
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
     app.add_option("-t,--tempo", tempoText, "Tempo 75-320 the text was converted at (a \"/\" part is ignored)")
         ->capture_default_str();
     app.add_flag("--vgm", vgm, "Also write NAME.vgm (VGM 1.71: YM2413, AY8910 or K051649 writes)");
+    app.add_flag("--plot", plot,
+                 "Also write NAME.svg, the piano roll: the notes over the pitch of NAME.bin when it is there");
     app.add_option("--rate", rate, "Sample rate of the WAV file in Hz")
         ->check(CLI::Range(8000, 192000))
         ->capture_default_str();
@@ -95,6 +99,15 @@ int main(int argc, char** argv) {
         }
         if (message.empty() && vgm) {
             message = SaveTextFile(reinterpret_cast<const char*>(vgmBytes.data()), vgmBytes.size(), OutputPath(file, ".vgm"));
+        }
+        if (message.empty() && plot) {
+            // The frames the text was converted from, when the frame file lies next to it.
+            std::string frames;
+            const bool haveFrames = ReadText(OutputPath(file, ".bin"), frames).empty();
+            const std::vector<uint8_t> frameBytes(frames.begin(), frames.end());
+            const std::string svg =
+                playback::PianoRollSvg(playback::BuildPianoRoll(score, tempo, haveFrames ? &frameBytes : nullptr));
+            message = SaveTextFile(svg.data(), svg.size(), OutputPath(file, ".svg"));
         }
         if (message.empty()) {
             report.finished(file);

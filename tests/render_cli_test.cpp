@@ -36,10 +36,11 @@ TEST_F(RenderCliTest, WritesAWavNextToEachText) {
     EXPECT_EQ(fast.status, 0) << fast.err;
     EXPECT_EQ(test::ReadText(folder.file("voice.render.wav")).size(), 44u + 2 * 4000);
 
-    // --vgm also writes voice.vgm.
-    const test::ProgramRun withVgm = Render({"--vgm", "voice.txt"});
-    EXPECT_EQ(withVgm.status, 0) << withVgm.err;
+    // --vgm also writes voice.vgm; --plot the piano roll voice.svg.
+    const test::ProgramRun more = Render({"--vgm", "--plot", "voice.txt"});
+    EXPECT_EQ(more.status, 0) << more.err;
     EXPECT_EQ(test::ReadText(folder.file("voice.vgm")).substr(0, 4), "Vgm ");
+    EXPECT_EQ(test::ReadText(folder.file("voice.svg")).substr(0, 4), "<svg");
 }
 
 TEST_F(RenderCliTest, TextsThatAreNotOursAreRefusedAndWriteNothing) {

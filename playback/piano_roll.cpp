@@ -1,0 +1,201 @@
+#include "piano_roll.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "chip_clocks.h"
+
+namespace voxtrope::playback {
+namespace {
+
+double Seconds(int64_t ticks, int tempo) { return static_cast<double>(ticks) * 60.0 / (48.0 * tempo); }
+
+// The pitch a note sounds at, in semitones: FM notes raised by their fine pitch; PSG and SCC notes
+// with detune from their period (the converter's offset from 440 Hz's period).
+double SoundingPitch(const MmlEvent& event, ChipKind chip) {
+    if (!event.detuned) return event.note;
+    if (chip == ChipKind::Fm) return event.note + event.detune / 256.0;
+    const double period = kA4PeriodMilli + event.detune / 8.0 + (chip == ChipKind::Scc ? 1.0 : 0.0);
+    return 57 + 12 * std::log2(kPeriodBase / std::max(1.0, period) / 440.0);
+}
+
+// A number with at most one decimal and no trailing ".0": 40, 40.5.
+std::string Num(double value) {
+    char text[32];
+    const long tenths = std::lround(value * 10);
+    if (tenths % 10 == 0) {
+        std::snprintf(text, sizeof text, "%ld", tenths / 10);
+    } else {
+        std::snprintf(text, sizeof text, "%.1f", tenths / 10.0);
+    }
+    return text;
+}
+
+class Svg {
+public:
+    void add(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        char line[512];
+        va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(line, sizeof line, format, arguments);
+        va_end(arguments);
+        text_ += line;
+    }
+    void raw(const std::string& text) { text_ += text; }
+    std::string text_;
+};
+
+}  // namespace
+
+PianoRoll BuildPianoRoll(const MmlScore& score, int tempo, const std::vector<uint8_t>* frameFile) {
+    PianoRoll roll;
+    roll.tempo = tempo;
+    if (score.channels.empty()) return roll;
+    const MmlChannel& channel = score.channels[0];
+    roll.seconds = Seconds(channel.totalTicks, tempo);
+    const uint8_t unset[3] = {255, 255, 255};
+    const uint8_t* registers = unset;
+    for (const MmlEvent& event : channel.events) {
+        const double start = Seconds(event.start, tempo), end = Seconds(event.start + event.ticks, tempo);
+        if (event.rest) {
+            if (!roll.restEnds.empty() && roll.restEnds.back() == start) {
+                roll.restEnds.back() = end;
+            } else {
+                roll.restStarts.push_back(start);
+                roll.restEnds.push_back(end);
+            }
+            continue;
+        }
+        if (!std::equal(registers, registers + 3, event.registers)) roll.timbreChanges.push_back(start);
+        registers = event.registers;
+        const double pitch = SoundingPitch(event, channel.chip);
+        if (!roll.notes.empty() && roll.notes.back().end == start && roll.notes.back().pitch == pitch &&
+            roll.notes.back().volume == event.volume) {
+            roll.notes.back().end = end;  // held on: one bar
+        } else {
+            roll.notes.push_back({start, end, pitch, event.note, event.volume});
+        }
+    }
+    double low = 1e9, high = -1e9;
+    for (const RollNote& note : roll.notes) low = std::min(low, note.pitch), high = std::max(high, note.pitch);
+
+    if (frameFile != nullptr) {
+        const size_t count = frameFile->size() / 16;
+        int loudest = 1;
+        for (size_t k = 0; k < count; ++k) loudest = std::max(loudest, (*frameFile)[k * 16 + 8] | (*frameFile)[k * 16 + 9] << 8);
+        size_t noteAt = 0;
+        for (size_t k = 0; k < count; ++k) {
+            const uint8_t* record = frameFile->data() + k * 16;
+            const int word = record[4] | record[5] << 8;
+            RollFrame frame{(k + 0.5) / 60.0, -1.0, (record[8] | record[9] << 8) / static_cast<double>(loudest), false};
+            if (word > 0) {
+                frame.pitch = 57 + 12 * std::log2(2.0 * word / 440.0);
+                low = std::min(low, frame.pitch), high = std::max(high, frame.pitch);
+                while (noteAt < roll.notes.size() && roll.notes[noteAt].end <= frame.time) ++noteAt;
+                if (noteAt < roll.notes.size() && roll.notes[noteAt].start <= frame.time) {
+                    frame.offPitch = std::abs(roll.notes[noteAt].pitch - frame.pitch) > 0.5;
+                }
+            }
+            roll.frames.push_back(frame);
+        }
+    }
+    if (low <= high) {
+        roll.lowest = static_cast<int>(std::floor(low)) - 2;
+        roll.highest = static_cast<int>(std::ceil(high)) + 2;
+    }
+    return roll;
+}
+
+std::string PianoRollSvg(const PianoRoll& roll) {
+    constexpr double kKeys = 40;                    // the keyboard axis
+    constexpr double kLane = 60, kTimbreLane = 16;  // loudness and timbre lanes below the roll
+    const double x0 = kKeys;
+    const double rows = roll.highest - roll.lowest + 1;
+    const double rollHeight = rows * kSvgPixelsPerSemitone;
+    const double width = x0 + std::max(1.0, roll.seconds) * kSvgPixelsPerSecond + 10;
+    const double loudnessTop = rollHeight + 20, timbreTop = loudnessTop + kLane + 10;
+    const double height = timbreTop + kTimbreLane + 20;
+    auto x = [&](double seconds) { return x0 + seconds * kSvgPixelsPerSecond; };
+    auto y = [&](double pitch) { return (roll.highest + 0.5 - pitch) * kSvgPixelsPerSemitone; };
+    static const char* const kNames[] = {"C", "C+", "D", "D+", "E", "F", "F+", "G", "G+", "A", "A+", "B"};
+
+    Svg svg;
+    svg.add("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" font-family=\"sans-serif\" font-size=\"7\">\n", width, height);
+    svg.add("<rect width=\"100%%\" height=\"100%%\" fill=\"#fcfcfc\"/>\n");
+    // Keyboard: a row per semitone, the sharps darker, every C named with its octave.
+    for (int pitch = roll.lowest; pitch <= roll.highest; ++pitch) {
+        const bool sharp = kNames[((pitch % 12) + 12) % 12][1] == '+';
+        svg.add("<rect x=\"0\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\"/>\n", y(pitch) - kSvgPixelsPerSemitone / 2,
+                width, kSvgPixelsPerSemitone, sharp ? "#eeeeee" : "#f8f8f8");
+        if (pitch % 12 == 0) svg.add("<text x=\"2\" y=\"%.1f\">O%d%s</text>\n", y(pitch) + 3, pitch / 12, kNames[0]);
+    }
+    // Time: a line each second and each bar (192 ticks).
+    for (int s = 0; s <= static_cast<int>(roll.seconds); ++s) {
+        svg.add("<line class=\"second\" x1=\"%.1f\" y1=\"0\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#dddddd\"/>\n", x(s), x(s), height - 12);
+        svg.add("<text x=\"%.1f\" y=\"%.1f\">%ds</text>\n", x(s) + 1, height - 3, s);
+    }
+    const double bar = 192 * 60.0 / (48.0 * roll.tempo);
+    for (int b = 0; b * bar <= roll.seconds; ++b) {
+        svg.add("<line class=\"bar\" x1=\"%.1f\" y1=\"0\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#9999cc\" stroke-dasharray=\"2,2\"/>\n",
+                x(b * bar), x(b * bar), rollHeight);
+    }
+    for (size_t r = 0; r < roll.restStarts.size(); ++r) {
+        svg.add("<rect class=\"rest\" x=\"%.1f\" y=\"0\" width=\"%.1f\" height=\"%.1f\" fill=\"#000000\" fill-opacity=\"0.06\"/>\n",
+                x(roll.restStarts[r]), (roll.restEnds[r] - roll.restStarts[r]) * kSvgPixelsPerSecond, rollHeight);
+    }
+    // The layers with many shapes are one path each, a short subpath a shape, to keep a 5-minute
+    // picture small.
+    std::string path;
+    for (const RollNote& note : roll.notes) {
+        const std::string w = Num((note.end - note.start) * kSvgPixelsPerSecond);
+        path += "M" + Num(x(note.start)) + " " + Num(y(note.pitch) - kSvgPixelsPerSemitone / 2) + "h" + w + "v" +
+                Num(kSvgPixelsPerSemitone) + "h-" + w + "z";
+    }
+    svg.raw("<path class=\"notes\" fill=\"#4a7fd4\" d=\"" + path + "\"/>\n");
+    // The frames' own pitch, a line broken where they have none; off-pitch frames marked.
+    std::string points;
+    auto flush = [&] {
+        if (!points.empty()) svg.raw("<polyline class=\"pitch\" fill=\"none\" stroke=\"#d9480f\" points=\"" + points + "\"/>\n");
+        points.clear();
+    };
+    for (const RollFrame& frame : roll.frames) {
+        if (frame.pitch < 0) {
+            flush();
+            continue;
+        }
+        points += Num(x(frame.time)) + "," + Num(y(frame.pitch)) + " ";
+    }
+    flush();
+    path.clear();
+    for (const RollFrame& frame : roll.frames) {
+        if (frame.offPitch) path += "M" + Num(x(frame.time) - 1.5) + " " + Num(y(frame.pitch) - 1.5) + "h3v3h-3z";
+    }
+    if (!path.empty()) svg.raw("<path class=\"off\" fill=\"#c00000\" d=\"" + path + "\"/>\n");
+    // Loudness lane: the written V steps as bars, the frames' amplitude as a line.
+    svg.add("<text x=\"2\" y=\"%.1f\">V</text>\n", loudnessTop + 8);
+    path.clear();
+    for (const RollNote& note : roll.notes) {
+        const std::string w = Num((note.end - note.start) * kSvgPixelsPerSecond);
+        const double h = note.volume / 15.0 * kLane;
+        path += "M" + Num(x(note.start)) + " " + Num(loudnessTop + kLane - h) + "h" + w + "v" + Num(h) + "h-" + w + "z";
+    }
+    svg.raw("<path class=\"volume\" fill=\"#9bb8e8\" d=\"" + path + "\"/>\n");
+    for (const RollFrame& frame : roll.frames) {
+        points += Num(x(frame.time)) + "," + Num(loudnessTop + kLane - frame.amplitude * kLane) + " ";
+    }
+    if (!points.empty()) {
+        svg.raw("<polyline class=\"amplitude\" fill=\"none\" stroke=\"#333333\" points=\"" + points + "\"/>\n");
+        points.clear();
+    }
+    // Timbre lane: a tick at each register write.
+    svg.add("<text x=\"2\" y=\"%.1f\">y</text>\n", timbreTop + 10);
+    path.clear();
+    for (double change : roll.timbreChanges) path += "M" + Num(x(change)) + " " + Num(timbreTop) + "v" + Num(kTimbreLane);
+    svg.raw("<path class=\"timbre\" stroke=\"#2b8a3e\" d=\"" + path + "\"/>\n");
+    svg.add("</svg>\n");
+    return svg.text_;
+}
+
+}  // namespace voxtrope::playback

@@ -1,0 +1,86 @@
+// The piano roll: a known text and frame file give bars, rests and marks at known places in the
+// SVG; a 5-minute conversion's picture stays under 2 MB.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "conversion.h"
+#include "mml_reader.h"
+#include "piano_roll.h"
+#include "test_support.h"
+
+namespace voxtrope::playback {
+namespace {
+
+int Count(const std::string& text, const std::string& what) {
+    int count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+TEST(PianoRoll, NotesRestsAndMarksLandWhereTheTextAndFramesSay) {
+    // One second of A4, one of rest, at 120 (96 ticks a second); the frames sing A+4 for the
+    // first second (100 cents above the written note) and nothing after.
+    MmlScore score;
+    ASSERT_EQ(ReadMml("9 @15Q0L%2\n\n9 y0,33y2,20y3,0V15O4A%96R%96\n  ;TOTAL R%192\n", score), "");
+    std::vector<test::FrameSpec> frames(60, test::FrameSpec{0x0141, 233, 1000});
+    frames.resize(120, test::FrameSpec{0, 0, 0});
+    const std::vector<uint8_t> bytes = test::Records(frames);
+    const PianoRoll roll = BuildPianoRoll(score, 120, &bytes);
+    ASSERT_EQ(roll.notes.size(), 1u);
+    EXPECT_DOUBLE_EQ(roll.notes[0].start, 0.0);
+    EXPECT_DOUBLE_EQ(roll.notes[0].end, 1.0);
+    ASSERT_EQ(roll.restStarts.size(), 1u);
+    EXPECT_DOUBLE_EQ(roll.restStarts[0], 1.0);
+    EXPECT_DOUBLE_EQ(roll.restEnds[0], 2.0);
+    EXPECT_EQ(roll.timbreChanges, std::vector<double>{0.0});
+    EXPECT_EQ(roll.lowest, 55);   // two semitones of room below A4
+    EXPECT_EQ(roll.highest, 60);  // and above A+4 (58 rounded up)
+
+    const std::string svg = PianoRollSvg(roll);
+    // The keyboard is 40 pixels wide; 100 pixels a second; row of pitch p at (60.5 − p) · 8.
+    EXPECT_NE(svg.find("<path class=\"notes\" fill=\"#4a7fd4\" d=\"M40 24h100v8h-100z\"/>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<rect class=\"rest\" x=\"140.0\" y=\"0\" width=\"100.0\""), std::string::npos);
+    EXPECT_EQ(Count(svg, "h3v3h-3z"), 60);             // every sung frame is 100 cents off
+    EXPECT_EQ(Count(svg, "class=\"pitch\""), 1);       // one stretch of pitch
+    EXPECT_NE(svg.find("<path class=\"timbre\" stroke=\"#2b8a3e\" d=\"M40 "), std::string::npos);
+    EXPECT_EQ(Count(svg, "class=\"bar\""), 2);         // bars at 0 and 2 s (a bar lasts 2 s at 120)
+    EXPECT_EQ(svg.rfind("</svg>\n"), svg.size() - 7);
+
+    // Notes alone, without a frame file.
+    const std::string bare = PianoRollSvg(BuildPianoRoll(score, 120, nullptr));
+    EXPECT_EQ(Count(bare, "class=\"pitch\""), 0);
+    EXPECT_EQ(Count(bare, "h100v8h-100z"), 1);
+}
+
+TEST(PianoRoll, FiveMinutesStayUnderTwoMegabytes) {
+    const test::TempFolder folder;
+    std::vector<test::FrameSpec> frames;
+    for (int i = 0; i < 18000; ++i) {
+        frames.push_back({static_cast<uint16_t>(i * 7919), static_cast<uint16_t>((i / 37) % 5 ? 80 + (i * 13) % 700 : 0),
+                          static_cast<uint16_t>((i * 2654435761u) >> 16)});
+    }
+    const std::vector<uint8_t> bytes = test::Records(frames);
+    test::WriteBytes(folder.file("t.bin"), bytes);
+    SettingsFields fields;
+    fields.tempo = "120";
+    fields.volume = "100";
+    fields.correction = "0";
+    fields.path = folder.file("t.bin");
+    fields.detuneOff = false;
+    fields.soundSource = SoundSource::Fm;
+    fields.frameUnit = 60;
+    RememberedSettings remembered;
+    const ConversionSettings settings = SettingsFromFields(fields);
+    ASSERT_EQ(ValidateSettings(settings, remembered), "");
+    auto workspace = test::NewWorkspace();
+    ASSERT_EQ(RunConversion(settings, remembered, *workspace), "");
+    MmlScore score;
+    ASSERT_EQ(ReadMml(test::ReadText(folder.file("t.txt")), score), "");
+    const std::string svg = PianoRollSvg(BuildPianoRoll(score, 120, &bytes));
+    std::printf("SVG of 18000 changing frames: %zu bytes\n", svg.size());
+    EXPECT_LT(svg.size(), 2u << 20);
+}
+
+}  // namespace
+}  // namespace voxtrope::playback
