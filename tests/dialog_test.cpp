@@ -3,6 +3,7 @@
 // driven through QTest. Runs headless on the offscreen platform, or on a real display.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,18 +33,21 @@ using namespace voxtrope::app;
 
 namespace {
 
-// Once a modal window other than `except` is up, hands it to `handle`. Polled from the event
-// loop, so it also runs inside the nested loop of a modal box.
-void WhenModalShows(QWidget* except, std::function<void(QWidget*)> handle) {
+// Once a modal window other than `except` is up (and, when `wanted` is given, one it accepts),
+// hands it to `handle`. Polled from the event loop, so it also runs inside the nested loop of a
+// modal box.
+void WhenModalShows(QWidget* except, std::function<void(QWidget*)> handle,
+                    std::function<bool(QWidget*)> wanted = {}) {
     auto* timer = new QTimer;
-    auto attempts = std::make_shared<int>(0);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
     QObject::connect(timer, &QTimer::timeout, [=] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal != nullptr && modal != except && modal->isVisible()) {
+        if (modal != nullptr && modal != except && modal->isVisible() && (!wanted || wanted(modal))) {
             timer->stop();
             timer->deleteLater();
             handle(modal);
-        } else if (++*attempts > 100000) {
+        } else if (started->elapsed() > 120000) {  // ms: gives up so that a failing test ends
             timer->stop();
             timer->deleteLater();
         }
@@ -58,18 +62,18 @@ struct BoxSeen {
     bool okOnly = false;
 };
 
-// Reads the next message box and dismisses it with OK.
+// Reads the next message box and dismisses it with OK. Other modal windows (the progress window
+// of an analysis) are passed over.
 void AnswerNextBox(QWidget* dialog, BoxSeen& seen) {
     WhenModalShows(dialog, [&seen](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
-        if (box == nullptr) return;
         seen.shown = true;
         seen.text = box->text();
         seen.title = box->windowTitle();
         seen.icon = box->icon();
         seen.okOnly = box->buttons().size() == 1 && box->standardButtons() == QMessageBox::Ok;
         box->button(QMessageBox::Ok)->click();
-    });
+    }, [](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; });
 }
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
