@@ -24,17 +24,9 @@ int main() {
     auto workspace = test::NewWorkspace();
     std::printf("| 300 s text (18000 frames) | render seconds | × real time | VGM seconds |\n|---|---|---|---|\n");
     for (SoundSource source : {SoundSource::Fm, SoundSource::Psg, SoundSource::Scc}) {
-        SettingsFields fields;
-        fields.tempo = "120";
-        fields.volume = "100";
-        fields.correction = "0";
-        fields.path = folder.file("song.bin");
-        fields.detuneOff = source == SoundSource::Fm;
-        fields.soundSource = source;
-        fields.frameUnit = 60;
-        RememberedSettings remembered;
-        const ConversionSettings settings = SettingsFromFields(fields);
-        if (!ValidateSettings(settings, remembered).empty() || !RunConversion(settings, remembered, *workspace).empty()) return 1;
+        if (!test::ConvertFrameFile(folder.file("song.bin"), source, source != SoundSource::Fm, "120", *workspace).empty()) {
+            return 1;
+        }
         playback::MmlScore score;
         if (!playback::ReadMml(test::ReadText(folder.file("song.txt")), score).empty()) return 1;
         auto start = std::chrono::steady_clock::now();

@@ -69,19 +69,10 @@ TEST(ReadMml, TextsTheConverterWritesReadBack) {
     for (const char* source : {"fm", "psg", "scc"}) {
         for (bool detune : {false, true}) {
             for (const char* tempo : {"120", "75", "320/318000"}) {
-                SettingsFields fields;
-                fields.tempo = tempo;
-                fields.volume = "100";
-                fields.correction = "5";
-                fields.path = folder.file("t.bin");
-                fields.detuneOff = !detune;
-                fields.soundSource = std::string(source) == "fm" ? SoundSource::Fm
-                                     : std::string(source) == "psg" ? SoundSource::Psg : SoundSource::Scc;
-                fields.frameUnit = 60;
-                RememberedSettings remembered;
-                const ConversionSettings settings = SettingsFromFields(fields);
-                ASSERT_EQ(ValidateSettings(settings, remembered), "");
-                ASSERT_EQ(RunConversion(settings, remembered, *workspace), "");
+                const SoundSource kind = std::string(source) == "fm"    ? SoundSource::Fm
+                                         : std::string(source) == "psg" ? SoundSource::Psg
+                                                                        : SoundSource::Scc;
+                ASSERT_EQ(test::ConvertFrameFile(folder.file("t.bin"), kind, detune, tempo, *workspace, "5"), "");
                 MmlScore score;
                 EXPECT_EQ(ReadMml(test::ReadText(folder.file("t.txt")), score), "") << source << detune << tempo;
                 ASSERT_EQ(score.channels.size(), 1u);

@@ -62,19 +62,8 @@ TEST(PianoRoll, FiveMinutesStayUnderTwoMegabytes) {
     }
     const std::vector<uint8_t> bytes = test::Records(frames);
     test::WriteBytes(folder.file("t.bin"), bytes);
-    SettingsFields fields;
-    fields.tempo = "120";
-    fields.volume = "100";
-    fields.correction = "0";
-    fields.path = folder.file("t.bin");
-    fields.detuneOff = false;
-    fields.soundSource = SoundSource::Fm;
-    fields.frameUnit = 60;
-    RememberedSettings remembered;
-    const ConversionSettings settings = SettingsFromFields(fields);
-    ASSERT_EQ(ValidateSettings(settings, remembered), "");
     auto workspace = test::NewWorkspace();
-    ASSERT_EQ(RunConversion(settings, remembered, *workspace), "");
+    ASSERT_EQ(test::ConvertFrameFile(folder.file("t.bin"), SoundSource::Fm, true, "120", *workspace), "");
     MmlScore score;
     ASSERT_EQ(ReadMml(test::ReadText(folder.file("t.txt")), score), "");
     const std::string svg = PianoRollSvg(BuildPianoRoll(score, 120, &bytes));

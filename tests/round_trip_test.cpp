@@ -62,19 +62,8 @@ TEST(RoundTrip, RenderedPitchFollowsTheRecording) {
     const test::TempFolder folder;
     const std::vector<uint8_t> frames = EncodeFrameFile(recorded);
     test::WriteBytes(folder.file("voice.bin"), frames);
-    SettingsFields fields;
-    fields.tempo = "120";
-    fields.volume = "100";
-    fields.correction = "0";
-    fields.path = folder.file("voice.bin");
-    fields.detuneOff = true;
-    fields.soundSource = SoundSource::Fm;
-    fields.frameUnit = 60;
-    RememberedSettings remembered;
-    const ConversionSettings settings = SettingsFromFields(fields);
-    ASSERT_EQ(ValidateSettings(settings, remembered), "");
     auto workspace = test::NewWorkspace();
-    ASSERT_EQ(RunConversion(settings, remembered, *workspace), "");
+    ASSERT_EQ(test::ConvertFrameFile(folder.file("voice.bin"), SoundSource::Fm, false, "120", *workspace), "");
 
     playback::MmlScore score;
     ASSERT_EQ(playback::ReadMml(test::ReadText(folder.file("voice.txt")), score), "");

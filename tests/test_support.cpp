@@ -111,6 +111,22 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     return run;
 }
 
+std::string ConvertFrameFile(const std::string& path, SoundSource source, bool detune, const std::string& tempo,
+                             Workspace& workspace, const std::string& correction) {
+    SettingsFields fields;
+    fields.tempo = tempo;
+    fields.volume = "100";
+    fields.correction = correction;
+    fields.path = path;
+    fields.detuneOff = !detune;
+    fields.soundSource = source;
+    fields.frameUnit = 60;
+    RememberedSettings remembered;
+    const ConversionSettings settings = SettingsFromFields(fields);
+    std::string message = ValidateSettings(settings, remembered);
+    return message.empty() ? RunConversion(settings, remembered, workspace) : message;
+}
+
 std::unique_ptr<Workspace> NewWorkspace() { return std::make_unique<Workspace>(); }
 
 }  // namespace voxtrope::test

@@ -64,6 +64,11 @@ struct RunOptions {
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& words,
                       const std::filesystem::path& folder, const RunOptions& options = {});
 
+// Converts the frame file at `path` as voxtrope-cli would with these options (correction 0 unless
+// given, volume 100, unit 1/60 s), in `workspace`; returns the message, "" when the text was written.
+std::string ConvertFrameFile(const std::string& path, SoundSource source, bool detune, const std::string& tempo,
+                             Workspace& workspace, const std::string& correction = "0");
+
 // A workspace as the process starts with it: every table zero, the pool empty.
 std::unique_ptr<Workspace> NewWorkspace();
 
