@@ -44,13 +44,12 @@ inline constexpr int kCarrierMultipleCode = 1;
 // 0x04 / 0x05 modulator / carrier: AR 15 (instant attack), DR 0 (no decay).
 // 0x06 modulator: SL 0, RR 0 (its envelope freezes at key-off anyway).
 // 0x07 carrier: SL 0, RR 15 (a rest silences the note at once).
-// Register 0x00 always has EG-TYP 1 (the frame's value + 0x20).
+// Register 0x00 always has EG-TYP 1: the frame's value + 0x20, as the MML's y0 value already is.
 inline constexpr uint8_t kCarrierRegister01 = 0x21;
 inline constexpr uint8_t kAttackDecay04 = 0xF0;
 inline constexpr uint8_t kAttackDecay05 = 0xF0;
 inline constexpr uint8_t kSustainRelease06 = 0x00;
 inline constexpr uint8_t kSustainRelease07 = 0x0F;
-inline constexpr uint8_t kModulatorRegister00Base = 0x20;
 
 // The peak phase deviation the modulator gives the carrier at total level TL, in radians:
 // 2π · 4084/1024 · 2^(−TL/8) = 25.06 · 2^(−TL/8) (about 8π at TL 0).

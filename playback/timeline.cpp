@@ -23,7 +23,9 @@ private:
     size_t tick_ = 0;
 };
 
-void FmNote(Writer& out, const MmlEvent& event, bool keyed, int (&registers)[3], int& volume) {
+// Writes an FM note (registers that changed, volume, F-number with the key on) and returns its
+// F-number, which a following rest keys off.
+FNumber FmNote(Writer& out, const MmlEvent& event, bool keyed, int (&registers)[3], int& volume) {
     constexpr uint8_t kAddress[3] = {0x00, 0x02, 0x03};
     for (int k = 0; k < 3; ++k) {
         if (registers[k] != event.registers[k]) out.write(kAddress[k], event.registers[k]);
@@ -36,6 +38,7 @@ void FmNote(Writer& out, const MmlEvent& event, bool keyed, int (&registers)[3],
     const FNumber f = FNumberOf(NoteFrequency(event.note, cents));
     out.write(0x10, static_cast<uint8_t>(f.fnumber & 0xFF));
     out.write(0x20, static_cast<uint8_t>(0x10 | f.block << 1 | f.fnumber >> 8));  // key on (held: legato)
+    return f;
 }
 
 int PeriodOf(const MmlEvent& event, ChipKind chip) {
@@ -101,12 +104,9 @@ Timeline BuildTimeline(const MmlChannel& channel, int tempo) {
             continue;
         }
         switch (channel.chip) {
-            case ChipKind::Fm: {
-                FmNote(out, event, keyed, registers, volume);
-                const double cents = event.detuned ? event.detune * 100.0 / 256.0 : 0.0;
-                lastF = FNumberOf(NoteFrequency(event.note, cents));
+            case ChipKind::Fm:
+                lastF = FmNote(out, event, keyed, registers, volume);
                 break;
-            }
             case ChipKind::Psg:
             case ChipKind::Scc: {
                 const int p = PeriodOf(event, channel.chip);
