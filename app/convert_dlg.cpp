@@ -1,6 +1,8 @@
 #include "convert_dlg.h"
 
 #include "analyser_messages.h"
+#include "output_file.h"
+#include "preview_window.h"
 #include "recording_analysis.h"
 
 #include <QButtonGroup>
@@ -17,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMediaDevices>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -99,7 +102,7 @@ CConvertDlg::CConvertDlg(voxtrope::RememberedSettings& remembered, voxtrope::Wor
 void CConvertDlg::CreateControls() {
     const DialogUnits units(font());
     QButtonGroup* group = nullptr;
-    for (const ControlTemplate& item : kControls) {
+    auto create = [&](const ControlTemplate& item) {
         const QString text = QString::fromUtf8(item.text);
         QWidget* control = nullptr;
         switch (item.kind) {
@@ -144,7 +147,9 @@ void CConvertDlg::CreateControls() {
             control->setObjectName(QString::number(item.id));
             m_controls[item.id] = control;
         }
-    }
+    };
+    for (const ControlTemplate& item : kControls) create(item);
+    create(kPreviewButton);
     setFixedSize(units.x(kDialogWidth), units.y(kDialogHeight));
 }
 
@@ -180,6 +185,8 @@ void CConvertDlg::DoDataExchange() {
             &CConvertDlg::OnConvert);
     connect(qobject_cast<QPushButton*>(controlById(IDC_BUTTON_EXIT)), &QPushButton::clicked, this,
             &CConvertDlg::OnExit);
+    connect(qobject_cast<QPushButton*>(controlById(IDC_BUTTON_PREVIEW)), &QPushButton::clicked, this,
+            &CConvertDlg::OnPreview);
 }
 
 bool CConvertDlg::OnInitDialog() {
@@ -196,6 +203,7 @@ bool CConvertDlg::OnInitDialog() {
                                 m_radioScc, m_radioChannels3, m_radioChannels4, m_radioChannels5}) {
         radio->setEnabled(false);
     }
+    controlById(IDC_BUTTON_PREVIEW)->setEnabled(false);  // until a conversion has finished
     m_editPath->setFocus(Qt::OtherFocusReason);
     return true;
 }
@@ -255,7 +263,27 @@ void CConvertDlg::OnConvert() {
         return;
     }
     const voxtrope::ConversionResult result = voxtrope::RunConversion(settings, m_remembered, m_workspace);
+    if (result.empty()) {
+        m_convertedFrames = settings.inputPath;
+        m_convertedText = voxtrope::MakeOutputPath(settings.inputPath);
+        m_convertedTempo = settings.tempo;
+        controlById(IDC_BUTTON_PREVIEW)->setEnabled(true);
+    }
     ShowMessage(result.empty() ? std::string(voxtrope::messages::kFinished) : result, BoxStyle::Plain);
+}
+
+void CConvertDlg::OnPreview() {
+    if (m_convertedText.empty()) return;
+    PreviewDocument document;
+    const std::string message = LoadPreview(m_convertedText, m_convertedFrames, m_convertedTempo, document);
+    if (!message.empty()) {
+        ShowMessage(message, BoxStyle::Plain);
+        return;
+    }
+    auto* window = new CPreviewWindow(std::move(document), QMediaDevices::defaultAudioOutput(), this);
+    window->setWindowIcon(m_appIcon);
+    window->show();
+    m_previewWindow = window;
 }
 
 void CConvertDlg::OnExit() { accept(); }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QPointer>
 #include <map>
 #include <string>
 
@@ -29,6 +30,9 @@ public:
     // The analysis of a dropped recording (tests watch its progress window and signals).
     CRecordingAnalysis* RecordingAnalysis() const { return m_recordingAnalysis; }
 
+    // The preview window opened last, or null once it has closed.
+    QWidget* PreviewWindow() const { return m_previewWindow; }
+
     // The control with the given template id, or null.
     QWidget* controlById(int id) const;
 
@@ -39,6 +43,7 @@ public slots:
     void OnBrowse();
     void OnConvert();
     void OnExit();
+    void OnPreview();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -75,4 +80,9 @@ private:
     voxtrope::RememberedSettings& m_remembered;
     voxtrope::Workspace& m_workspace;
     CRecordingAnalysis* m_recordingAnalysis = nullptr;
+
+    // The last finished conversion, for the preview.
+    std::string m_convertedText, m_convertedFrames;
+    int m_convertedTempo = 0;
+    QPointer<QWidget> m_previewWindow;
 };

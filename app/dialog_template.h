@@ -31,6 +31,7 @@ inline constexpr int IDC_EDIT_VOLUME = 1017;
 inline constexpr int IDC_EDIT_CORRECTION = 1018;
 inline constexpr int IDC_RADIO_SORT_ON = 1019;
 inline constexpr int IDC_RADIO_SORT_OFF = 1020;
+inline constexpr int IDC_BUTTON_PREVIEW = 1021;  // added beside the template's controls
 inline constexpr int IDC_STATIC = -1;  // labels and group boxes have no id of their own
 
 enum class ControlKind { Edit, PushButton, Label, GroupBox, Radio };
@@ -83,6 +84,11 @@ inline constexpr std::array<ControlTemplate, 30> kControls = {{
     {IDC_RADIO_SORT_ON, K::Radio, "する", 95, 100, 30, 10, false, true},
     {IDC_RADIO_SORT_OFF, K::Radio, "しない", 95, 115, 30, 10, false, false},
 }};
+
+// The preview button, in the free room above the convert button; it opens the preview of the
+// last file converted, and is disabled until a conversion has finished.
+inline constexpr ControlTemplate kPreviewButton = {IDC_BUTTON_PREVIEW, K::PushButton, "プレビュー", 20, 130, 40, 20,
+                                                   true, false};
 
 // The file chooser's one filter: its label (two blanks after "File", full-width parentheses)
 // and its pattern.

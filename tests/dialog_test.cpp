@@ -24,7 +24,9 @@
 #include "audio_fixtures.h"
 #include "convert_app.h"
 #include "convert_dlg.h"
+#include "preview_window.h"
 #include "recording_analysis.h"
+#include "roll_view.h"
 #include "dialog_template.h"
 #include "messages.h"
 #include "test_support.h"
@@ -160,6 +162,7 @@ private slots:
         QTest::newRow("correction") << IDC_EDIT_CORRECTION << "0" << false << true;
         QTest::newRow("sort on") << IDC_RADIO_SORT_ON << Utf8("する") << true << false;
         QTest::newRow("sort off") << IDC_RADIO_SORT_OFF << Utf8("しない") << false << false;
+        QTest::newRow("preview, until a conversion") << IDC_BUTTON_PREVIEW << Utf8("プレビュー") << false << false;
     }
 
     void initialState() {
@@ -200,6 +203,56 @@ private slots:
             QVERIFY2(widget->height() >= widget->minimumSizeHint().height(), qPrintable(widget->objectName()));
             QVERIFY2(dialog->rect().contains(widget->geometry()), qPrintable(widget->objectName()));
         }
+    }
+
+    void previewButtonSitsBesideTheTemplateControlsWithoutMovingThem() {
+        const QRect preview = dialog->controlById(IDC_BUTTON_PREVIEW)->geometry();
+        for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+            if (widget->parentWidget() != dialog.get() || widget == dialog->controlById(IDC_BUTTON_PREVIEW)) continue;
+            QVERIFY2(!widget->geometry().intersects(preview), qPrintable(widget->objectName()));
+        }
+        // Right above the convert button, with the template's left edge.
+        const QRect convert = dialog->controlById(IDC_BUTTON_CONVERT)->geometry();
+        QCOMPARE(preview.left(), convert.left());
+        QVERIFY(preview.bottom() < convert.top());
+    }
+
+    void previewOpensTheLastConvertedFile() {
+        writeTrack();
+        BoxSeen seen;
+        AnswerNextBox(dialog.get(), seen);
+        QTest::mouseClick(button(IDC_BUTTON_CONVERT), Qt::LeftButton);
+        QCOMPARE(seen.text, Utf8(voxtrope::messages::kFinished));
+        QVERIFY(button(IDC_BUTTON_PREVIEW)->isEnabled());
+        // A path typed afterwards does not change what the preview shows.
+        edit(IDC_EDIT_PATH)->setText(QStringLiteral("other.bin"));
+        QTest::mouseClick(button(IDC_BUTTON_PREVIEW), Qt::LeftButton);
+        auto* preview = qobject_cast<CPreviewWindow*>(dialog->PreviewWindow());
+        QVERIFY(preview != nullptr);
+        QVERIFY(preview->isVisible());
+        QCOMPARE(preview->windowTitle(), Utf8("プレビュー: track.txt"));
+        QCOMPARE(preview->Document().framePath, folder->file("track.bin"));
+        QCOMPARE(preview->RollView()->Roll().frames.size(), size_t{3});
+        QCOMPARE(preview->RollView()->Roll().notes.size(), size_t{1});
+        QVERIFY(!preview->isModal());
+        // Its controls answer while the dialog stays modal.
+        QTest::keyClick(preview->RollView(), Qt::Key_Plus);
+        QCOMPARE(preview->RollView()->PixelsPerSecond(), 100 * CPianoRollView::kZoomStep);
+        preview->close();
+        QTRY_VERIFY(dialog->PreviewWindow() == nullptr);
+    }
+
+    void previewOfATextRemovedSinceSaysSo() {
+        writeTrack();
+        BoxSeen seen;
+        AnswerNextBox(dialog.get(), seen);
+        QTest::mouseClick(button(IDC_BUTTON_CONVERT), Qt::LeftButton);
+        QVERIFY(QFile::remove(QString::fromStdString(folder->file("track.txt"))));
+        BoxSeen missing;
+        AnswerNextBox(dialog.get(), missing);
+        QTest::mouseClick(button(IDC_BUTTON_PREVIEW), Qt::LeftButton);
+        QCOMPARE(missing.text, Utf8(voxtrope::messages::kFileNotFound));
+        QVERIFY(dialog->PreviewWindow() == nullptr);
     }
 
     void focusStartsInThePathAndTabVisitsTheSevenStops() {

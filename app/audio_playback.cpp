@@ -1,0 +1,86 @@
+#include "audio_playback.h"
+
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+QAudioFormat MonoFormat(int rate) {
+    QAudioFormat format;
+    format.setSampleRate(rate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+}  // namespace
+
+CAudioPlayback::CAudioPlayback(const QAudioDevice& device, QObject* parent) : QObject(parent), m_device(device) {}
+
+CAudioPlayback::~CAudioPlayback() { Stop(); }
+
+QString CAudioPlayback::Unavailable() const {
+    if (m_device.isNull()) return QStringLiteral("音声の出力先が見つからないため再生できません");
+    if (!m_device.isFormatSupported(MonoFormat(m_rate))) {
+        return QStringLiteral("音声の出力先が %1 Hz 16ビットの音を受け付けないため再生できません").arg(m_rate);
+    }
+    return {};
+}
+
+void CAudioPlayback::SetSamples(const std::vector<float>& samples, int rate) {
+    Stop();
+    m_rate = rate;
+    m_pcm.resize(static_cast<qsizetype>(samples.size() * 2));
+    auto* out = reinterpret_cast<int16_t*>(m_pcm.data());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const float value = std::clamp(samples[i], -1.0f, 1.0f);
+        out[i] = static_cast<int16_t>(std::lround(value * 32767.0f));
+    }
+}
+
+double CAudioPlayback::Seconds() const { return static_cast<double>(m_pcm.size() / 2) / m_rate; }
+
+bool CAudioPlayback::Play(double fromSeconds) {
+    Stop();
+    if (!Unavailable().isEmpty() || m_pcm.isEmpty()) return false;
+    const qint64 sample = std::clamp<qint64>(static_cast<qint64>(fromSeconds * m_rate), 0, m_pcm.size() / 2);
+    m_startSeconds = static_cast<double>(sample) / m_rate;
+    m_buffer.setData(m_pcm);
+    m_buffer.open(QIODevice::ReadOnly);
+    m_buffer.seek(sample * 2);
+    m_sink = new QAudioSink(m_device, MonoFormat(m_rate), this);
+    connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+        // Idle: every byte was played.
+        if (m_sink != nullptr && (state == QAudio::IdleState || (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError))) {
+            Stop();
+        }
+    });
+    m_sink->start(&m_buffer);
+    if (m_sink->error() != QAudio::NoError) {
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+void CAudioPlayback::Stop() {
+    if (m_sink == nullptr) return;
+    QAudioSink* sink = m_sink;
+    m_sink = nullptr;
+    sink->disconnect(this);
+    sink->stop();
+    sink->deleteLater();
+    m_buffer.close();
+    emit Stopped();
+}
+
+double CAudioPlayback::HeardSeconds() const {
+    if (m_sink == nullptr) return m_startSeconds;
+    // What the sink took, less what still waits in its buffer.
+    const double taken = static_cast<double>(m_sink->processedUSecs()) / 1e6;
+    const double waiting = static_cast<double>(std::max<qsizetype>(0, m_sink->bufferSize() - m_sink->bytesFree())) / (2.0 * m_rate);
+    return m_startSeconds + std::max(0.0, taken - waiting);
+}

@@ -1,0 +1,18 @@
+#include "preview_document.h"
+
+#include <vector>
+
+#include "score_file.h"
+
+std::string LoadPreview(const std::string& textPath, const std::string& framePath, int tempo, PreviewDocument& document) {
+    document = PreviewDocument{};
+    document.textPath = textPath;
+    document.tempo = tempo;
+    const std::string message = voxtrope::playback::ReadScoreFile(textPath, document.score);
+    if (!message.empty()) return message;
+    std::vector<uint8_t> frames;
+    const bool haveFrames = !framePath.empty() && voxtrope::playback::ReadFrameBytes(framePath, frames).empty();
+    if (haveFrames) document.framePath = framePath;
+    document.roll = voxtrope::playback::BuildPianoRoll(document.score, tempo, haveFrames ? &frames : nullptr);
+    return {};
+}

@@ -1,0 +1,38 @@
+// The sound of a preview, rendered through the chip models on a worker thread that reports its
+// progress and can be cancelled; the window's event loop keeps running.
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "mml_reader.h"
+
+class CPreviewRender : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CPreviewRender(QObject* parent);
+    ~CPreviewRender() override;  // cancels a running rendering and waits for it
+
+    // Starts rendering `score` unless a rendering is running already.
+    void Start(const voxtrope::playback::MmlScore& score, int tempo, int rate);
+    void Cancel() { m_cancel = true; }
+    bool IsRunning() const { return m_worker.joinable(); }
+
+    // The samples of the last finished rendering, handed over once.
+    std::vector<float> TakeSamples() { return std::move(m_samples); }
+
+signals:
+    void Progress(int permille);
+    void Finished();
+    void Cancelled();
+
+private:
+    void Done(std::vector<float> samples);
+
+    std::thread m_worker;
+    std::atomic<bool> m_cancel{false};
+    std::vector<float> m_samples;
+};

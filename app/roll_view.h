@@ -1,0 +1,74 @@
+// The piano roll drawn in the preview window: the written notes over the frames' own pitch, the
+// loudness and timbre lanes, a time axis in seconds and bars, and the playback cursor. Scrolls
+// sideways, zooms with the wheel and +/-, and tells what lies under the mouse.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QString>
+
+#include "piano_roll.h"
+
+class CPianoRollView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit CPianoRollView(QWidget* parent = nullptr);
+
+    void SetRoll(voxtrope::playback::PianoRoll roll);
+    const voxtrope::playback::PianoRoll& Roll() const { return m_roll; }
+
+    // Zoom: pixels a second of music, kept within kMinPixelsPerSecond-kMaxPixelsPerSecond. The
+    // time under viewport x `anchor` stays where it is.
+    double PixelsPerSecond() const { return m_pixelsPerSecond; }
+    void SetPixelsPerSecond(double pixelsPerSecond, int anchor);
+    void ZoomIn();   // one step, about the middle of the view
+    void ZoomOut();
+
+    // Time at the left edge of the notes (right of the keyboard), in seconds.
+    double FirstVisibleSecond() const;
+    // Viewport x of a time, and the time at a viewport x.
+    double XAtTime(double seconds) const;
+    double TimeAtX(double x) const;
+    // Viewport y of the middle of a pitch's row (semitones, 57 = A4).
+    double YAtPitch(double pitch) const;
+
+    // The playback cursor at `seconds` (< 0 hides it). With `follow`, a cursor leaving the view
+    // scrolls the view on.
+    void SetCursorTime(double seconds, bool follow);
+    double CursorTime() const { return m_cursor; }
+    // Viewport x of the cursor, or -1 when it is hidden or out of view.
+    int CursorX() const;
+
+    // What lies at viewport x: the time, the bar, the written note and its V, the frame's own
+    // pitch and its distance from the nearest semitone, and the frame's level.
+    QString DescribeAt(double x) const;
+
+    static constexpr double kKeyboardWidth = 44;  // pixels
+    static constexpr double kMinPixelsPerSecond = 2;
+    static constexpr double kMaxPixelsPerSecond = 2000;
+    static constexpr double kZoomStep = 1.25;
+
+signals:
+    void HoverText(const QString& text);  // empty when the mouse leaves
+    void Clicked(double seconds);         // a click on the roll, at that time
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Layout;
+    Layout MakeLayout() const;
+    void UpdateScrollRange();
+    double NotesWidth() const;
+
+    voxtrope::playback::PianoRoll m_roll;
+    double m_pixelsPerSecond = 100;
+    double m_cursor = -1;
+};

@@ -1,0 +1,33 @@
+// The piano roll as a PNG image for voxtrope-render --png: the SVG picture drawn by Qt SVG at its
+// own size, so the two files show the same thing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace voxtrope::cli {
+
+inline constexpr char kPictureTooLarge[] = "画像が大き過ぎます";
+inline constexpr char kPictureNotMade[] = "画像を作れませんでした";
+
+// The Qt GUI layer on the offscreen platform (the program shows no window), with Qt's own notes
+// kept off stderr, which holds only the program's report. Keep it alive while PngFromSvg runs.
+class ImageDrawing {
+public:
+    ImageDrawing();
+    ~ImageDrawing();
+
+private:
+    struct Application;
+    std::unique_ptr<Application> application_;
+};
+
+// Draws `svg` into `png`. Returns "" or one of the messages above. Pictures wider or higher than
+// kLargestPictureSide pixels are refused (a hand-made text could ask for hours of music).
+std::string PngFromSvg(const std::string& svg, std::vector<uint8_t>& png);
+
+inline constexpr int kLargestPictureSide = 200000;  // pixels; 5 minutes of music is about 30,000 wide
+
+}  // namespace voxtrope::cli

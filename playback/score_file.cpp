@@ -1,0 +1,47 @@
+#include "score_file.h"
+
+#include "frame_file.h"
+#include "frame_loader.h"
+
+namespace voxtrope::playback {
+namespace {
+
+constexpr uint64_t kLongestText = 16u << 20;  // far beyond any text the converter writes
+
+std::string ReadBytes(const std::string& path, uint64_t longest, std::string& bytes) {
+    BufferPool pool{};
+    uint8_t* buffer = nullptr;
+    int32_t size = 0;
+    std::string message = ReadWholeFile(pool, path, 0, longest, buffer, size);
+    if (message.empty()) bytes.assign(reinterpret_cast<const char*>(buffer), static_cast<size_t>(size));
+    PoolAlloc(pool, 0);
+    return message;
+}
+
+}  // namespace
+
+std::string ReadScoreFile(const std::string& path, MmlScore& score) {
+    std::string text;
+    std::string message = ReadBytes(path, kLongestText, text);
+    if (!message.empty()) return message;
+    const std::string error = ReadMml(text, score);
+    return error.empty() ? std::string() : kNotMml + error;
+}
+
+std::string ReadFrameBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::string data;
+    std::string message = ReadBytes(path, kLongestFrameFile, data);
+    if (message.empty()) bytes.assign(data.begin(), data.end());
+    return message;
+}
+
+std::string BesideText(const std::string& textPath, const char* ending) {
+    const size_t size = textPath.size();
+    if (size >= 4 && textPath[size - 4] == '.' && (textPath[size - 3] | 0x20) == 't' &&
+        (textPath[size - 2] | 0x20) == 'x' && (textPath[size - 1] | 0x20) == 't') {
+        return textPath.substr(0, size - 4) + ending;
+    }
+    return textPath + ending;
+}
+
+}  // namespace voxtrope::playback

@@ -1,0 +1,28 @@
+// The files around a rendering: the converter's MML text read into a score, the frame file it
+// was converted from, and the names of the files made from a text (voice.txt → voice.render.wav).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mml_reader.h"
+
+namespace voxtrope::playback {
+
+// Followed by the reader's line and column.
+inline constexpr char kNotMml[] = "MMLとして読めません: ";
+
+// Reads and parses the text at `path`. Returns "" or the converter's message for a file that
+// cannot be read, or kNotMml and the reader's error.
+std::string ReadScoreFile(const std::string& path, MmlScore& score);
+
+// Reads the frame file at `path` whole (at most the longest frame file the converter takes).
+// Returns "" or the converter's message.
+std::string ReadFrameBytes(const std::string& path, std::vector<uint8_t>& bytes);
+
+// A name made from the text's: ".txt" (any case) replaced by `ending` (".render.wav", ".bin");
+// any other name gains it. A render never lands on voice.wav, the recording the analyser read.
+std::string BesideText(const std::string& textPath, const char* ending);
+
+}  // namespace voxtrope::playback

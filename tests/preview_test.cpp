@@ -1,0 +1,303 @@
+// The preview window: opening with the roll drawn where the notes are, zoom by keys and wheel,
+// the cursor placed from a playback time, the values under the mouse, play disabled without an
+// audio device, and the rendering's progress and cancel; and voxtrope-render's PNG picture.
+// Runs headless on the offscreen platform, or on a real display.
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+#include "audio_playback.h"
+#include "preview_document.h"
+#include "preview_render.h"
+#include "preview_window.h"
+#include "mml_reader.h"
+#include "roll_view.h"
+#include "test_support.h"
+
+namespace {
+
+// One second of A4 at V15 and one of rest at tempo 120; the frames sing A+4 (466 Hz, 100 cents
+// above the written note) for the first second and nothing after.
+constexpr char kText[] = "9 @15Q0L%2\r\n\r\n9 y0,33y2,20y3,0V15O4A%96R%96\r\n  ;TOTAL R%192\r\n";
+
+// `minutes` of notes, a bar each, climbing and falling an octave.
+std::string LongText(int minutes) {
+    std::string body = "9 y0,33y2,20y3,0V12";
+    const int bars = minutes * 30;  // a bar lasts 2 s at 120
+    for (int b = 0; b < bars; ++b) body += "O4" + std::string(1, "CDEFGAB"[b % 7]) + "%192";
+    return "9 @15Q0L%2\r\n\r\n" + body + "\r\n  ;TOTAL R%" + std::to_string(bars * 192) + "\r\n";
+}
+
+QColor Pixel(const QImage& image, double x, double y) {
+    return image.pixelColor(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+}
+
+const QColor kNoteColour(0x4a, 0x7f, 0xd4);
+
+}  // namespace
+
+class PreviewTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<voxtrope::test::TempFolder> folder;
+
+    // A preview window of `text` (with the frames above when `withFrames`), on no audio device.
+    CPreviewWindow* open(const std::string& text = kText, bool withFrames = true, bool show = true) {
+        voxtrope::test::WriteText(folder->file("song.txt"), text);
+        std::vector<voxtrope::test::FrameSpec> frames(60, voxtrope::test::FrameSpec{0x0141, 233, 1000});
+        frames.resize(120, voxtrope::test::FrameSpec{0, 0, 0});
+        voxtrope::test::WriteBytes(folder->file("song.bin"), voxtrope::test::Records(frames));
+        PreviewDocument document;
+        const std::string message =
+            LoadPreview(folder->file("song.txt"), withFrames ? folder->file("song.bin") : "", 120, document);
+        if (!message.empty()) qWarning("%s", message.c_str());
+        auto* window = new CPreviewWindow(std::move(document), QAudioDevice());
+        if (show) {
+            window->show();
+            if (!QTest::qWaitForWindowExposed(window)) qWarning("the preview window was not exposed");
+        }
+        return window;
+    }
+
+    static QImage grab(CPianoRollView* view) { return view->viewport()->grab().toImage(); }
+
+private slots:
+    void init() { folder = std::make_unique<voxtrope::test::TempFolder>(); }
+
+    void cleanup() {
+        for (QWidget* window : QApplication::topLevelWidgets()) window->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        folder.reset();
+    }
+
+    void opensWithTheNotesDrawnOverTheSungPitch() {
+        CPreviewWindow* window = open();
+        QCOMPARE(window->windowTitle(), QStringLiteral("プレビュー: song.txt"));
+        CPianoRollView* view = window->RollView();
+        QCOMPARE(view->Roll().notes.size(), size_t{1});
+        QCOMPARE(view->Roll().frames.size(), size_t{120});
+        const QImage image = grab(view);
+        // The note's bar at A4 from 0 to 1 s; the frames' line at A+4; a rest after 1 s.
+        QCOMPARE(Pixel(image, view->XAtTime(0.5), view->YAtPitch(57)), kNoteColour);
+        QVERIFY(Pixel(image, view->XAtTime(1.5), view->YAtPitch(57)) != kNoteColour);
+        // The line is drawn smoothly: closer to its own colour (#d9480f) than to the grey behind it.
+        const QColor pitchLine = Pixel(image, view->XAtTime(0.5), view->YAtPitch(58 - 0.0059));
+        QVERIFY2(pitchLine.red() - pitchLine.blue() > 0x50, qPrintable(pitchLine.name()));
+        // Resizable.
+        QVERIFY(window->minimumSize() != window->maximumSize());
+    }
+
+    void playIsDisabledWithAReasonWithoutAnAudioDevice() {
+        CPreviewWindow* window = open();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Render()->IsRunning(), 60000);
+        QVERIFY(window->RenderProgress()->isHidden());
+        QVERIFY(!window->PlayButton()->isEnabled());
+        QCOMPARE(window->PlayButton()->toolTip(), QStringLiteral("音声の出力先が見つからないため再生できません"));
+        // Everything else works: the keys still zoom, the roll still answers the mouse.
+        const double before = window->RollView()->PixelsPerSecond();
+        QTest::keyClick(window->RollView(), Qt::Key_Plus);
+        QCOMPARE(window->RollView()->PixelsPerSecond(), before * CPianoRollView::kZoomStep);
+    }
+
+    void zoom_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("+ key") << "+" << CPianoRollView::kZoomStep;
+        QTest::newRow("= key (unshifted +)") << "=" << CPianoRollView::kZoomStep;
+        QTest::newRow("- key") << "-" << 1 / CPianoRollView::kZoomStep;
+        QTest::newRow("wheel up a notch") << "wheel 120" << CPianoRollView::kZoomStep;
+        QTest::newRow("wheel down two notches") << "wheel -240" << 1 / (CPianoRollView::kZoomStep * CPianoRollView::kZoomStep);
+    }
+
+    void zoom() {
+        QFETCH(QString, how);
+        QFETCH(double, factor);
+        CPreviewWindow* window = open(LongText(1));
+        CPianoRollView* view = window->RollView();
+        view->horizontalScrollBar()->setValue(500);
+        const double before = view->PixelsPerSecond();
+        const double anchorX = how.startsWith("wheel") ? 300 : CPianoRollView::kKeyboardWidth + (view->viewport()->width() - CPianoRollView::kKeyboardWidth) / 2;
+        const double anchored = view->TimeAtX(anchorX);
+        if (how.startsWith("wheel")) {
+            const int delta = how.mid(6).toInt();
+            QWheelEvent wheel(QPointF(anchorX, 100), view->viewport()->mapToGlobal(QPointF(anchorX, 100)), QPoint(),
+                              QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &wheel);
+        } else {
+            QTest::keyClick(view, how.at(0).toLatin1());
+        }
+        QVERIFY(std::abs(view->PixelsPerSecond() - before * factor) < 1e-9);
+        // The time under the anchor stays under it, within a pixel.
+        QVERIFY2(std::abs(view->XAtTime(anchored) - anchorX) <= 1.0, qPrintable(QString::number(view->XAtTime(anchored))));
+    }
+
+    void zoomStaysWithinItsLimits() {
+        CPreviewWindow* window = open(LongText(5));
+        CPianoRollView* view = window->RollView();
+        for (int i = 0; i < 60; ++i) view->ZoomIn();
+        QCOMPARE(view->PixelsPerSecond(), CPianoRollView::kMaxPixelsPerSecond);
+        for (int i = 0; i < 60; ++i) view->ZoomOut();
+        QCOMPARE(view->PixelsPerSecond(), CPianoRollView::kMinPixelsPerSecond);
+        // Zoomed out, five minutes fit in the view: nothing to scroll.
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+    }
+
+    void cursorStandsAtThePlaybackTime_data() {
+        QTest::addColumn<double>("pixelsPerSecond");
+        QTest::addColumn<int>("scroll");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("expected");  // viewport x; -1 out of view
+        // Keyboard 44 px wide; x = 44 + seconds · zoom − scroll.
+        QTest::newRow("start") << 100.0 << 0 << 0.0 << 44;
+        QTest::newRow("3.21 s at 100 px/s") << 100.0 << 0 << 3.21 << 365;
+        QTest::newRow("scrolled by 1000 px") << 100.0 << 1000 << 12.5 << 294;
+        QTest::newRow("zoomed in") << 400.0 << 2000 << 6.0 << 444;
+        QTest::newRow("left of the view") << 100.0 << 1000 << 2.0 << -1;
+    }
+
+    void cursorStandsAtThePlaybackTime() {
+        QFETCH(double, pixelsPerSecond);
+        QFETCH(int, scroll);
+        QFETCH(double, seconds);
+        QFETCH(int, expected);
+        CPreviewWindow* window = open(LongText(1));
+        CPianoRollView* view = window->RollView();
+        view->SetPixelsPerSecond(pixelsPerSecond, 0);
+        view->horizontalScrollBar()->setValue(scroll);
+        view->SetCursorTime(seconds, false);
+        QCOMPARE(view->CursorX(), expected);
+        if (expected >= 0) {  // a 2-pixel line over x and x + 1
+            const QImage image = grab(view);
+            const QColor cursor = Pixel(image, expected, 5), after = Pixel(image, expected + 1, 5);
+            QVERIFY2(cursor == after && cursor == QColor(0x10, 0x90, 0x10), qPrintable(cursor.name() + after.name()));
+        }
+    }
+
+    void cursorFollowingPlaybackScrollsTheView() {
+        CPreviewWindow* window = open(LongText(1));
+        CPianoRollView* view = window->RollView();
+        const double beyond = view->TimeAtX(view->viewport()->width()) + 5;
+        window->ShowPlaybackTime(beyond);
+        QVERIFY(view->CursorX() > CPianoRollView::kKeyboardWidth);
+        QVERIFY(view->CursorX() < view->viewport()->width() / 2);
+        QCOMPARE(view->CursorTime(), beyond);
+    }
+
+    void valuesUnderTheMouse_data() {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("in the note") << 0.5
+                                     << QStringLiteral("0.50秒  1小節目  音符 O4A V15  声 O4A+ -1セント (466.0 Hz)  振幅 100%");
+        QTest::newRow("in the rest") << 1.5 << QStringLiteral("1.50秒  1小節目  休符  声 なし  振幅 0%");
+    }
+
+    void valuesUnderTheMouse() {
+        QFETCH(double, seconds);
+        QFETCH(QString, expected);
+        CPreviewWindow* window = open();
+        CPianoRollView* view = window->RollView();
+        QTest::mouseMove(view->viewport(), QPoint(static_cast<int>(std::lround(view->XAtTime(seconds))), 50));
+        QTRY_COMPARE(window->ValuesLabel()->text(), expected);
+    }
+
+    void notesAloneWithoutAFrameFile() {
+        CPreviewWindow* window = open(kText, false);
+        QVERIFY(window->Document().framePath.empty());
+        QVERIFY(window->RollView()->Roll().frames.empty());
+        QCOMPARE(Pixel(grab(window->RollView()), window->RollView()->XAtTime(0.5), window->RollView()->YAtPitch(57)),
+                 kNoteColour);
+    }
+
+    void unreadableTextIsAMessage() {
+        voxtrope::test::WriteText(folder->file("bad.txt"), "9 @15Q0L%2\r\n\r\n9 V15O4Q%96\r\n  ;TOTAL R%96\r\n");
+        PreviewDocument document;
+        const std::string message = LoadPreview(folder->file("bad.txt"), "", 120, document);
+        QVERIFY2(QString::fromStdString(message).startsWith(QStringLiteral("MMLとして読めません: line 3")), message.c_str());
+        QCOMPARE(LoadPreview(folder->file("missing.txt"), "", 120, document), std::string("ファイルが見つかりません"));
+    }
+
+    void renderingReportsItsProgress() {
+        voxtrope::playback::MmlScore score;
+        QCOMPARE(voxtrope::playback::ReadMml(LongText(5), score), std::string());
+        CPreviewRender render(nullptr);
+        QSignalSpy progress(&render, &CPreviewRender::Progress);
+        QSignalSpy finished(&render, &CPreviewRender::Finished);
+        render.Start(score, 120, 44100);
+        QVERIFY(finished.wait(120000));
+        QVERIFY(progress.size() > 10);
+        for (qsizetype i = 1; i < progress.size(); ++i) QVERIFY(progress[i][0].toInt() > progress[i - 1][0].toInt());
+        QVERIFY(progress.last().at(0).toInt() >= 990);
+        QCOMPARE(render.TakeSamples().size(), size_t{300 * 44100});
+    }
+
+    void finishedRenderingHidesTheProgress() {
+        CPreviewWindow* window = open(LongText(1));
+        QVERIFY(window->RenderProgress()->isVisibleTo(window));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Render()->IsRunning(), 120000);
+        QVERIFY(window->RenderProgress()->isHidden());
+        QVERIFY(window->CancelButton()->isHidden());
+    }
+
+    void cancelledRenderingStopsAndHidesTheProgress() {
+        CPreviewWindow* window = open(LongText(5), true, false);
+        QSignalSpy cancelled(window->Render(), &CPreviewRender::Cancelled);
+        QVERIFY(window->Render()->IsRunning());
+        window->CancelButton()->click();
+        QVERIFY(cancelled.wait(60000));
+        QVERIFY(!window->Render()->IsRunning());
+        QVERIFY(window->RenderProgress()->isHidden());
+        QVERIFY(!window->PlayButton()->isEnabled());
+        window->close();
+    }
+
+    void closingDuringRenderingWaitsForTheWorker() {
+        CPreviewWindow* window = open(LongText(5));
+        QVERIFY(window->Render()->IsRunning());
+        window->close();  // deletes the window, which stops and joins the worker
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void playbackSamplesAndHeardTimeWithoutADevice() {
+        CAudioPlayback playback{QAudioDevice(), nullptr};
+        playback.SetSamples(std::vector<float>(44100 * 3, 0.25f), 44100);
+        QCOMPARE(playback.Seconds(), 3.0);
+        QVERIFY(!playback.Play(1.0));
+        QVERIFY(!playback.IsPlaying());
+    }
+
+    void renderWritesThePngOfTheSameRoll() {
+        voxtrope::test::WriteText(folder->file("song.txt"), kText);
+        std::vector<voxtrope::test::FrameSpec> frames(60, voxtrope::test::FrameSpec{0x0141, 233, 1000});
+        voxtrope::test::WriteBytes(folder->file("song.bin"), voxtrope::test::Records(frames));
+        const voxtrope::test::ProgramRun run =
+            voxtrope::test::RunProgram(VOXTROPE_RENDER_PATH, {"--plot", "--png", "song.txt"}, folder->path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(QString::fromStdString(run.out), QStringLiteral("song.txt: 終了しました\n"));
+        QCOMPARE(QString::fromStdString(run.err), QString());
+        QImage png;
+        QVERIFY(png.load(QString::fromStdString(folder->file("song.png")), "PNG"));
+        // The SVG's size, and the note's bar where the SVG puts it (x 40-140, y 24-32).
+        const std::string svg = voxtrope::test::ReadText(folder->file("song.svg"));
+        const QString size = QStringLiteral("width=\"%1\" height=\"%2\"").arg(png.width()).arg(png.height());
+        QVERIFY2(QString::fromStdString(svg).contains(size), qPrintable(size));
+        QCOMPARE(png.pixelColor(90, 28), kNoteColour);
+        QVERIFY(png.pixelColor(190, 28) != kNoteColour);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    PreviewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "preview_test.moc"
