@@ -1,5 +1,6 @@
 #include "roll_view.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -185,6 +186,7 @@ void CPianoRollView::paintEvent(QPaintEvent*) {
                          sharp ? QColor(0xee, 0xee, 0xee) : QColor(0xf8, 0xf8, 0xf8));
     }
     painter.setClipRect(QRectF(kKeyboardWidth, 0, width - kKeyboardWidth, viewport()->height()));
+    const int rollTop = static_cast<int>(layout.rollTop), rollHeight = static_cast<int>(std::lround(layout.rollHeight));
 
     // Seconds and bars.
     const double secondStep = LabelStep(m_pixelsPerSecond, 60);
@@ -201,65 +203,161 @@ void CPianoRollView::paintEvent(QPaintEvent*) {
             painter.drawLine(QPointF(x(b * bar), layout.rollTop), QPointF(x(b * bar), layout.rollTop + layout.rollHeight));
         }
     }
-    // Rests shaded.
-    for (size_t r = static_cast<size_t>(std::lower_bound(m_roll.restEnds.begin(), m_roll.restEnds.end(), t0) -
-                                        m_roll.restEnds.begin());
-         r < m_roll.restStarts.size() && m_roll.restStarts[r] <= t1; ++r) {
-        painter.fillRect(QRectF(x(m_roll.restStarts[r]), layout.rollTop,
-                                (m_roll.restEnds[r] - m_roll.restStarts[r]) * m_pixelsPerSecond, layout.rollHeight),
-                         QColor(0, 0, 0, 15));
+    // Rests shaded. Whole pixels throughout: zoomed out, neighbouring shapes in one pixel column
+    // are drawn once.
+    auto pixel = [&](double seconds) { return static_cast<int>(std::clamp(std::floor(x(seconds)), -1.0, width + 1)); };
+    {
+        // The rows darkened, as an opaque stripe stretched sideways: the raster engine fills tall
+        // narrow shapes span by span, many times slower than it copies an image.
+        QImage stripe(1, viewport()->height(), QImage::Format_RGB32);
+        for (int row = 0; row < stripe.height(); ++row) {
+            const double pitch = highest + 0.5 - (row + 0.5 - layout.rollTop) / layout.semitone;
+            const int p = static_cast<int>(std::floor(pitch + 0.5));
+            const bool sharp = kNames[((p % 12) + 12) % 12][1] == '+';
+            stripe.setPixel(0, row, sharp ? qRgb(0xe0, 0xe0, 0xe0) : qRgb(0xe9, 0xe9, 0xe9));
+        }
+        int openLeft = 0, openRight = -1;
+        auto flush = [&] {
+            if (openRight > openLeft) {
+                painter.drawImage(QRect(openLeft, rollTop, openRight - openLeft, rollHeight), stripe, QRect(0, rollTop, 1, rollHeight));
+            }
+        };
+        for (size_t r = static_cast<size_t>(std::lower_bound(m_roll.restEnds.begin(), m_roll.restEnds.end(), t0) -
+                                            m_roll.restEnds.begin());
+             r < m_roll.restStarts.size() && m_roll.restStarts[r] <= t1; ++r) {
+            const int left = pixel(m_roll.restStarts[r]), end = std::max(left + 1, pixel(m_roll.restEnds[r]));
+            if (left <= openRight) {
+                openRight = std::max(openRight, end);
+                continue;
+            }
+            flush();
+            openLeft = left, openRight = end;
+        }
+        flush();
     }
-    // Notes, with their V steps in the loudness lane.
-    const size_t firstNote = FirstEndingAfter(m_roll.notes, t0, [](const RollNote& note) { return note.end; });
-    for (size_t n = firstNote; n < m_roll.notes.size() && m_roll.notes[n].start <= t1; ++n) {
-        const RollNote& note = m_roll.notes[n];
-        const double left = x(note.start), w = std::max(1.0, (note.end - note.start) * m_pixelsPerSecond);
-        painter.fillRect(QRectF(left, y(note.pitch) - layout.semitone / 2, w, layout.semitone), QColor(0x4a, 0x7f, 0xd4));
-        const double h = note.volume / 15.0 * kLaneHeight;
-        painter.fillRect(QRectF(left, layout.laneTop + kLaneHeight - h, w, h), QColor(0x9b, 0xb8, 0xe8));
+    // Notes, with their V steps in the loudness lane. Zoomed out, notes of one row that touch in
+    // pixels are drawn as one run, and each lane column once at its highest step.
+    {
+        const QColor noteColour(0x4a, 0x7f, 0xd4), volumeColour(0x9b, 0xb8, 0xe8);
+        const int laneBottom = static_cast<int>(std::lround(layout.laneTop + kLaneHeight));
+        const int rowHeight = std::max(1, static_cast<int>(std::lround(layout.semitone)));
+        const int columns = static_cast<int>(width) + 2;
+        std::vector<int> volume(static_cast<size_t>(columns), 0);
+        struct Run {
+            int top = 0, left = 0, right = -1;
+        };
+        std::vector<Run> runs(static_cast<size_t>(highest - m_roll.lowest + 1));
+        auto flush = [&](const Run& run) {
+            if (run.right > run.left) painter.fillRect(QRect(run.left, run.top, run.right - run.left, rowHeight), noteColour);
+        };
+        const size_t firstNote = FirstEndingAfter(m_roll.notes, t0, [](const RollNote& note) { return note.end; });
+        for (size_t n = firstNote; n < m_roll.notes.size() && m_roll.notes[n].start <= t1; ++n) {
+            const RollNote& note = m_roll.notes[n];
+            const int left = pixel(note.start), end = std::max(left + 1, pixel(note.end));
+            const int top = static_cast<int>(std::lround(y(note.pitch) - layout.semitone / 2));
+            Run& run = runs[static_cast<size_t>(std::clamp(note.note - m_roll.lowest, 0, static_cast<int>(runs.size()) - 1))];
+            if (run.top == top && left <= run.right) {
+                run.right = std::max(run.right, end);
+            } else {
+                flush(run);
+                run = {top, left, end};
+            }
+            const int h = static_cast<int>(std::lround(note.volume / 15.0 * kLaneHeight));
+            for (int c = std::max(left, 0); c < std::min(end, columns); ++c) volume[static_cast<size_t>(c)] = std::max(volume[static_cast<size_t>(c)], h);
+        }
+        for (const Run& run : runs) flush(run);
+        for (int c = 0; c < columns;) {
+            int next = c + 1;
+            while (next < columns && volume[static_cast<size_t>(next)] == volume[static_cast<size_t>(c)]) ++next;
+            const int h = volume[static_cast<size_t>(c)];
+            if (h > 0) painter.fillRect(QRect(c, laneBottom - h, next - c, h), volumeColour);
+            c = next;
+        }
     }
 
-    // The frames' pitch and level. Zoomed out, a pixel column holds several frames: each column is
-    // drawn once, from its lowest to its highest value.
+    // The frames' pitch and level.
     if (!m_roll.frames.empty()) {
         const auto count = static_cast<int64_t>(m_roll.frames.size());
         const int64_t k0 = std::clamp<int64_t>(static_cast<int64_t>(t0 * 60) - 1, 0, count);
         const int64_t k1 = std::clamp<int64_t>(static_cast<int64_t>(t1 * 60) + 2, 0, count);
-        QPen pitchPen(QColor(0xd9, 0x48, 0x0f), 1.5);
-        QPen levelPen(QColor(0x33, 0x33, 0x33), 1);
-        QPainterPath pitchPath, levelPath, offPath;
         const double levelBase = layout.laneTop + kLaneHeight;
-        bool pitchOpen = false;
-        double lastOffX = -1e9;
-        for (int64_t k = k0; k < k1; ++k) {
-            const RollFrame& frame = m_roll.frames[static_cast<size_t>(k)];
-            const QPointF level(x(frame.time), levelBase - frame.amplitude * kLaneHeight);
-            if (k == k0) {
-                levelPath.moveTo(level);
-            } else {
-                levelPath.lineTo(level);
-            }
-            if (frame.pitch < 0) {
-                pitchOpen = false;
-                continue;
-            }
-            const QPointF point(x(frame.time), y(frame.pitch));
-            if (pitchOpen) {
-                pitchPath.lineTo(point);
-            } else {
-                pitchPath.moveTo(point);
+        const QPen pitchPen(QColor(0xd9, 0x48, 0x0f), 1), levelPen(QColor(0x33, 0x33, 0x33), 1);
+        const QColor offColour(0xc0, 0, 0);
+        if (m_pixelsPerSecond >= 60) {
+            // A frame a pixel or more: lines from frame to frame, broken where there is no pitch.
+            QPainterPath pitchPath, levelPath;
+            QVector<QRectF> off;
+            bool pitchOpen = false;
+            for (int64_t k = k0; k < k1; ++k) {
+                const RollFrame& frame = m_roll.frames[static_cast<size_t>(k)];
+                const QPointF level(x(frame.time), levelBase - frame.amplitude * kLaneHeight);
+                k == k0 ? levelPath.moveTo(level) : levelPath.lineTo(level);
+                if (frame.pitch < 0) {
+                    pitchOpen = false;
+                    continue;
+                }
+                const QPointF point(x(frame.time), y(frame.pitch));
+                pitchOpen ? pitchPath.lineTo(point) : pitchPath.moveTo(point);
                 pitchOpen = true;
+                if (frame.offPitch) off.push_back(QRectF(point.x() - 1.5, point.y() - 1.5, 3, 3));
             }
-            if (frame.offPitch && point.x() - lastOffX >= 3) {
-                offPath.addRect(QRectF(point.x() - 1.5, point.y() - 1.5, 3, 3));
-                lastOffX = point.x();
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(levelPen);
+            painter.drawPath(levelPath);
+            painter.setPen(pitchPen);
+            painter.drawPath(pitchPath);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            for (const QRectF& mark : off) painter.fillRect(mark, offColour);
+        } else {
+            // Several frames a pixel: each pixel column drawn once, from its lowest value to its
+            // highest, joined to the next column; an off-pitch mark where any frame is off.
+            struct Column {
+                double pitchLow = 1e9, pitchHigh = -1e9, levelLow = 1e9, levelHigh = -1e9;
+                bool off = false;
+            };
+            const int firstColumn = static_cast<int>(std::floor(x(m_roll.frames[static_cast<size_t>(k0)].time)));
+            std::vector<Column> columns(static_cast<size_t>(std::max(1, static_cast<int>(width) - firstColumn + 2)));
+            for (int64_t k = k0; k < k1; ++k) {
+                const RollFrame& frame = m_roll.frames[static_cast<size_t>(k)];
+                const auto c = static_cast<size_t>(std::clamp(static_cast<int>(std::floor(x(frame.time))) - firstColumn, 0,
+                                                              static_cast<int>(columns.size()) - 1));
+                Column& column = columns[c];
+                const double level = levelBase - frame.amplitude * kLaneHeight;
+                column.levelLow = std::min(column.levelLow, level), column.levelHigh = std::max(column.levelHigh, level);
+                if (frame.pitch < 0) continue;
+                const double py = y(frame.pitch);
+                column.pitchLow = std::min(column.pitchLow, py), column.pitchHigh = std::max(column.pitchHigh, py);
+                column.off = column.off || frame.offPitch;
             }
+            QVector<QLineF> pitchLines, levelLines;
+            QVector<QRectF> off;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const Column& column = columns[c];
+                const double cx = firstColumn + static_cast<double>(c) + 0.5;
+                if (column.levelLow <= column.levelHigh) {
+                    levelLines.push_back(QLineF(cx, column.levelLow, cx, column.levelHigh + 0.5));
+                    if (c + 1 < columns.size() && columns[c + 1].levelLow <= columns[c + 1].levelHigh) {
+                        const double next = (columns[c + 1].levelLow + columns[c + 1].levelHigh) / 2;
+                        levelLines.push_back(QLineF(cx, (column.levelLow + column.levelHigh) / 2, cx + 1, next));
+                    }
+                }
+                if (column.pitchLow > column.pitchHigh) continue;
+                pitchLines.push_back(QLineF(cx, column.pitchLow, cx, column.pitchHigh + 0.5));
+                if (c + 1 < columns.size() && columns[c + 1].pitchLow <= columns[c + 1].pitchHigh) {
+                    pitchLines.push_back(QLineF(cx, (column.pitchLow + column.pitchHigh) / 2, cx + 1,
+                                                (columns[c + 1].pitchLow + columns[c + 1].pitchHigh) / 2));
+                }
+                if (column.off && (off.isEmpty() || cx - off.back().center().x() >= 3)) {
+                    off.push_back(QRectF(cx - 1.5, (column.pitchLow + column.pitchHigh) / 2 - 1.5, 3, 3));
+                }
+            }
+            painter.setPen(levelPen);
+            painter.drawLines(levelLines);
+            painter.setPen(pitchPen);
+            painter.drawLines(pitchLines);
+            for (const QRectF& mark : off) painter.fillRect(mark, offColour);
         }
-        painter.setRenderHint(QPainter::Antialiasing, m_pixelsPerSecond >= 30);
-        painter.strokePath(levelPath, levelPen);
-        painter.strokePath(pitchPath, pitchPen);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.fillPath(offPath, QColor(0xc0, 0, 0));
     }
     // Timbre changes.
     painter.setPen(QPen(QColor(0x2b, 0x8a, 0x3e), 1));

@@ -89,9 +89,19 @@ private slots:
         // The note's bar at A4 from 0 to 1 s; the frames' line at A+4; a rest after 1 s.
         QCOMPARE(Pixel(image, view->XAtTime(0.5), view->YAtPitch(57)), kNoteColour);
         QVERIFY(Pixel(image, view->XAtTime(1.5), view->YAtPitch(57)) != kNoteColour);
-        // The line is drawn smoothly: closer to its own colour (#d9480f) than to the grey behind it.
-        const QColor pitchLine = Pixel(image, view->XAtTime(0.5), view->YAtPitch(58 - 0.0059));
-        QVERIFY2(pitchLine.red() - pitchLine.blue() > 0x50, qPrintable(pitchLine.name()));
+        // The rest is shaded: its rows darker than the same rows under the note.
+        for (int pitch : {56, 59}) {
+            QVERIFY(Pixel(image, view->XAtTime(1.5), view->YAtPitch(pitch)).lightness() <
+                    Pixel(image, view->XAtTime(0.5), view->YAtPitch(pitch)).lightness());
+        }
+        // The line is drawn smoothly: in one of the pixels it crosses, closer to its own colour
+        // (#d9480f) than to the grey behind it.
+        int redder = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QColor line = Pixel(image, view->XAtTime(0.5), view->YAtPitch(58 - 0.0059) + dy);
+            redder = std::max(redder, line.red() - line.blue());
+        }
+        QVERIFY2(redder > 0x60, qPrintable(QString::number(redder)));
         // Resizable.
         QVERIFY(window->minimumSize() != window->maximumSize());
     }
