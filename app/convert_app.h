@@ -11,8 +11,13 @@ class CConvertApp : public QApplication {
 public:
     CConvertApp(int& argc, char** argv);
 
-    // Runs the dialog modally until it closes, by any way; returns false, so the program ends.
+    // Runs the dialog modally until it closes, by any way; returns false, so the program ends. A
+    // file named on the command line (`voxtrope FILE`) is opened in it as a drop would be.
     bool InitInstance();
+
+    // The file named on a command line (the program's name first; Qt's own options already taken
+    // out), or an empty text.
+    static QString FileArgument(QStringList words);
 
 private:
     voxtrope::RememberedSettings m_remembered;

@@ -323,6 +323,10 @@ void CConvertDlg::dropEvent(QDropEvent* event) {
     const QString path = DroppedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
+    OpenFile(path);
+}
+
+void CConvertDlg::OpenFile(const QString& path) {
     // A frame file (a name ending in bin, as the convert button asks) fills the path; anything
     // else is taken for a recording and analysed first.
     if (path.endsWith(QStringLiteral("bin"), Qt::CaseInsensitive)) {

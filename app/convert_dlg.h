@@ -33,6 +33,10 @@ public:
     // The preview window opened last, or null once it has closed.
     QWidget* PreviewWindow() const { return m_previewWindow; }
 
+    // Opens `path` as a drop does: a frame file fills the path; anything else is taken for a
+    // recording and analysed into a frame file first.
+    void OpenFile(const QString& path);
+
     // The control with the given template id, or null.
     QWidget* controlById(int id) const;
 

@@ -524,6 +524,27 @@ private slots:
         QCOMPARE(edit(IDC_EDIT_PATH)->text(), QStringLiteral("kept"));
     }
 
+    void fileNamedOnTheCommandLine_data() {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("none") << QStringList{"voxtrope"} << QString();
+        QTest::newRow("a recording") << QStringList{"voxtrope", "/music/take 1.wav"} << "/music/take 1.wav";
+        QTest::newRow("after --") << QStringList{"voxtrope", "--", "-odd.bin"} << "-odd.bin";
+    }
+
+    void fileNamedOnTheCommandLine() {
+        QFETCH(QStringList, words);
+        QFETCH(QString, file);
+        QCOMPARE(CConvertApp::FileArgument(words), file);
+    }
+
+    // The rest of opening a file is the drop's (the drop tests above).
+    void openedFrameFileFillsThePath() {
+        dialog->OpenFile(QStringLiteral("/music/take.BIN"));
+        QCOMPARE(edit(IDC_EDIT_PATH)->text(), QStringLiteral("/music/take.BIN"));
+        QVERIFY(!dialog->RecordingAnalysis()->IsRunning());
+    }
+
     void applicationRunsTheDialogUntilItClosesAndReturnsFalse() {
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Voxtrope"));
         QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0.0.1"));
