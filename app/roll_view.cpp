@@ -392,11 +392,11 @@ void CPianoRollView::paintEvent(QPaintEvent*) {
     for (int pitch = m_roll.lowest; pitch <= highest; ++pitch) {
         const bool sharp = kNames[((pitch % 12) + 12) % 12][1] == '+';
         if (sharp) {
-            painter.fillRect(QRectF(0, y(pitch) - layout.semitone / 2, kKeyboardWidth * 0.6, layout.semitone),
+            painter.fillRect(QRectF(0, y(pitch) - layout.semitone / 2, kKeyboardWidth * 0.5, layout.semitone),
                              QColor(0x44, 0x44, 0x44));
         }
         if (pitch % 12 == 0 || (layout.semitone >= 11 && !sharp)) {
-            painter.drawText(QPointF(kKeyboardWidth * 0.62, y(pitch) + 4), NoteName(pitch));
+            painter.drawText(QPointF(kKeyboardWidth * 0.5 + 3, y(pitch) + 4), NoteName(pitch));
         }
     }
     painter.drawText(QPointF(4, layout.laneTop + 12), QStringLiteral("V"));

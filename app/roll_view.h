@@ -43,7 +43,7 @@ public:
     // pitch and its distance from the nearest semitone, and the frame's level.
     QString DescribeAt(double x) const;
 
-    static constexpr double kKeyboardWidth = 44;  // pixels
+    static constexpr double kKeyboardWidth = 64;  // pixels
     static constexpr double kMinPixelsPerSecond = 2;
     static constexpr double kMaxPixelsPerSecond = 2000;
     static constexpr double kZoomStep = 1.25;

@@ -166,11 +166,11 @@ private slots:
         QTest::addColumn<int>("scroll");
         QTest::addColumn<double>("seconds");
         QTest::addColumn<int>("expected");  // viewport x; -1 out of view
-        // Keyboard 44 px wide; x = 44 + seconds · zoom − scroll.
-        QTest::newRow("start") << 100.0 << 0 << 0.0 << 44;
-        QTest::newRow("3.21 s at 100 px/s") << 100.0 << 0 << 3.21 << 365;
-        QTest::newRow("scrolled by 1000 px") << 100.0 << 1000 << 12.5 << 294;
-        QTest::newRow("zoomed in") << 400.0 << 2000 << 6.0 << 444;
+        // Keyboard 64 px wide; x = 64 + seconds · zoom − scroll.
+        QTest::newRow("start") << 100.0 << 0 << 0.0 << 64;
+        QTest::newRow("3.21 s at 100 px/s") << 100.0 << 0 << 3.21 << 385;
+        QTest::newRow("scrolled by 1000 px") << 100.0 << 1000 << 12.5 << 314;
+        QTest::newRow("zoomed in") << 400.0 << 2000 << 6.0 << 464;
         QTest::newRow("left of the view") << 100.0 << 1000 << 2.0 << -1;
     }
 
