@@ -2,8 +2,8 @@
 # ./run.sh [FILE ...]: installs what is missing, builds, then for each FILE: a frame file (.bin) is
 # converted to MML text with voxtrope-cli; a recording (anything else) is first made into a frame
 # file next to it with voxtrope-analyse, then converted. The text is then played through the
-# chip's model into NAME.render.wav with voxtrope-render. With no FILE it opens the converter's
-# window. examples/voice.wav, a short sung phrase, is made on the first run.
+# chip's model into NAME.render.wav with voxtrope-render, which also draws its piano roll
+# (NAME.svg, NAME.png). With no FILE it opens the converter's window. examples/voice.wav, a short sung phrase, is made on the first run.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -34,7 +34,7 @@ if [ $# -gt 0 ]; then
       *) text=${frames:0:${#frames}-3}txt ;;
     esac
     if build/cli/voxtrope-cli -- "$frames"; then
-      build/cli/voxtrope-render -- "$text" || status=1
+      build/cli/voxtrope-render --plot --png -- "$text" || status=1
     else
       status=1
     fi

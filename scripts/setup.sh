@@ -8,7 +8,7 @@ VOXTROPE_PACKAGES=(
   clang libclang-rt-14-dev time
   libsndfile1-dev libsamplerate0-dev libkissfft-dev
   espeak-ng sptk libgme-dev
-  qt6-multimedia-dev qt6-svg-dev
+  qt6-multimedia-dev qt6-svg-dev pulseaudio pulseaudio-utils
 )
 
 voxtrope_install_packages() {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMediaDevices>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -282,6 +283,39 @@ private slots:
         QCOMPARE(playback.Seconds(), 3.0);
         QVERIFY(!playback.Play(1.0));
         QVERIFY(!playback.IsPlaying());
+    }
+
+    // On the default audio output. CTest runs this once more with a null output (a private
+    // PulseAudio server) and VOXTROPE_EXPECT_AUDIO set; without an output it is skipped.
+    void playsWithTheCursorFollowing() {
+        const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+        if (output.isNull()) {
+            if (qEnvironmentVariableIsSet("VOXTROPE_EXPECT_AUDIO")) QFAIL("no audio output, though one was set up");
+            QSKIP("no audio output");
+        }
+        voxtrope::test::WriteText(folder->file("song.txt"), kText);
+        PreviewDocument document;
+        QCOMPARE(LoadPreview(folder->file("song.txt"), "", 120, document), std::string());
+        auto* window = new CPreviewWindow(std::move(document), output);
+        window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(window->PlayButton()->isEnabled(), 60000);
+        QCOMPARE(window->PlayButton()->toolTip(), QStringLiteral("再生 (スペース)"));
+        QTest::keyClick(window->RollView(), Qt::Key_Space);
+        QCOMPARE(window->PlayButton()->text(), QStringLiteral("停止"));
+        // The cursor moves on with the sound, then the sound ends by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(window->RollView()->CursorTime() > 0.5, 15000);
+        const int x = window->RollView()->CursorX();
+        QTRY_VERIFY_WITH_TIMEOUT(window->RollView()->CursorX() > x + 20, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->PlayButton()->text(), QStringLiteral("再生"), 15000);
+        QVERIFY(window->RollView()->CursorTime() > 1.5);
+        // Played again from a click at 1 s, and stopped by the button.
+        QTest::mouseClick(window->RollView()->viewport(), Qt::LeftButton, {},
+                          QPoint(static_cast<int>(std::lround(window->RollView()->XAtTime(1.0))), 40));
+        QTest::mouseClick(window->PlayButton(), Qt::LeftButton);
+        QCOMPARE(window->PlayButton()->text(), QStringLiteral("停止"));
+        QVERIFY(window->RollView()->CursorTime() >= 0.99);
+        QTest::mouseClick(window->PlayButton(), Qt::LeftButton);
+        QCOMPARE(window->PlayButton()->text(), QStringLiteral("再生"));
     }
 
     void renderWritesThePngOfTheSameRoll() {
