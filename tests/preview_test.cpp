@@ -285,14 +285,12 @@ private slots:
         QVERIFY(!playback.IsPlaying());
     }
 
-    // On the default audio output. CTest runs this once more with a null output (a private
-    // PulseAudio server) and VOXTROPE_EXPECT_AUDIO set; without an output it is skipped.
+    // On the default audio output, only where CTest has set up a null one (a private PulseAudio
+    // server) and says so through VOXTROPE_EXPECT_AUDIO: a test run never sounds on speakers.
     void playsWithTheCursorFollowing() {
+        if (!qEnvironmentVariableIsSet("VOXTROPE_EXPECT_AUDIO")) QSKIP("plays only on the tests' own null output");
         const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-        if (output.isNull()) {
-            if (qEnvironmentVariableIsSet("VOXTROPE_EXPECT_AUDIO")) QFAIL("no audio output, though one was set up");
-            QSKIP("no audio output");
-        }
+        if (output.isNull()) QFAIL("no audio output, though one was set up");
         voxtrope::test::WriteText(folder->file("song.txt"), kText);
         PreviewDocument document;
         QCOMPARE(LoadPreview(folder->file("song.txt"), "", 120, document), std::string());
