@@ -96,7 +96,13 @@ CPreviewWindow::CPreviewWindow(PreviewDocument document, const QAudioDevice& dev
     StartRender(false);
 }
 
-CPreviewWindow::~CPreviewWindow() = default;
+CPreviewWindow::~CPreviewWindow() {
+    // The children go in the order they were made: no signal of the sound may reach the buttons
+    // once they are gone.
+    m_playback->disconnect(this);
+    m_render->disconnect(this);
+    m_playback->Stop();
+}
 
 void CPreviewWindow::StartRender(bool playWhenDone) {
     m_playWhenRendered = playWhenDone;

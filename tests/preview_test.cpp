@@ -314,6 +314,11 @@ private slots:
         QVERIFY(window->RollView()->CursorTime() >= 0.99);
         QTest::mouseClick(window->PlayButton(), Qt::LeftButton);
         QCOMPARE(window->PlayButton()->text(), QStringLiteral("再生"));
+        // Closed while playing: the sound stops with the window.
+        QTest::mouseClick(window->PlayButton(), Qt::LeftButton);
+        QCOMPARE(window->PlayButton()->text(), QStringLiteral("停止"));
+        window->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void renderWritesThePngOfTheSameRoll() {
