@@ -9,6 +9,7 @@ VOXTROPE_PACKAGES=(
   libsndfile1-dev libsamplerate0-dev libkissfft-dev
   espeak-ng sptk libgme-dev
   qt6-multimedia-dev qt6-svg-dev pulseaudio pulseaudio-utils
+  help2man dpkg-dev lintian desktop-file-utils appstream bash-completion shared-mime-info file
 )
 
 voxtrope_install_packages() {
