@@ -8,7 +8,8 @@ std::string LoadPreview(const std::string& textPath, const std::string& framePat
     document = PreviewDocument{};
     document.textPath = textPath;
     document.tempo = tempo;
-    const std::string message = voxtrope::playback::ReadScoreFile(textPath, document.score);
+    std::string message = voxtrope::playback::ReadScoreFile(textPath, document.score);
+    if (message.empty()) message = voxtrope::playback::CheckScoreLength(document.score, tempo);
     if (!message.empty()) return message;
     std::vector<uint8_t> frames;
     const bool haveFrames = !framePath.empty() && voxtrope::playback::ReadFrameBytes(framePath, frames).empty();

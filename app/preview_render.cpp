@@ -1,5 +1,8 @@
 #include "preview_render.h"
 
+#include <new>
+
+#include "messages.h"
 #include "renderer.h"
 
 CPreviewRender::CPreviewRender(QObject* parent) : QObject(parent) {}
@@ -22,16 +25,27 @@ void CPreviewRender::Start(const voxtrope::playback::MmlScore& score, int tempo,
             }
             return !m_cancel.load();
         };
-        std::vector<float> samples = voxtrope::playback::RenderScore(score, tempo, rate, progress);
+        std::vector<float> samples;
+        bool failed = false;
+        try {
+            samples = voxtrope::playback::RenderScore(score, tempo, rate, progress);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
         QMetaObject::invokeMethod(
-            this, [this, moved = std::move(samples)]() mutable { Done(std::move(moved)); }, Qt::QueuedConnection);
+            this, [this, failed, moved = std::move(samples)]() mutable { Done(std::move(moved), failed); },
+            Qt::QueuedConnection);
     });
 }
 
-void CPreviewRender::Done(std::vector<float> samples) {
+void CPreviewRender::Done(std::vector<float> samples, bool failed) {
     if (m_worker.joinable()) m_worker.join();
     if (m_cancel.load()) {
         emit Cancelled();
+        return;
+    }
+    if (failed) {
+        emit Failed(QString::fromUtf8(voxtrope::messages::kNoMemory));
         return;
     }
     m_samples = std::move(samples);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -28,9 +29,10 @@ signals:
     void Progress(int permille);
     void Finished();
     void Cancelled();
+    void Failed(const QString& message);  // no memory for the sound
 
 private:
-    void Done(std::vector<float> samples);
+    void Done(std::vector<float> samples, bool failed);
 
     std::thread m_worker;
     std::atomic<bool> m_cancel{false};

@@ -85,6 +85,13 @@ CPreviewWindow::CPreviewWindow(PreviewDocument document, const QAudioDevice& dev
         m_playWhenRendered = false;
         UpdatePlayButton();
     });
+    connect(m_render, &CPreviewRender::Failed, this, [this](const QString& message) {
+        m_progress->hide();
+        m_cancel->hide();
+        m_playWhenRendered = false;
+        UpdatePlayButton();
+        if (m_play->isEnabled()) m_play->setToolTip(message);  // play renders again when pressed
+    });
     connect(m_playback, &CAudioPlayback::Stopped, this, [this] {
         m_follow->stop();
         UpdatePlayButton();

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
         }
         playback::MmlScore score;
         std::string message = playback::ReadScoreFile(file, score);
+        if (message.empty()) message = playback::CheckScoreLength(score, tempo);
         std::vector<uint8_t> vgmBytes;
         if (message.empty() && vgm) {
             std::string error;

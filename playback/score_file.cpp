@@ -1,5 +1,7 @@
 #include "score_file.h"
 
+#include <algorithm>
+
 #include "frame_file.h"
 #include "frame_loader.h"
 
@@ -26,6 +28,16 @@ std::string ReadScoreFile(const std::string& path, MmlScore& score) {
     if (!message.empty()) return message;
     const std::string error = ReadMml(text, score);
     return error.empty() ? std::string() : kNotMml + error;
+}
+
+double ScoreSeconds(const MmlScore& score, int tempo) {
+    int64_t ticks = 0;
+    for (const MmlChannel& channel : score.channels) ticks = std::max(ticks, channel.totalTicks);
+    return static_cast<double>(ticks) * 60.0 / (48.0 * std::max(1, tempo));
+}
+
+std::string CheckScoreLength(const MmlScore& score, int tempo) {
+    return ScoreSeconds(score, tempo) > kLongestScoreSeconds ? kScoreTooLong : "";
 }
 
 std::string ReadFrameBytes(const std::string& path, std::vector<uint8_t>& bytes) {

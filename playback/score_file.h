@@ -12,10 +12,21 @@ namespace voxtrope::playback {
 
 // Followed by the reader's line and column.
 inline constexpr char kNotMml[] = "MMLとして読めません: ";
+inline constexpr char kScoreTooLong[] = "曲が長過ぎます (1時間まで)";
+
+// The longest score played or drawn, in seconds. The converter writes at most 5 minutes; a
+// hand-made text could ask for a year, whose sound and picture no memory holds.
+inline constexpr double kLongestScoreSeconds = 3600;
 
 // Reads and parses the text at `path`. Returns "" or the converter's message for a file that
 // cannot be read, or kNotMml and the reader's error.
 std::string ReadScoreFile(const std::string& path, MmlScore& score);
+
+// The score's length at the tempo (its longest channel), in seconds.
+double ScoreSeconds(const MmlScore& score, int tempo);
+
+// "" or kScoreTooLong for a score longer than kLongestScoreSeconds at the tempo.
+std::string CheckScoreLength(const MmlScore& score, int tempo);
 
 // Reads the frame file at `path` whole (at most the longest frame file the converter takes).
 // Returns "" or the converter's message.

@@ -234,6 +234,10 @@ private slots:
         const std::string message = LoadPreview(folder->file("bad.txt"), "", 120, document);
         QVERIFY2(QString::fromStdString(message).startsWith(QStringLiteral("MMLとして読めません: line 3")), message.c_str());
         QCOMPARE(LoadPreview(folder->file("missing.txt"), "", 120, document), std::string("ファイルが見つかりません"));
+        // Over an hour at the tempo: refused before anything is rendered or drawn.
+        voxtrope::test::WriteText(folder->file("long.txt"), LongText(61));
+        QCOMPARE(LoadPreview(folder->file("long.txt"), "", 120, document), std::string("曲が長過ぎます (1時間まで)"));
+        QCOMPARE(LoadPreview(folder->file("long.txt"), "", 240, document), std::string());
     }
 
     void renderingReportsItsProgress() {

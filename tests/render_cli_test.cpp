@@ -48,6 +48,11 @@ TEST_F(RenderCliTest, TextsThatAreNotOursAreRefusedAndWriteNothing) {
     test::WriteText(folder.file("short.txt"), "9 @15Q0L%2\r\n\r\n9 V15O4A%94\r\n  ;TOTAL R%96\r\n");
     test::WriteText(folder.file("cut.txt"), "9 @15Q0L%2\r\n\r\n9 V15O4A%94");
     test::WriteText(folder.file("good.txt"), kText);
+    // A year of rests at tempo 75 (within every number's range): its sound would not fit in
+    // memory, and the program ended by std::bad_alloc.
+    std::string year = "9 @15Q0L%2\r\n\r\n9 V15O4A%96";
+    for (int i = 0; i < 2000; ++i) year += "R%1000000";
+    test::WriteText(folder.file("year.txt"), year + "\r\n  ;TOTAL R%2000000096\r\n");
     struct Case {
         std::vector<std::string> words;
         std::string err;
@@ -57,6 +62,7 @@ TEST_F(RenderCliTest, TextsThatAreNotOursAreRefusedAndWriteNothing) {
         {{"cut.txt"}, "cut.txt: MMLとして読めません: line 3: the text ends without a line end\n"},
         {{"missing.txt"}, std::string("missing.txt: ") + messages::kFileNotFound + "\n"},
         {{"--tempo", "60", "good.txt"}, std::string("good.txt: ") + messages::kTempoRange + "\n"},
+        {{"--tempo", "75", "--plot", "--png", "year.txt"}, "year.txt: 曲が長過ぎます (1時間まで)\n"},
     };
     for (const Case& c : cases) {
         const test::ProgramRun run = Render(c.words);
@@ -65,7 +71,7 @@ TEST_F(RenderCliTest, TextsThatAreNotOursAreRefusedAndWriteNothing) {
         EXPECT_EQ(run.err, c.err) << c.words.back();
     }
     EXPECT_EQ(test::FolderEntries(folder.path()),
-              (std::vector<std::string>{"bad.txt", "cut.txt", "good.txt", "short.txt"}));
+              (std::vector<std::string>{"bad.txt", "cut.txt", "good.txt", "short.txt", "year.txt"}));
     const test::ProgramRun usage = Render({"--rate", "4000", "good.txt"});
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.err.find("usage: voxtrope-render"), std::string::npos);
