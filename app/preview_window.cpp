@@ -74,22 +74,16 @@ CPreviewWindow::CPreviewWindow(PreviewDocument document, const QAudioDevice& dev
     connect(m_render, &CPreviewRender::Progress, m_progress, &QProgressBar::setValue);
     connect(m_render, &CPreviewRender::Finished, this, [this] {
         m_playback->SetSamples(m_render->TakeSamples(), kRate);
-        m_progress->hide();
-        m_cancel->hide();
-        UpdatePlayButton();
+        RenderEnded();
         if (m_playWhenRendered) OnPlayStop();
     });
     connect(m_render, &CPreviewRender::Cancelled, this, [this] {
-        m_progress->hide();
-        m_cancel->hide();
         m_playWhenRendered = false;
-        UpdatePlayButton();
+        RenderEnded();
     });
     connect(m_render, &CPreviewRender::Failed, this, [this](const QString& message) {
-        m_progress->hide();
-        m_cancel->hide();
         m_playWhenRendered = false;
-        UpdatePlayButton();
+        RenderEnded();
         if (m_play->isEnabled()) m_play->setToolTip(message);  // play renders again when pressed
     });
     connect(m_playback, &CAudioPlayback::Stopped, this, [this] {
@@ -117,6 +111,12 @@ void CPreviewWindow::StartRender(bool playWhenDone) {
     m_progress->show();
     m_cancel->show();
     m_render->Start(m_document.score, m_document.tempo, kRate);
+    UpdatePlayButton();
+}
+
+void CPreviewWindow::RenderEnded() {
+    m_progress->hide();
+    m_cancel->hide();
     UpdatePlayButton();
 }
 

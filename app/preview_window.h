@@ -45,6 +45,7 @@ protected:
 
 private:
     void StartRender(bool playWhenDone);
+    void RenderEnded();  // finished, cancelled or failed: the progress goes, play is set anew
     void UpdatePlayButton();
 
     PreviewDocument m_document;

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+using voxtrope::playback::BarSeconds;
+using voxtrope::playback::IsSharp;
 using voxtrope::playback::PianoRoll;
 using voxtrope::playback::RollFrame;
 using voxtrope::playback::RollNote;
@@ -21,15 +23,7 @@ constexpr double kLaneHeight = 60;    // loudness
 constexpr double kTimbreHeight = 16;  // timbre changes
 constexpr double kGap = 6;
 
-const char* const kNames[] = {"C", "C+", "D", "D+", "E", "F", "F+", "G", "G+", "A", "A+", "B"};
-
-// A pitch in semitones (57 = A4) as the MML writes it: "O4A+".
-QString NoteName(int note) {
-    const int octave = note >= 0 ? note / 12 : (note - 11) / 12;
-    return QStringLiteral("O%1%2").arg(octave).arg(QLatin1String(kNames[note - octave * 12]));
-}
-
-double BarSeconds(int tempo) { return 192 * 60.0 / (48.0 * std::max(1, tempo)); }
+QString NoteName(int semitone) { return QString::fromStdString(voxtrope::playback::NoteName(semitone)); }
 
 // The first element whose end lies after `seconds`, over parallel sorted starts and ends.
 template <typename Items, typename End>
@@ -181,7 +175,7 @@ void CPianoRollView::paintEvent(QPaintEvent*) {
     painter.fillRect(viewport()->rect(), QColor(0xfc, 0xfc, 0xfc));
     // Rows: the sharps darker.
     for (int pitch = m_roll.lowest; pitch <= highest; ++pitch) {
-        const bool sharp = kNames[((pitch % 12) + 12) % 12][1] == '+';
+        const bool sharp = IsSharp(pitch);
         painter.fillRect(QRectF(kKeyboardWidth, y(pitch) - layout.semitone / 2, width, layout.semitone),
                          sharp ? QColor(0xee, 0xee, 0xee) : QColor(0xf8, 0xf8, 0xf8));
     }
@@ -213,7 +207,7 @@ void CPianoRollView::paintEvent(QPaintEvent*) {
         for (int row = 0; row < stripe.height(); ++row) {
             const double pitch = highest + 0.5 - (row + 0.5 - layout.rollTop) / layout.semitone;
             const int p = static_cast<int>(std::floor(pitch + 0.5));
-            const bool sharp = kNames[((p % 12) + 12) % 12][1] == '+';
+            const bool sharp = IsSharp(p);
             stripe.setPixel(0, row, sharp ? qRgb(0xe0, 0xe0, 0xe0) : qRgb(0xe9, 0xe9, 0xe9));
         }
         int openLeft = 0, openRight = -1;
@@ -390,7 +384,7 @@ void CPianoRollView::paintEvent(QPaintEvent*) {
     painter.fillRect(QRectF(0, 0, kKeyboardWidth, viewport()->height()), QColor(0xf0, 0xf0, 0xf0));
     painter.setPen(QColor(0x33, 0x33, 0x33));
     for (int pitch = m_roll.lowest; pitch <= highest; ++pitch) {
-        const bool sharp = kNames[((pitch % 12) + 12) % 12][1] == '+';
+        const bool sharp = IsSharp(pitch);
         if (sharp) {
             painter.fillRect(QRectF(0, y(pitch) - layout.semitone / 2, kKeyboardWidth * 0.5, layout.semitone),
                              QColor(0x44, 0x44, 0x44));

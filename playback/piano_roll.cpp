@@ -47,7 +47,20 @@ public:
     std::string text_;
 };
 
+constexpr const char* kNames[] = {"C", "C+", "D", "D+", "E", "F", "F+", "G", "G+", "A", "A+", "B"};
+
+int PitchClass(int semitone) { return ((semitone % 12) + 12) % 12; }
+
 }  // namespace
+
+std::string NoteName(int semitone) {
+    const int octave = (semitone - PitchClass(semitone)) / 12;
+    return "O" + std::to_string(octave) + kNames[PitchClass(semitone)];
+}
+
+bool IsSharp(int semitone) { return kNames[PitchClass(semitone)][1] == '+'; }
+
+double BarSeconds(int tempo) { return 192 * 60.0 / (48.0 * std::max(1, tempo)); }
 
 PianoRoll BuildPianoRoll(const MmlScore& score, int tempo, const std::vector<uint8_t>* frameFile) {
     PianoRoll roll;
@@ -119,24 +132,23 @@ std::string PianoRollSvg(const PianoRoll& roll) {
     const double height = timbreTop + kTimbreLane + 20;
     auto x = [&](double seconds) { return x0 + seconds * kSvgPixelsPerSecond; };
     auto y = [&](double pitch) { return (roll.highest + 0.5 - pitch) * kSvgPixelsPerSemitone; };
-    static const char* const kNames[] = {"C", "C+", "D", "D+", "E", "F", "F+", "G", "G+", "A", "A+", "B"};
 
     Svg svg;
     svg.add("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" font-family=\"sans-serif\" font-size=\"7\">\n", width, height);
     svg.add("<rect width=\"100%%\" height=\"100%%\" fill=\"#fcfcfc\"/>\n");
     // Keyboard: a row per semitone, the sharps darker, every C named with its octave.
     for (int pitch = roll.lowest; pitch <= roll.highest; ++pitch) {
-        const bool sharp = kNames[((pitch % 12) + 12) % 12][1] == '+';
+        const bool sharp = IsSharp(pitch);
         svg.add("<rect x=\"0\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\"/>\n", y(pitch) - kSvgPixelsPerSemitone / 2,
                 width, kSvgPixelsPerSemitone, sharp ? "#eeeeee" : "#f8f8f8");
-        if (pitch % 12 == 0) svg.add("<text x=\"2\" y=\"%.1f\">O%d%s</text>\n", y(pitch) + 3, pitch / 12, kNames[0]);
+        if (pitch % 12 == 0) svg.add("<text x=\"2\" y=\"%.1f\">%s</text>\n", y(pitch) + 3, NoteName(pitch).c_str());
     }
     // Time: a line each second and each bar (192 ticks).
     for (int s = 0; s <= static_cast<int>(roll.seconds); ++s) {
         svg.add("<line class=\"second\" x1=\"%.1f\" y1=\"0\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#dddddd\"/>\n", x(s), x(s), height - 12);
         svg.add("<text x=\"%.1f\" y=\"%.1f\">%ds</text>\n", x(s) + 1, height - 3, s);
     }
-    const double bar = 192 * 60.0 / (48.0 * roll.tempo);
+    const double bar = BarSeconds(roll.tempo);
     for (int b = 0; b * bar <= roll.seconds; ++b) {
         svg.add("<line class=\"bar\" x1=\"%.1f\" y1=\"0\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#9999cc\" stroke-dasharray=\"2,2\"/>\n",
                 x(b * bar), x(b * bar), rollHeight);

@@ -37,6 +37,15 @@ struct PianoRoll {
     int lowest = 57, highest = 57;    // the pitch range to show, in semitones
 };
 
+// A pitch in semitones (57 = A4) as the MML writes it: "O4A+".
+std::string NoteName(int semitone);
+
+// Whether a pitch in semitones is a black key (a sharp in the MML's names).
+bool IsSharp(int semitone);
+
+// A bar (192 ticks) at the tempo, in seconds.
+double BarSeconds(int tempo);
+
 // The roll of the first channel of the score at the tempo, with the frames of `frameFile` (the
 // bytes of the .bin the text was converted from) when given.
 PianoRoll BuildPianoRoll(const MmlScore& score, int tempo, const std::vector<uint8_t>* frameFile);
