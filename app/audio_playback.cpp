@@ -53,8 +53,12 @@ bool CAudioPlayback::Play(double fromSeconds) {
     m_buffer.seek(sample * 2);
     m_sink = new QAudioSink(m_device, MonoFormat(m_rate), this);
     connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-        // Idle: every byte was played.
-        if (m_sink != nullptr && (state == QAudio::IdleState || (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError))) {
+        if (m_sink == nullptr) return;
+        // Idle also means the sink's own buffer ran dry while the window was busy for a moment:
+        // it then takes up the sound again. Only idle with every sample taken is the end.
+        if (state == QAudio::IdleState && m_buffer.atEnd()) {
+            Stop();
+        } else if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
             Stop();
         }
     });
@@ -68,6 +72,7 @@ bool CAudioPlayback::Play(double fromSeconds) {
 
 void CAudioPlayback::Stop() {
     if (m_sink == nullptr) return;
+    m_stoppedAt = HeardSeconds();
     QAudioSink* sink = m_sink;
     m_sink = nullptr;
     sink->disconnect(this);

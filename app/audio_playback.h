@@ -31,6 +31,8 @@ public:
     bool Play(double fromSeconds);
     void Stop();
     bool IsPlaying() const { return m_sink != nullptr; }
+    // The time the last playback had reached when it stopped, in seconds from the start.
+    double StoppedAt() const { return m_stoppedAt; }
 
     // The time the listener hears now, in seconds from the start.
     double HeardSeconds() const;
@@ -45,4 +47,5 @@ private:
     QBuffer m_buffer;
     QAudioSink* m_sink = nullptr;
     double m_startSeconds = 0;
+    double m_stoppedAt = 0;
 };

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
+#include <QThread>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -323,6 +324,22 @@ private slots:
         QCOMPARE(window->PlayButton()->text(), QStringLiteral("停止"));
         window->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A window busy for a moment lets the sink's buffer run dry, which Qt also reports as idle:
+    // the sound must go on to its last sample all the same.
+    void playbackOutlastsABusyWindow() {
+        if (!qEnvironmentVariableIsSet("VOXTROPE_EXPECT_AUDIO")) QSKIP("plays only on the tests' own null output");
+        const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+        if (output.isNull()) QFAIL("no audio output, though one was set up");
+        CAudioPlayback playback{output, nullptr};
+        playback.SetSamples(std::vector<float>(44100 * 3, 0.1f), 44100);
+        QVERIFY(playback.Play(0.0));
+        // The event loop stalled far longer than the sink's buffer lasts, once the sound is going.
+        QTRY_VERIFY_WITH_TIMEOUT(playback.HeardSeconds() > 0.05, 30000);
+        QThread::msleep(2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!playback.IsPlaying(), 60000);
+        QVERIFY2(playback.StoppedAt() > 2.5, qPrintable(QString::number(playback.StoppedAt())));
     }
 
     void renderWritesThePngOfTheSameRoll() {
