@@ -12,6 +12,8 @@ voxtrope_build default >/dev/null
 voxtrope_make_voice_sample
 
 if [ $# -gt 0 ]; then
+  # The text does not say its tempo: the render is given the one it was converted at.
+  tempo=120
   status=0
   for file in "$@"; do
     case "${file,,}" in
@@ -33,8 +35,8 @@ if [ $# -gt 0 ]; then
       *.bin) text=${frames:0:${#frames}-4}.txt ;;
       *) text=${frames:0:${#frames}-3}txt ;;
     esac
-    if build/cli/voxtrope-cli -- "$frames"; then
-      build/cli/voxtrope-render --plot --png -- "$text" || status=1
+    if build/cli/voxtrope-cli --tempo "$tempo" -- "$frames"; then
+      build/cli/voxtrope-render --tempo "$tempo" --plot --png -- "$text" || status=1
     else
       status=1
     fi

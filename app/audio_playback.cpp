@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "wav_writer.h"
+
 namespace {
 
 QAudioFormat MonoFormat(int rate) {
@@ -31,14 +33,15 @@ QString CAudioPlayback::Unavailable() const {
 }
 
 void CAudioPlayback::SetSamples(const std::vector<float>& samples, int rate) {
+    std::vector<uint8_t> pcm;
+    voxtrope::playback::AppendPcm16(samples.data(), samples.size(), pcm);
+    SetPcm(QByteArray(reinterpret_cast<const char*>(pcm.data()), static_cast<qsizetype>(pcm.size())), rate);
+}
+
+void CAudioPlayback::SetPcm(QByteArray pcm, int rate) {
     Stop();
     m_rate = rate;
-    m_pcm.resize(static_cast<qsizetype>(samples.size() * 2));
-    auto* out = reinterpret_cast<int16_t*>(m_pcm.data());
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const float value = std::clamp(samples[i], -1.0f, 1.0f);
-        out[i] = static_cast<int16_t>(std::lround(value * 32767.0f));
-    }
+    m_pcm = std::move(pcm);
 }
 
 double CAudioPlayback::Seconds() const { return static_cast<double>(m_pcm.size() / 2) / m_rate; }

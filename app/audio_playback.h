@@ -24,6 +24,8 @@ public:
 
     // The sound to play: mono samples, full scale ±1, at `rate` Hz.
     void SetSamples(const std::vector<float>& samples, int rate);
+    // The same as 16-bit mono PCM, little-endian.
+    void SetPcm(QByteArray pcm, int rate);
     bool HasSamples() const { return !m_pcm.isEmpty(); }
     double Seconds() const;
 

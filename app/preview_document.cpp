@@ -1,14 +1,18 @@
 #include "preview_document.h"
 
+#include <new>
 #include <vector>
 
+#include "messages.h"
 #include "score_file.h"
 
-std::string LoadPreview(const std::string& textPath, const std::string& framePath, int tempo, PreviewDocument& document) {
+namespace {
+
+std::string Load(const std::string& textPath, const std::string& framePath, int tempo, PreviewDocument& document) {
     document = PreviewDocument{};
     document.textPath = textPath;
     document.tempo = tempo;
-    std::string message = voxtrope::playback::ReadScoreFile(textPath, document.score);
+    std::string message = voxtrope::playback::ReadScoreFile(textPath, tempo, document.score);
     if (message.empty()) message = voxtrope::playback::CheckScoreLength(document.score, tempo);
     if (!message.empty()) return message;
     std::vector<uint8_t> frames;
@@ -16,4 +20,15 @@ std::string LoadPreview(const std::string& textPath, const std::string& framePat
     if (haveFrames) document.framePath = framePath;
     document.roll = voxtrope::playback::BuildPianoRoll(document.score, tempo, haveFrames ? &frames : nullptr);
     return {};
+}
+
+}  // namespace
+
+std::string LoadPreview(const std::string& textPath, const std::string& framePath, int tempo, PreviewDocument& document) {
+    try {
+        return Load(textPath, framePath, tempo, document);
+    } catch (const std::bad_alloc&) {
+        document = PreviewDocument{};
+        return voxtrope::messages::kNoMemory;
+    }
 }

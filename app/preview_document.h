@@ -16,6 +16,6 @@ struct PreviewDocument {
 };
 
 // Reads the text and, when `framePath` is given and readable, the frames. Returns "" or the
-// message for a text that cannot be read, is not the converter's MML or lasts over an hour; a
-// missing or unreadable frame file leaves the notes alone.
+// message for a text that cannot be read, is not the converter's MML, lasts over an hour or finds
+// no memory; a missing or unreadable frame file leaves the notes alone.
 std::string LoadPreview(const std::string& textPath, const std::string& framePath, int tempo, PreviewDocument& document);

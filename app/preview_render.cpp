@@ -4,6 +4,7 @@
 
 #include "messages.h"
 #include "renderer.h"
+#include "wav_writer.h"
 
 CPreviewRender::CPreviewRender(QObject* parent) : QObject(parent) {}
 
@@ -25,20 +26,33 @@ void CPreviewRender::Start(const voxtrope::playback::MmlScore& score, int tempo,
             }
             return !m_cancel.load();
         };
-        std::vector<float> samples;
+        // Straight into 16-bit samples, the form the audio output takes: an hour of sound is
+        // 318 MB so, twice that as floats.
+        QByteArray pcm;
         bool failed = false;
         try {
-            samples = voxtrope::playback::RenderScore(score, tempo, rate, progress);
+            pcm.reserve(static_cast<qsizetype>(voxtrope::playback::RenderedSamples(score, tempo, rate) * 2));
+            std::vector<uint8_t> block;
+            voxtrope::playback::RenderScoreInBlocks(
+                score, tempo, rate,
+                [&](const float* samples, size_t count) {
+                    block.clear();
+                    voxtrope::playback::AppendPcm16(samples, count, block);
+                    pcm.append(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size()));
+                    return true;
+                },
+                progress);
         } catch (const std::bad_alloc&) {
+            pcm.clear();
             failed = true;
         }
         QMetaObject::invokeMethod(
-            this, [this, failed, moved = std::move(samples)]() mutable { Done(std::move(moved), failed); },
+            this, [this, failed, moved = std::move(pcm)]() mutable { Done(std::move(moved), failed); },
             Qt::QueuedConnection);
     });
 }
 
-void CPreviewRender::Done(std::vector<float> samples, bool failed) {
+void CPreviewRender::Done(QByteArray pcm, bool failed) {
     if (m_worker.joinable()) m_worker.join();
     if (m_cancel.load()) {
         emit Cancelled();
@@ -48,6 +62,6 @@ void CPreviewRender::Done(std::vector<float> samples, bool failed) {
         emit Failed(QString::fromUtf8(voxtrope::messages::kNoMemory));
         return;
     }
-    m_samples = std::move(samples);
+    m_pcm = std::move(pcm);
     emit Finished();
 }

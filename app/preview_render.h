@@ -2,11 +2,11 @@
 // progress and can be cancelled; the window's event loop keeps running.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <atomic>
 #include <thread>
-#include <vector>
 
 #include "mml_reader.h"
 
@@ -22,8 +22,8 @@ public:
     void Cancel() { m_cancel = true; }
     bool IsRunning() const { return m_worker.joinable(); }
 
-    // The samples of the last finished rendering, handed over once.
-    std::vector<float> TakeSamples() { return std::move(m_samples); }
+    // The sound of the last finished rendering as 16-bit mono PCM, handed over once.
+    QByteArray TakePcm() { return std::move(m_pcm); }
 
 signals:
     void Progress(int permille);
@@ -32,9 +32,9 @@ signals:
     void Failed(const QString& message);  // no memory for the sound
 
 private:
-    void Done(std::vector<float> samples, bool failed);
+    void Done(QByteArray pcm, bool failed);
 
     std::thread m_worker;
     std::atomic<bool> m_cancel{false};
-    std::vector<float> m_samples;
+    QByteArray m_pcm;
 };

@@ -73,7 +73,7 @@ CPreviewWindow::CPreviewWindow(PreviewDocument document, const QAudioDevice& dev
     });
     connect(m_render, &CPreviewRender::Progress, m_progress, &QProgressBar::setValue);
     connect(m_render, &CPreviewRender::Finished, this, [this] {
-        m_playback->SetSamples(m_render->TakeSamples(), kRate);
+        m_playback->SetPcm(m_render->TakePcm(), kRate);
         RenderEnded();
         if (m_playWhenRendered) OnPlayStop();
     });

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStringList>
+#include <QFontMetrics>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -138,12 +140,16 @@ QString CPianoRollView::DescribeAt(double x) const {
     const double t = TimeAtX(x);
     if (x < kKeyboardWidth || t < 0 || t > m_roll.seconds) return {};
     QString text = QStringLiteral("%1秒  %2小節目").arg(t, 0, 'f', 2).arg(static_cast<int>(t / BarSeconds(m_roll.tempo)) + 1);
-    const size_t n = FirstEndingAfter(m_roll.notes, t, [](const RollNote& note) { return note.end; });
-    if (n < m_roll.notes.size() && m_roll.notes[n].start <= t) {
-        text += QStringLiteral("  音符 %1 V%2").arg(NoteName(m_roll.notes[n].note)).arg(m_roll.notes[n].volume);
-    } else {
-        text += QStringLiteral("  休符");
+    // The note each channel sounds there; with several channels, each named by its letter.
+    QStringList notes;
+    for (size_t c = 0; c < m_roll.channels.size(); ++c) {
+        const std::span<const RollNote> channelNotes = ChannelNotes(c);
+        const size_t n = FirstEndingAfter(channelNotes, t, [](const RollNote& note) { return note.end; });
+        if (n >= channelNotes.size() || channelNotes[n].start > t) continue;
+        const QString letter = m_roll.channels.size() > 1 ? QStringLiteral("%1:").arg(QChar::fromLatin1(m_roll.channels[c].letter)) : QString();
+        notes.push_back(QStringLiteral("%1%2 V%3").arg(letter, NoteName(channelNotes[n].note)).arg(channelNotes[n].volume));
     }
+    text += notes.isEmpty() ? QStringLiteral("  休符") : QStringLiteral("  音符 ") + notes.join(QLatin1Char(' '));
     const auto k = static_cast<size_t>(t * 60);
     if (k < m_roll.frames.size()) {
         const RollFrame& frame = m_roll.frames[k];
@@ -231,8 +237,10 @@ void CPianoRollView::paintEvent(QPaintEvent*) {
     }
     // Notes, with their V steps in the loudness lane. Zoomed out, notes of one row that touch in
     // pixels are drawn as one run, and each lane column once at its highest step.
-    {
-        const QColor noteColour(0x4a, 0x7f, 0xd4), volumeColour(0x9b, 0xb8, 0xe8);
+    for (size_t c = 0; c < m_roll.channels.size(); ++c) {
+        const voxtrope::playback::RollChannel& channel = m_roll.channels[c];
+        const QColor noteColour(QString::fromLatin1(voxtrope::playback::ChannelNoteColour(c)));
+        const QColor volumeColour(QString::fromLatin1(voxtrope::playback::ChannelVolumeColour(c)));
         const int laneBottom = static_cast<int>(std::lround(layout.laneTop + kLaneHeight));
         const int rowHeight = std::max(1, static_cast<int>(std::lround(layout.semitone)));
         const int columns = static_cast<int>(width) + 2;
@@ -244,8 +252,8 @@ void CPianoRollView::paintEvent(QPaintEvent*) {
         auto flush = [&](const Run& run) {
             if (run.right > run.left) painter.fillRect(QRect(run.left, run.top, run.right - run.left, rowHeight), noteColour);
         };
-        const size_t firstNote = FirstEndingAfter(m_roll.notes, t0, [](const RollNote& note) { return note.end; });
-        for (size_t n = firstNote; n < m_roll.notes.size() && m_roll.notes[n].start <= t1; ++n) {
+        const size_t firstNote = FirstEndingAfter(ChannelNotes(c), t0, [](const RollNote& note) { return note.end; });
+        for (size_t n = channel.firstNote + firstNote; n < channel.endNote && m_roll.notes[n].start <= t1; ++n) {
             const RollNote& note = m_roll.notes[n];
             const int left = pixel(note.start), end = std::max(left + 1, pixel(note.end));
             const int top = static_cast<int>(std::lround(y(note.pitch) - layout.semitone / 2));
@@ -395,6 +403,27 @@ void CPianoRollView::paintEvent(QPaintEvent*) {
     }
     painter.drawText(QPointF(4, layout.laneTop + 12), QStringLiteral("V"));
     painter.drawText(QPointF(4, layout.timbreTop + 12), QStringLiteral("y"));
+
+    // With several channels, a legend of their colours at the top right of the roll.
+    if (m_roll.channels.size() > 1) {
+        const QFontMetrics metrics(small);
+        double right = width - 6;
+        for (size_t c = m_roll.channels.size(); c-- > 0;) {
+            const QString label = QString::fromStdString(voxtrope::playback::ChannelLabel(m_roll.channels[c]));
+            const double left = right - 14 - metrics.horizontalAdvance(label);
+            painter.fillRect(QRectF(left - 3, layout.rollTop + 14, right - left + 6, 14), QColor(0xff, 0xff, 0xff, 0xd0));
+            painter.fillRect(QRectF(left, layout.rollTop + 17, 9, 9),
+                             QColor(QString::fromLatin1(voxtrope::playback::ChannelNoteColour(c))));
+            painter.setPen(QColor(0x33, 0x33, 0x33));
+            painter.drawText(QPointF(left + 12, layout.rollTop + 25), label);
+            right = left - 10;
+        }
+    }
+}
+
+std::span<const RollNote> CPianoRollView::ChannelNotes(size_t channel) const {
+    const voxtrope::playback::RollChannel& shown = m_roll.channels[channel];
+    return std::span<const RollNote>(m_roll.notes).subspan(shown.firstNote, shown.endNote - shown.firstNote);
 }
 
 void CPianoRollView::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QString>
+#include <span>
 
 #include "piano_roll.h"
 
@@ -67,6 +68,8 @@ private:
     Layout MakeLayout() const;
     void UpdateScrollRange();
     double NotesWidth() const;
+    // The notes of one channel of the roll, in time order.
+    std::span<const voxtrope::playback::RollNote> ChannelNotes(size_t channel) const;
 
     voxtrope::playback::PianoRoll m_roll;
     double m_pixelsPerSecond = 100;

@@ -38,7 +38,10 @@ std::string PngFromSvg(const std::string& svg, std::vector<uint8_t>& png) {
     if (!renderer.isValid()) return kPictureNotMade;
     const QSize size = renderer.defaultSize();
     if (size.isEmpty()) return kPictureNotMade;
-    if (size.width() > kLargestPictureSide || size.height() > kLargestPictureSide) return kPictureTooLarge;
+    if (size.width() > kLargestPictureSide || size.height() > kLargestPictureSide ||
+        static_cast<int64_t>(size.width()) * size.height() > kLargestPicturePixels) {
+        return kPictureTooLarge;
+    }
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) return kPictureTooLarge;  // the memory for it could not be had
     image.fill(Qt::white);

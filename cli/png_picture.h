@@ -25,9 +25,12 @@ private:
 };
 
 // Draws `svg` into `png`. Returns "" or one of the messages above. Pictures wider or higher than
-// kLargestPictureSide pixels are refused (a hand-made text could ask for hours of music).
+// kLargestPictureSide pixels, or of more than kLargestPicturePixels, are refused (a hand-made text
+// could ask for hours of music): the SVG of them is still written.
 std::string PngFromSvg(const std::string& svg, std::vector<uint8_t>& png);
 
 inline constexpr int kLargestPictureSide = 200000;  // pixels; 5 minutes of music is about 30,000 wide
+// 256 MiB of image; 5 minutes over the whole keyboard (108 rows) is about 30 million pixels.
+inline constexpr int64_t kLargestPicturePixels = 64ll << 20;
 
 }  // namespace voxtrope::cli

@@ -24,6 +24,8 @@ inline constexpr char kWrongUnitBefore[] = "発音単位が違います （1/"; 
 inline constexpr char kWrongUnitAfter[] = "秒）";
 inline constexpr char kCannotCreate[] = "ファイルを作成できませんでした";
 inline constexpr char kCannotWrite[] = "ファイルを書き込めませんでした";
+// An output that would replace the program's own input, however the path reaches it (a link).
+inline constexpr char kOutputIsInput[] = "出力ファイル名が入力と同じになります";
 
 // Said once on standard error by a command-line program whose report lines could not be
 // written to standard output (a full disk, a closed pipe).

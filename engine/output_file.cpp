@@ -30,7 +30,11 @@ std::string MakeOutputPath(const std::string& inputPath) {
 }
 
 std::string SaveTextFile(const char* bytes, size_t count, const std::string& path) {
-    switch (platform::ReplaceFileContents(path, bytes, count)) {
+    return SaveMessage(platform::ReplaceFileContents(path, bytes, count));
+}
+
+std::string SaveMessage(platform::ReplaceFailure failure) {
+    switch (failure) {
         case platform::ReplaceFailure::None: return "";
         case platform::ReplaceFailure::CannotCreate: return messages::kCannotCreate;
         case platform::ReplaceFailure::CannotWrite: break;

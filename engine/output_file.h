@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform_file.h"
+
 namespace voxtrope {
 
 // The text file's path for an input path. A path ending in ".bin" (any case) loses those four
@@ -17,5 +19,8 @@ std::string MakeOutputPath(const std::string& inputPath);
 // "ファイルを作成できませんでした" when the file cannot be created (nothing is written), or
 // "ファイルを書き込めませんでした" when writing fails (an existing file keeps its contents).
 std::string SaveTextFile(const char* bytes, size_t count, const std::string& path);
+
+// The same messages for a save made piece by piece with platform::FileReplacement ("" for None).
+std::string SaveMessage(platform::ReplaceFailure failure);
 
 }  // namespace voxtrope

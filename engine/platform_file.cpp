@@ -84,14 +84,6 @@ int CreateTemporary(int folder, char (&name)[32], TemporaryGuard& guard) {
     return -1;
 }
 
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 }  // namespace
 
 InputFile InputFile::Open(const std::string& path, OpenFailure& failure) {
@@ -149,40 +141,74 @@ bool InputFile::close() {
     return fd < 0 || ::close(fd) == 0;
 }
 
-ReplaceFailure ReplaceFileContents(const std::string& path, const void* bytes, size_t count) {
+FileReplacement::FileReplacement(const std::string& path) {
     const std::string target = SaveTarget(path);
-    if (target.empty()) return ReplaceFailure::CannotCreate;
+    if (target.empty()) return;
     // Only a regular file is replaced: a folder, a FIFO, a device or a socket under the output's
     // name is left alone.
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) return ReplaceFailure::CannotCreate;
-    const std::string name = BaseOf(target);
-    if (name.empty()) return ReplaceFailure::CannotCreate;
-
-    const Descriptor folder{OpenFolder(FolderOf(target))};
-    if (folder.fd < 0) return ReplaceFailure::CannotCreate;
-    TemporaryGuard guard;
-    char temporary[32];
-    const int fd = CreateTemporary(folder.fd, temporary, guard);
-    if (fd < 0) return ReplaceFailure::CannotCreate;
+    if (exists && !S_ISREG(existing.st_mode)) return;
+    name_ = BaseOf(target);
+    if (name_.empty()) return;
+    folder_ = OpenFolder(FolderOf(target));
+    if (folder_ < 0) return;
+    fd_ = CreateTemporary(folder_, temporary_, guard_);
+    if (fd_ < 0) return;
     // The replacement keeps the permission bits of the file it replaces; set-user-id,
     // set-group-id and sticky bits are not carried over to a file of another owner.
-    if (exists) (void)::fchmod(fd, existing.st_mode & 0777);
+    if (exists) (void)::fchmod(fd_, existing.st_mode & 0777);
+}
 
-    const bool written = WriteFully(fd, static_cast<const char*>(bytes), count);
-    const bool closed = ::close(fd) == 0;
+FileReplacement::~FileReplacement() {
+    abandon();
+    if (folder_ >= 0) ::close(folder_);
+}
+
+bool FileReplacement::write(const void* bytes, size_t count) {
+    if (fd_ < 0 || failed_) return false;
+    failed_ = !WriteFully(fd_, static_cast<const char*>(bytes), count);
+    return !failed_;
+}
+
+void FileReplacement::abandon() {
+    if (fd_ < 0) return;
+    ::close(std::exchange(fd_, -1));
+    const SignalBlock block;  // the temporary is removed with the guard still armed
+    ::unlinkat(folder_, temporary_, 0);
+    guard_.disarm();
+}
+
+ReplaceFailure FileReplacement::commit() {
+    if (fd_ < 0) return ReplaceFailure::CannotCreate;
+    const bool closed = ::close(std::exchange(fd_, -1)) == 0;
     const SignalBlock block;  // the temporary is renamed or removed with the guard still armed
-    if (!written || !closed) {
-        ::unlinkat(folder.fd, temporary, 0);
+    if (failed_ || !closed) {
+        ::unlinkat(folder_, temporary_, 0);
+        guard_.disarm();
         return ReplaceFailure::CannotWrite;
     }
-    if (::renameat(folder.fd, temporary, folder.fd, name.c_str()) != 0) {
-        ::unlinkat(folder.fd, temporary, 0);
+    if (::renameat(folder_, temporary_, folder_, name_.c_str()) != 0) {
+        ::unlinkat(folder_, temporary_, 0);
+        guard_.disarm();
         return ReplaceFailure::CannotCreate;
     }
-    guard.disarm();
+    guard_.disarm();
     return ReplaceFailure::None;
+}
+
+ReplaceFailure ReplaceFileContents(const std::string& path, const void* bytes, size_t count) {
+    FileReplacement replacement(path);
+    if (!replacement.started()) return ReplaceFailure::CannotCreate;
+    replacement.write(bytes, count);
+    return replacement.commit();
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+    if (first == second) return true;
+    struct stat a {}, b {};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 }  // namespace voxtrope::platform

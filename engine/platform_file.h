@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform_signals.h"
+
 namespace voxtrope::platform {
 
 enum class OpenFailure {
@@ -46,8 +48,40 @@ enum class ReplaceFailure {
     CannotWrite,   // writing or closing failed; the old file, if any, is untouched
 };
 
-// Makes the file at `path` hold exactly `count` bytes. The bytes go to a new file in the same
-// folder that takes the old one's place only once it is completely written and closed.
+// A file whose contents are being replaced, written piece by piece: the pieces go to a new file
+// in the same folder that takes the old one's place only on commit(), once it is completely
+// written and closed. Dropped unfinished, or on an interrupt (platform_signals.h), the new file is
+// removed and the old one keeps its bytes. One thread at a time.
+class FileReplacement {
+public:
+    // Starts replacing the file at `path` (a symbolic link there: the file it leads to); started()
+    // says whether that could be done.
+    explicit FileReplacement(const std::string& path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    bool started() const { return fd_ >= 0; }
+    // Appends the bytes; false once any write has failed (the rest are then ignored).
+    bool write(const void* bytes, size_t count);
+    // Puts the new file in the old one's place. Refused (CannotCreate) when it was never started.
+    ReplaceFailure commit();
+
+private:
+    void abandon();
+
+    int folder_ = -1;
+    int fd_ = -1;
+    bool failed_ = false;
+    std::string name_;  // the replaced file's name in its folder
+    char temporary_[32] = {};
+    TemporaryGuard guard_;
+};
+
+// Makes the file at `path` hold exactly `count` bytes, as one FileReplacement.
 ReplaceFailure ReplaceFileContents(const std::string& path, const void* bytes, size_t count);
+
+// Whether two paths lead to one existing file (the same path, links, or hard links).
+bool SameFile(const std::string& first, const std::string& second);
 
 }  // namespace voxtrope::platform

@@ -1,7 +1,8 @@
 // Fuzz harness: arbitrary text through the MML reader. A text is refused with a message that names
 // its line, or read into channels whose events follow each other without gaps and add up to their
-// totals. A text read and short enough is then drawn as a piano roll over the input's own bytes
-// taken as frame records: the roll keeps its shapes in order and the SVG is whole.
+// totals; read with a length limit, it is the same score or refused as too long. A text read and
+// short enough is then drawn as a piano roll over the input's own bytes taken as frame records:
+// each channel keeps its notes in order, the rests lie between the notes, and the SVG is whole.
 #include <string>
 #include <vector>
 
@@ -34,15 +35,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const int tempo = 75 + data[0] % 246;
-    if (!CheckScoreLength(score, tempo).empty()) return 0;
+    MmlScore limited;
+    bool tooLong = false;
+    const std::string limitedMessage = ReadMml(text, limited, LongestScoreTicks(tempo), tooLong);
+    Require(tooLong == !CheckScoreLength(score, tempo).empty());
+    Require(tooLong ? limitedMessage.rfind("line ", 0) == 0 && limited.channels.empty()
+                    : limitedMessage.empty() && limited.channels.size() == score.channels.size());
+    if (tooLong) return 0;
     if (ScoreSeconds(score, tempo) > 120) return 0;  // keeps each run short; the drawing is the same
     const std::vector<uint8_t> frames(data, data + size);
     const PianoRoll roll = BuildPianoRoll(score, tempo, &frames);
     Require(roll.lowest <= roll.highest && roll.frames.size() == size / 16);
-    for (size_t n = 0; n < roll.notes.size(); ++n) {
-        Require(roll.notes[n].start < roll.notes[n].end && roll.notes[n].end <= roll.seconds + 1e-9);
-        Require(n == 0 || roll.notes[n - 1].end <= roll.notes[n].start);
-        Require(roll.notes[n].pitch >= roll.lowest && roll.notes[n].pitch <= roll.highest);
+    Require(roll.channels.size() == score.channels.size());
+    for (const RollChannel& channel : roll.channels) {
+        for (size_t n = channel.firstNote; n < channel.endNote; ++n) {
+            Require(roll.notes[n].start < roll.notes[n].end && roll.notes[n].end <= roll.seconds + 1e-9);
+            Require(n == channel.firstNote || roll.notes[n - 1].end <= roll.notes[n].start);
+            Require(roll.notes[n].pitch >= roll.lowest && roll.notes[n].pitch <= roll.highest);
+        }
+    }
+    Require(roll.restStarts.size() == roll.restEnds.size());
+    for (size_t r = 0; r < roll.restStarts.size(); ++r) {
+        Require(roll.restStarts[r] < roll.restEnds[r] && roll.restEnds[r] <= roll.seconds + 1e-9);
+        Require(r == 0 || roll.restEnds[r - 1] < roll.restStarts[r]);
     }
     for (const RollFrame& frame : roll.frames) Require(frame.amplitude >= 0 && frame.amplitude <= 1);
     const std::string svg = PianoRollSvg(roll);

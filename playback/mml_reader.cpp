@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <string_view>
 
 namespace voxtrope::playback {
 namespace {
@@ -18,10 +19,35 @@ bool ChipOfLetter(char letter, ChipKind& chip) {
     return true;
 }
 
+// The character at the start of `rest` as an error quotes it: a whole UTF-8 character as it
+// stands, a control character or a byte that begins no valid character as \xNN.
+std::string QuotedCharacter(std::string_view rest) {
+    const auto lead = static_cast<unsigned char>(rest[0]);
+    size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length > rest.size() || (lead >= 0xC0 && lead < 0xC2) || lead > 0xF4) length = 0;
+    if (length >= 2) {
+        // Overlong forms, surrogates and code points past U+10FFFF are no characters either.
+        const auto second = static_cast<unsigned char>(rest[1]);
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90) ||
+            (lead == 0xF4 && second >= 0x90)) {
+            length = 0;
+        }
+    }
+    for (size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80) length = 0;
+    }
+    if (length == 0 || lead < 0x20 || lead == 0x7F) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", lead);
+        return escaped;
+    }
+    return std::string(rest.substr(0, length));
+}
+
 // One line at a time, with the position of every error.
 class Parser {
 public:
-    Parser(const std::string& line, int number) : line_(line), number_(number) {}
+    Parser(std::string_view line, int number) : line_(line), number_(number) {}
 
     bool done() const { return at_ >= line_.size(); }
     char peek() const { return done() ? '\0' : line_[at_]; }
@@ -30,9 +56,8 @@ public:
         ++at_;
         return true;
     }
-    bool takeText(const char* text) {
-        const std::string expected(text);
-        if (line_.compare(at_, expected.size(), expected) != 0) return false;
+    bool takeText(std::string_view expected) {
+        if (line_.substr(at_, expected.size()) != expected) return false;
         at_ += expected.size();
         return true;
     }
@@ -59,9 +84,10 @@ public:
     }
     bool failHere(const std::string& what, std::string& error) const { return fail(at_, what, error); }
     size_t at() const { return at_; }
+    std::string_view rest() const { return line_.substr(at_); }
 
 private:
-    const std::string& line_;
+    std::string_view line_;
     int number_;
     size_t at_ = 0;
 };
@@ -76,7 +102,13 @@ struct ChannelState {
     int64_t position = 0;
 };
 
-bool ReadHeader(const std::string& line, int number, MmlChannel& channel, std::string& error) {
+// A channel that runs past the longest allowed: the reading stops before it holds more.
+bool TooLong(bool& tooLong) {
+    tooLong = true;
+    return false;
+}
+
+bool ReadHeader(std::string_view line, int number, MmlChannel& channel, std::string& error) {
     Parser p(line, number);
     channel.letter = p.peek();
     if (!ChipOfLetter(channel.letter, channel.chip)) return p.failHere("a channel letter is expected", error);
@@ -93,7 +125,8 @@ bool ReadHeader(const std::string& line, int number, MmlChannel& channel, std::s
     return true;
 }
 
-bool ReadBody(const std::string& line, int number, MmlChannel& channel, ChannelState& state, std::string& error) {
+bool ReadBody(std::string_view line, int number, int64_t longestTicks, MmlChannel& channel, ChannelState& state,
+              std::string& error, bool& tooLong) {
     Parser p(line, number);
     p.take(channel.letter);
     if (!p.take(' ')) return p.failHere("a space is expected after the channel letter", error);
@@ -127,8 +160,9 @@ bool ReadBody(const std::string& line, int number, MmlChannel& channel, ChannelS
             rest.start = state.position;
             rest.ticks = static_cast<int32_t>(value);
             rest.rest = true;
-            channel.events.push_back(rest);
             state.position += value;
+            if (state.position > longestTicks) return TooLong(tooLong);
+            channel.events.push_back(rest);
             if (state.detunePending) return p.fail(column, "a detune applies to a note, not a rest", error);
         } else if (c >= 'A' && c <= 'G') {
             int pitchClass = -1;
@@ -148,16 +182,17 @@ bool ReadBody(const std::string& line, int number, MmlChannel& channel, ChannelS
                 if (!p.number(1, 1'000'000, value, error)) return false;
                 note.ticks = static_cast<int32_t>(value);
             }
-            note.note = 12 * state.octave + pitchClass;
-            note.volume = state.volume;
+            note.note = static_cast<int16_t>(12 * state.octave + pitchClass);
+            note.volume = static_cast<int8_t>(state.volume);
             note.detuned = state.detunePending;
             note.detune = state.detune;
             std::copy(state.registers, state.registers + 3, note.registers);
             state.detunePending = false;
-            channel.events.push_back(note);
             state.position += note.ticks;
+            if (state.position > longestTicks) return TooLong(tooLong);
+            channel.events.push_back(note);
         } else {
-            return p.failHere(std::string("unknown command '") + c + "'", error);
+            return p.failHere("unknown command '" + QuotedCharacter(p.rest()) + "'", error);
         }
     }
     if (state.detunePending) return p.failHere("a detune without its note", error);
@@ -166,22 +201,30 @@ bool ReadBody(const std::string& line, int number, MmlChannel& channel, ChannelS
 
 }  // namespace
 
-std::string ReadMml(const std::string& text, MmlScore& score) {
+std::string ReadMml(std::string_view text, MmlScore& score) {
+    bool tooLong = false;
+    return ReadMml(text, score, kUnlimitedTicks, tooLong);
+}
+
+std::string ReadMml(std::string_view text, MmlScore& score, int64_t longestTicks, bool& tooLong) {
     score = {};
-    // Lines: CR LF or LF; the text ends with a line end.
-    std::vector<std::string> lines;
+    tooLong = false;
+    // A byte order mark, as some editors save UTF-8, is no part of the text.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // Lines: CR LF or LF; the text ends with a line end. Each is read where it stands in the text.
+    std::vector<std::string_view> lines;
     size_t from = 0;
     while (from < text.size()) {
         const size_t end = text.find('\n', from);
-        if (end == std::string::npos) {
+        if (end == std::string_view::npos) {
             return "line " + std::to_string(lines.size() + 1) + ": the text ends without a line end";
         }
-        std::string line = text.substr(from, end - from);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find('\r') != std::string::npos || line.find('\0') != std::string::npos) {
+        std::string_view line = text.substr(from, end - from);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.find('\r') != std::string_view::npos || line.find('\0') != std::string_view::npos) {
             return "line " + std::to_string(lines.size() + 1) + ": a stray control character";
         }
-        lines.push_back(std::move(line));
+        lines.push_back(line);
         from = end + 1;
     }
     if (lines.empty()) return "line 1: the text is empty";
@@ -204,9 +247,9 @@ std::string ReadMml(const std::string& text, MmlScore& score) {
     std::vector<ChannelState> states(score.channels.size());
     size_t trailer = 0;
     for (; at < lines.size(); ++at) {
-        const std::string& line = lines[at];
+        const std::string_view line = lines[at];
         const int number = static_cast<int>(at + 1);
-        if (line.rfind("  ;TOTAL R", 0) == 0) {
+        if (line.substr(0, 10) == "  ;TOTAL R") {
             if (trailer >= score.channels.size()) return "line " + std::to_string(number) + ": more totals than channels";
             Parser p(line, number);
             p.takeText("  ;TOTAL R");
@@ -236,7 +279,14 @@ std::string ReadMml(const std::string& text, MmlScore& score) {
             Parser(line, number).failHere("a body line of a declared channel is expected", error);
             return error;
         }
-        if (!ReadBody(line, number, score.channels[index], states[index], error)) return error;
+        if (!ReadBody(line, number, longestTicks, score.channels[index], states[index], error, tooLong)) {
+            if (tooLong) {
+                score = {};
+                return "line " + std::to_string(number) + ": channel " + std::string(1, line[0]) +
+                       " lasts longer than " + std::to_string(longestTicks) + " ticks";
+            }
+            return error;
+        }
     }
     if (trailer != score.channels.size()) {
         return "line " + std::to_string(lines.size()) + ": the total of every channel is expected at the end";

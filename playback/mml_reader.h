@@ -4,25 +4,29 @@
 // its line and column, and so is a channel whose lengths do not add up to its total.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace voxtrope::playback {
 
 enum class ChipKind { Psg, Scc, Fm };
 
-// One note or rest with everything in force when it sounds.
+// One note or rest with everything in force when it sounds. Kept small: a text of one-letter
+// notes holds one of these per letter.
 struct MmlEvent {
     int64_t start = 0;        // ticks (1/192 whole note) from the channel's start
     int32_t ticks = 0;        // length, ≥ 1
-    bool rest = false;
-    int note = 0;             // 12 × octave + pitch class (57 is A4) of a note
-    bool detuned = false;     // a "@\" command applies to this note
     int32_t detune = 0;       // FM: 1/256 semitone above the note; PSG and SCC: period offset in 1/8 steps from 440 Hz
-    int volume = 0;           // V 0-15
+    int16_t note = 0;         // 12 × octave + pitch class (57 is A4) of a note, 0-107
+    int8_t volume = 0;        // V 0-15
+    bool rest = false;
+    bool detuned = false;     // a "@\" command applies to this note
     uint8_t registers[3] = {};  // the values last set by y0, y2, y3 (0 before any)
 };
+static_assert(sizeof(MmlEvent) <= 24);
 
 struct MmlChannel {
     char letter = '9';        // the channel letter: 1-3 PSG, 4-8 SCC, 9 and a-d FM
@@ -37,7 +41,15 @@ struct MmlScore {
 };
 
 // Reads the text. Returns "" and the score, or a message such as "line 3, column 14: unknown
-// command 'Q'".
-std::string ReadMml(const std::string& text, MmlScore& score);
+// command 'Q'". A UTF-8 byte order mark before the text is passed over.
+std::string ReadMml(std::string_view text, MmlScore& score);
+
+// The same, refusing a channel longer than `longestTicks` as soon as its lengths pass it (with
+// `tooLong` set and the score left empty), so that a text can never ask for more memory than a
+// few times its own size.
+std::string ReadMml(std::string_view text, MmlScore& score, int64_t longestTicks, bool& tooLong);
+
+// No channel is too long: the totals' own limit.
+inline constexpr int64_t kUnlimitedTicks = INT32_MAX;
 
 }  // namespace voxtrope::playback

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "chip_clocks.h"
 
@@ -66,48 +68,60 @@ PianoRoll BuildPianoRoll(const MmlScore& score, int tempo, const std::vector<uin
     PianoRoll roll;
     roll.tempo = tempo;
     if (score.channels.empty()) return roll;
-    const MmlChannel& channel = score.channels[0];
-    roll.seconds = Seconds(channel.totalTicks, tempo);
-    const uint8_t unset[3] = {255, 255, 255};
-    const uint8_t* registers = unset;
-    for (const MmlEvent& event : channel.events) {
-        const double start = Seconds(event.start, tempo), end = Seconds(event.start + event.ticks, tempo);
-        if (event.rest) {
-            if (!roll.restEnds.empty() && roll.restEnds.back() == start) {
-                roll.restEnds.back() = end;
+    for (const MmlChannel& channel : score.channels) roll.seconds = std::max(roll.seconds, Seconds(channel.totalTicks, tempo));
+    for (const MmlChannel& channel : score.channels) {
+        RollChannel shown{channel.letter, channel.chip, roll.notes.size(), 0};
+        const uint8_t unset[3] = {255, 255, 255};
+        const uint8_t* registers = unset;
+        for (const MmlEvent& event : channel.events) {
+            if (event.rest) continue;
+            const double start = Seconds(event.start, tempo), end = Seconds(event.start + event.ticks, tempo);
+            if (!std::equal(registers, registers + 3, event.registers)) roll.timbreChanges.push_back(start);
+            registers = event.registers;
+            const double pitch = std::clamp(SoundingPitch(event, channel.chip), double{kLowestShownPitch},
+                                            double{kHighestShownPitch});
+            if (roll.notes.size() > shown.firstNote && roll.notes.back().end == start && roll.notes.back().pitch == pitch &&
+                roll.notes.back().volume == event.volume) {
+                roll.notes.back().end = end;  // held on: one bar
             } else {
-                roll.restStarts.push_back(start);
-                roll.restEnds.push_back(end);
+                roll.notes.push_back({start, end, pitch, event.note, event.volume});
             }
-            continue;
         }
-        if (!std::equal(registers, registers + 3, event.registers)) roll.timbreChanges.push_back(start);
-        registers = event.registers;
-        const double pitch = SoundingPitch(event, channel.chip);
-        if (!roll.notes.empty() && roll.notes.back().end == start && roll.notes.back().pitch == pitch &&
-            roll.notes.back().volume == event.volume) {
-            roll.notes.back().end = end;  // held on: one bar
-        } else {
-            roll.notes.push_back({start, end, pitch, event.note, event.volume});
+        shown.endNote = roll.notes.size();
+        roll.channels.push_back(shown);
+    }
+    if (roll.channels.size() > 1) std::sort(roll.timbreChanges.begin(), roll.timbreChanges.end());
+    // Rests: where no channel sounds a note.
+    {
+        std::vector<std::pair<double, double>> sounding;
+        for (const RollNote& note : roll.notes) sounding.emplace_back(note.start, note.end);
+        if (roll.channels.size() > 1) std::sort(sounding.begin(), sounding.end());
+        double heard = 0;  // every note so far ends by then
+        for (const auto& [start, end] : sounding) {
+            if (start > heard) roll.restStarts.push_back(heard), roll.restEnds.push_back(start);
+            heard = std::max(heard, end);
         }
+        if (roll.seconds > heard) roll.restStarts.push_back(heard), roll.restEnds.push_back(roll.seconds);
     }
     double low = 1e9, high = -1e9;
     for (const RollNote& note : roll.notes) low = std::min(low, note.pitch), high = std::max(high, note.pitch);
 
     if (frameFile != nullptr) {
+        const RollChannel& first = roll.channels[0];
         const size_t count = frameFile->size() / 16;
         int loudest = 1;
         for (size_t k = 0; k < count; ++k) loudest = std::max(loudest, (*frameFile)[k * 16 + 8] | (*frameFile)[k * 16 + 9] << 8);
-        size_t noteAt = 0;
+        size_t noteAt = first.firstNote;
         for (size_t k = 0; k < count; ++k) {
             const uint8_t* record = frameFile->data() + k * 16;
             const int word = record[4] | record[5] << 8;
             RollFrame frame{(k + 0.5) / 60.0, -1.0, (record[8] | record[9] << 8) / static_cast<double>(loudest), false};
             if (word > 0) {
-                frame.pitch = 57 + 12 * std::log2(2.0 * word / 440.0);
+                frame.pitch = std::clamp(57 + 12 * std::log2(2.0 * word / 440.0), double{kLowestShownPitch},
+                                         double{kHighestShownPitch});
                 low = std::min(low, frame.pitch), high = std::max(high, frame.pitch);
-                while (noteAt < roll.notes.size() && roll.notes[noteAt].end <= frame.time) ++noteAt;
-                if (noteAt < roll.notes.size() && roll.notes[noteAt].start <= frame.time) {
+                while (noteAt < first.endNote && roll.notes[noteAt].end <= frame.time) ++noteAt;
+                if (noteAt < first.endNote && roll.notes[noteAt].start <= frame.time) {
                     frame.offPitch = std::abs(roll.notes[noteAt].pitch - frame.pitch) > 0.5;
                 }
             }
@@ -121,6 +135,21 @@ PianoRoll BuildPianoRoll(const MmlScore& score, int tempo, const std::vector<uin
     return roll;
 }
 
+const char* ChannelNoteColour(size_t channel) {
+    constexpr const char* kColours[] = {"#4a7fd4", "#9c36b5", "#0c8599", "#a61e4d", "#5c940d", "#495057"};
+    return kColours[channel % std::size(kColours)];
+}
+
+const char* ChannelVolumeColour(size_t channel) {
+    constexpr const char* kColours[] = {"#9bb8e8", "#d6a6e2", "#8fd3dd", "#e3a3bb", "#bcdc94", "#b8bcc0"};
+    return kColours[channel % std::size(kColours)];
+}
+
+std::string ChannelLabel(const RollChannel& channel) {
+    constexpr const char* kChipNames[] = {"PSG", "SCC", "FM"};  // by ChipKind
+    return std::string(1, channel.letter) + " " + kChipNames[static_cast<int>(channel.chip)];
+}
+
 std::string PianoRollSvg(const PianoRoll& roll) {
     constexpr double kKeys = 40;                    // the keyboard axis
     constexpr double kLane = 60, kTimbreLane = 16;  // loudness and timbre lanes below the roll
@@ -129,7 +158,8 @@ std::string PianoRollSvg(const PianoRoll& roll) {
     const double rollHeight = rows * kSvgPixelsPerSemitone;
     const double width = x0 + std::max(1.0, roll.seconds) * kSvgPixelsPerSecond + 10;
     const double loudnessTop = rollHeight + 20, timbreTop = loudnessTop + kLane + 10;
-    const double height = timbreTop + kTimbreLane + 20;
+    const double legendTop = timbreTop + kTimbreLane + 20;  // below the seconds' labels
+    const double height = legendTop + (roll.channels.size() > 1 ? 14 : 0);
     auto x = [&](double seconds) { return x0 + seconds * kSvgPixelsPerSecond; };
     auto y = [&](double pitch) { return (roll.highest + 0.5 - pitch) * kSvgPixelsPerSemitone; };
 
@@ -145,8 +175,8 @@ std::string PianoRollSvg(const PianoRoll& roll) {
     }
     // Time: a line each second and each bar (192 ticks).
     for (int s = 0; s <= static_cast<int>(roll.seconds); ++s) {
-        svg.add("<line class=\"second\" x1=\"%.1f\" y1=\"0\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#dddddd\"/>\n", x(s), x(s), height - 12);
-        svg.add("<text x=\"%.1f\" y=\"%.1f\">%ds</text>\n", x(s) + 1, height - 3, s);
+        svg.add("<line class=\"second\" x1=\"%.1f\" y1=\"0\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#dddddd\"/>\n", x(s), x(s), legendTop - 12);
+        svg.add("<text x=\"%.1f\" y=\"%.1f\">%ds</text>\n", x(s) + 1, legendTop - 3, s);
     }
     const double bar = BarSeconds(roll.tempo);
     for (int b = 0; b * bar <= roll.seconds; ++b) {
@@ -160,12 +190,16 @@ std::string PianoRollSvg(const PianoRoll& roll) {
     // The layers with many shapes are one path each, a short subpath a shape, to keep a 5-minute
     // picture small.
     std::string path;
-    for (const RollNote& note : roll.notes) {
-        const std::string w = Num((note.end - note.start) * kSvgPixelsPerSecond);
-        path += "M" + Num(x(note.start)) + " " + Num(y(note.pitch) - kSvgPixelsPerSemitone / 2) + "h" + w + "v" +
-                Num(kSvgPixelsPerSemitone) + "h-" + w + "z";
+    for (size_t c = 0; c < roll.channels.size(); ++c) {
+        path.clear();
+        for (size_t n = roll.channels[c].firstNote; n < roll.channels[c].endNote; ++n) {
+            const RollNote& note = roll.notes[n];
+            const std::string w = Num((note.end - note.start) * kSvgPixelsPerSecond);
+            path += "M" + Num(x(note.start)) + " " + Num(y(note.pitch) - kSvgPixelsPerSemitone / 2) + "h" + w + "v" +
+                    Num(kSvgPixelsPerSemitone) + "h-" + w + "z";
+        }
+        svg.raw(std::string("<path class=\"notes\" fill=\"") + ChannelNoteColour(c) + "\" d=\"" + path + "\"/>\n");
     }
-    svg.raw("<path class=\"notes\" fill=\"#4a7fd4\" d=\"" + path + "\"/>\n");
     // The frames' own pitch, a line broken where they have none; off-pitch frames marked.
     std::string points;
     auto flush = [&] {
@@ -187,13 +221,16 @@ std::string PianoRollSvg(const PianoRoll& roll) {
     if (!path.empty()) svg.raw("<path class=\"off\" fill=\"#c00000\" d=\"" + path + "\"/>\n");
     // Loudness lane: the written V steps as bars, the frames' amplitude as a line.
     svg.add("<text x=\"2\" y=\"%.1f\">V</text>\n", loudnessTop + 8);
-    path.clear();
-    for (const RollNote& note : roll.notes) {
-        const std::string w = Num((note.end - note.start) * kSvgPixelsPerSecond);
-        const double h = note.volume / 15.0 * kLane;
-        path += "M" + Num(x(note.start)) + " " + Num(loudnessTop + kLane - h) + "h" + w + "v" + Num(h) + "h-" + w + "z";
+    for (size_t c = 0; c < roll.channels.size(); ++c) {
+        path.clear();
+        for (size_t n = roll.channels[c].firstNote; n < roll.channels[c].endNote; ++n) {
+            const RollNote& note = roll.notes[n];
+            const std::string w = Num((note.end - note.start) * kSvgPixelsPerSecond);
+            const double h = note.volume / 15.0 * kLane;
+            path += "M" + Num(x(note.start)) + " " + Num(loudnessTop + kLane - h) + "h" + w + "v" + Num(h) + "h-" + w + "z";
+        }
+        svg.raw(std::string("<path class=\"volume\" fill=\"") + ChannelVolumeColour(c) + "\" d=\"" + path + "\"/>\n");
     }
-    svg.raw("<path class=\"volume\" fill=\"#9bb8e8\" d=\"" + path + "\"/>\n");
     for (const RollFrame& frame : roll.frames) {
         points += Num(x(frame.time)) + "," + Num(loudnessTop + kLane - frame.amplitude * kLane) + " ";
     }
@@ -206,6 +243,16 @@ std::string PianoRollSvg(const PianoRoll& roll) {
     path.clear();
     for (double change : roll.timbreChanges) path += "M" + Num(x(change)) + " " + Num(timbreTop) + "v" + Num(kTimbreLane);
     svg.raw("<path class=\"timbre\" stroke=\"#2b8a3e\" d=\"" + path + "\"/>\n");
+    // Legend: each channel's colour and name, when there are several.
+    if (roll.channels.size() > 1) {
+        double at = x0;
+        for (size_t c = 0; c < roll.channels.size(); ++c) {
+            svg.add("<rect class=\"legend\" x=\"%.1f\" y=\"%.1f\" width=\"8\" height=\"8\" fill=\"%s\"/>\n", at, legendTop,
+                    ChannelNoteColour(c));
+            svg.add("<text x=\"%.1f\" y=\"%.1f\">%s</text>\n", at + 11, legendTop + 7, ChannelLabel(roll.channels[c]).c_str());
+            at += 50;
+        }
+    }
     svg.add("</svg>\n");
     return svg.text_;
 }

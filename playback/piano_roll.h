@@ -1,8 +1,8 @@
 // The piano roll of a conversion: the written notes as bars over the frames' own pitch, a
 // loudness lane (the frames' amplitude and the written V steps), a lane marking each change of
 // timbre (register writes), rests shaded, and frames whose written note lies more than 50 cents
-// from their own pitch marked. A plain model that the picture writers (SVG here, the window
-// later) draw from.
+// from their own pitch marked. Every channel of the text is shown, each in a colour of its own. A
+// plain model that the picture writers (SVG here, the preview window) draw from.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,17 @@ namespace voxtrope::playback {
 
 struct RollNote {
     double start, end;  // seconds
-    double pitch;       // the note's sounding pitch in semitones (57 = A4), fine pitch included
+    double pitch;       // the note's sounding pitch in semitones (57 = A4), fine pitch included,
+                        // held within kLowestShownPitch-kHighestShownPitch
     int note;           // the written note
     int volume;         // V 0-15
+};
+
+// One channel of the text: its notes are roll.notes[firstNote, endNote), in time order.
+struct RollChannel {
+    char letter;    // the MML channel letter
+    ChipKind chip;
+    size_t firstNote, endNote;
 };
 
 struct RollFrame {
@@ -28,14 +36,28 @@ struct RollFrame {
 };
 
 struct PianoRoll {
-    double seconds = 0;               // the song's length
+    double seconds = 0;               // the song's length: its longest channel
     int tempo = 120;
-    std::vector<RollNote> notes;      // consecutive notes of the same pitch and volume merged
-    std::vector<double> restStarts, restEnds;
-    std::vector<double> timbreChanges;  // seconds where a register write is made
+    std::vector<RollChannel> channels;  // in the text's order; the frames belong to the first
+    std::vector<RollNote> notes;      // channel by channel; consecutive notes of the same pitch and volume merged
+    std::vector<double> restStarts, restEnds;  // where no channel sounds, in time order
+    std::vector<double> timbreChanges;  // seconds where a register write is made, in time order
     std::vector<RollFrame> frames;    // empty without a frame file
     int lowest = 57, highest = 57;    // the pitch range to show, in semitones
 };
+
+// The pitches the axis can show: the notes the MML can write, O0C to O8B. Pitches beyond them
+// (a fine pitch far off, a frame file's stray word) are drawn at the edge.
+inline constexpr int kLowestShownPitch = 0;
+inline constexpr int kHighestShownPitch = 107;
+
+// The colours a channel is drawn in, by its place in the text (cycling after six): its notes and
+// its V steps. The first channel keeps the colours a single channel has always had.
+const char* ChannelNoteColour(size_t channel);
+const char* ChannelVolumeColour(size_t channel);
+
+// A channel as a legend names it: "9 FM", "1 PSG", "4 SCC".
+std::string ChannelLabel(const RollChannel& channel);
 
 // A pitch in semitones (57 = A4) as the MML writes it: "O4A+".
 std::string NoteName(int semitone);
@@ -46,11 +68,12 @@ bool IsSharp(int semitone);
 // A bar (192 ticks) at the tempo, in seconds.
 double BarSeconds(int tempo);
 
-// The roll of the first channel of the score at the tempo, with the frames of `frameFile` (the
-// bytes of the .bin the text was converted from) when given.
+// The roll of every channel of the score at the tempo, with the frames of `frameFile` (the bytes
+// of the .bin the text was converted from) when given.
 PianoRoll BuildPianoRoll(const MmlScore& score, int tempo, const std::vector<uint8_t>* frameFile);
 
-// The roll as an SVG document: 100 pixels a second, 8 pixels a semitone.
+// The roll as an SVG document: 100 pixels a second, 8 pixels a semitone; below the lanes a legend
+// of the channels when there are several.
 std::string PianoRollSvg(const PianoRoll& roll);
 
 inline constexpr double kSvgPixelsPerSecond = 100;

@@ -6,36 +6,70 @@
 #include "timeline.h"
 
 namespace voxtrope::playback {
+namespace {
+
+constexpr int64_t kTicksPerBlock = 60;  // player ticks: a second of sound
+
+}  // namespace
 
 int64_t TickStartSample(int64_t tick, int rate) { return (tick * rate + 30) / 60; }
 
-std::vector<float> RenderScore(const MmlScore& score, int tempo, int rate) { return RenderScore(score, tempo, rate, {}); }
-
-std::vector<float> RenderScore(const MmlScore& score, int tempo, int rate,
-                               const std::function<bool(double done)>& progress) {
-    std::vector<Timeline> timelines;
-    timelines.reserve(score.channels.size());
-    int64_t allTicks = 0, doneTicks = 0;
+int64_t RenderedSamples(const MmlScore& score, int tempo, int rate) {
+    int64_t ticks = 0;
     for (const MmlChannel& channel : score.channels) {
-        timelines.push_back(BuildTimeline(channel, tempo));
-        allTicks += static_cast<int64_t>(timelines.back().ticks.size());
+        ticks = std::max(ticks, static_cast<int64_t>(BuildTimeline(channel, tempo).ticks.size()));
     }
+    return TickStartSample(ticks, rate);
+}
+
+bool RenderScoreInBlocks(const MmlScore& score, int tempo, int rate, const RenderSink& sink,
+                         const RenderProgress& progress) {
+    struct Voice {
+        Timeline timeline;
+        std::unique_ptr<ChipModel> chip;
+    };
+    std::vector<Voice> voices;
+    voices.reserve(score.channels.size());
+    int64_t allTicks = 0;
+    for (const MmlChannel& channel : score.channels) {
+        voices.push_back({BuildTimeline(channel, tempo), MakeChipModel(channel.chip, rate)});
+        allTicks = std::max(allTicks, static_cast<int64_t>(voices.back().timeline.ticks.size()));
+    }
+    std::vector<float> block(static_cast<size_t>(TickStartSample(kTicksPerBlock, rate)) + 1);
+    for (int64_t first = 0; first < allTicks; first += kTicksPerBlock) {
+        const int64_t last = std::min(allTicks, first + kTicksPerBlock);
+        const int64_t blockStart = TickStartSample(first, rate);
+        const auto count = static_cast<size_t>(TickStartSample(last, rate) - blockStart);
+        std::fill(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(count), 0.0f);
+        // Channel by channel, as each sample's sum has always been taken: the first channel's
+        // sample, then the next one's added.
+        for (Voice& voice : voices) {
+            const int64_t ticks = std::min(last, static_cast<int64_t>(voice.timeline.ticks.size()));
+            for (int64_t k = first; k < ticks; ++k) {
+                for (const RegisterWrite& write : voice.timeline.ticks[static_cast<size_t>(k)]) {
+                    voice.chip->write(write.address, write.value);
+                }
+                const int64_t from = TickStartSample(k, rate), to = TickStartSample(k + 1, rate);
+                voice.chip->render(block.data() + (from - blockStart), static_cast<int>(to - from));
+            }
+        }
+        if (!sink(block.data(), count)) return false;
+        if (progress && !progress(static_cast<double>(last) / static_cast<double>(allTicks))) return false;
+    }
+    return true;
+}
+
+std::vector<float> RenderScore(const MmlScore& score, int tempo, int rate, const RenderProgress& progress) {
     std::vector<float> mix;
-    for (size_t c = 0; c < score.channels.size(); ++c) {
-        const MmlChannel& channel = score.channels[c];
-        const Timeline& timeline = timelines[c];
-        const std::unique_ptr<ChipModel> chip = MakeChipModel(channel.chip, rate);
-        const auto ticks = static_cast<int64_t>(timeline.ticks.size());
-        if (static_cast<int64_t>(mix.size()) < TickStartSample(ticks, rate)) {
-            mix.resize(static_cast<size_t>(TickStartSample(ticks, rate)), 0.0f);
-        }
-        for (int64_t k = 0; k < ticks; ++k) {
-            for (const RegisterWrite& write : timeline.ticks[static_cast<size_t>(k)]) chip->write(write.address, write.value);
-            const int64_t from = TickStartSample(k, rate), to = TickStartSample(k + 1, rate);
-            chip->render(mix.data() + from, static_cast<int>(to - from));
-            if (progress && ++doneTicks % 60 == 0 && !progress(static_cast<double>(doneTicks) / allTicks)) return {};
-        }
-    }
+    mix.reserve(static_cast<size_t>(RenderedSamples(score, tempo, rate)));
+    const bool done = RenderScoreInBlocks(
+        score, tempo, rate,
+        [&mix](const float* samples, size_t count) {
+            mix.insert(mix.end(), samples, samples + count);
+            return true;
+        },
+        progress);
+    if (!done) return {};
     return mix;
 }
 

@@ -1,7 +1,10 @@
 // Plays a score: each channel's timeline through a model of its chip, one 1/60 s player tick after
-// another, the channels mixed.
+// another, the channels mixed. The sound comes in blocks, so that a long song never has to be held
+// whole.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -9,14 +12,22 @@
 
 namespace voxtrope::playback {
 
-// Mono samples at `rate` Hz, full scale ±1, as long as the longest channel (its total ticks at
-// the tempo, rounded up to a whole player tick).
-std::vector<float> RenderScore(const MmlScore& score, int tempo, int rate);
+// Told the share done (0-1) every second of music; when it returns false the rendering stops.
+using RenderProgress = std::function<bool(double done)>;
+// Takes the next `count` mono samples (full scale ±1); returning false stops the rendering.
+using RenderSink = std::function<bool(const float* samples, size_t count)>;
 
-// The same, telling `progress` the share done (0-1) every second of music; when it returns false
-// the rendering stops and the result is empty.
-std::vector<float> RenderScore(const MmlScore& score, int tempo, int rate,
-                               const std::function<bool(double done)>& progress);
+// The number of samples the score lasts at `rate` Hz: its longest channel's total ticks at the
+// tempo, rounded up to a whole player tick.
+int64_t RenderedSamples(const MmlScore& score, int tempo, int rate);
+
+// Renders the score in consecutive blocks of at most a second each, handed to `sink` in order.
+// Returns false when the sink or the progress stopped it.
+bool RenderScoreInBlocks(const MmlScore& score, int tempo, int rate, const RenderSink& sink,
+                         const RenderProgress& progress = {});
+
+// The whole rendering in memory; empty when `progress` stopped it.
+std::vector<float> RenderScore(const MmlScore& score, int tempo, int rate, const RenderProgress& progress = {});
 
 // The first sample of player tick k at the rate: round(k · rate / 60).
 int64_t TickStartSample(int64_t tick, int rate);

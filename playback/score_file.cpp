@@ -22,12 +22,18 @@ std::string ReadBytes(const std::string& path, uint64_t longest, std::string& by
 
 }  // namespace
 
-std::string ReadScoreFile(const std::string& path, MmlScore& score) {
+std::string ReadScoreFile(const std::string& path, int tempo, MmlScore& score) {
     std::string text;
     std::string message = ReadBytes(path, kLongestText, text);
     if (!message.empty()) return message;
-    const std::string error = ReadMml(text, score);
+    bool tooLong = false;
+    const std::string error = ReadMml(text, score, LongestScoreTicks(tempo), tooLong);
+    if (tooLong) return kScoreTooLong;
     return error.empty() ? std::string() : kNotMml + error;
+}
+
+int64_t LongestScoreTicks(int tempo) {
+    return static_cast<int64_t>(kLongestScoreSeconds) * 48 * std::max(1, tempo) / 60;
 }
 
 double ScoreSeconds(const MmlScore& score, int tempo) {

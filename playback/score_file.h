@@ -18,9 +18,13 @@ inline constexpr char kScoreTooLong[] = "曲が長過ぎます (1時間まで)";
 // hand-made text could ask for a year, whose sound and picture no memory holds.
 inline constexpr double kLongestScoreSeconds = 3600;
 
-// Reads and parses the text at `path`. Returns "" or the converter's message for a file that
-// cannot be read, or kNotMml and the reader's error.
-std::string ReadScoreFile(const std::string& path, MmlScore& score);
+// Reads and parses the text at `path` for playing at the tempo. Returns "" or the converter's
+// message for a file that cannot be read, kNotMml and the reader's error, or kScoreTooLong as soon
+// as a channel passes kLongestScoreSeconds (so that no more of it is held).
+std::string ReadScoreFile(const std::string& path, int tempo, MmlScore& score);
+
+// kLongestScoreSeconds in MML ticks at the tempo.
+int64_t LongestScoreTicks(int tempo);
 
 // The score's length at the tempo (its longest channel), in seconds.
 double ScoreSeconds(const MmlScore& score, int tempo);

@@ -24,13 +24,17 @@ std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, std::string& er
     error.clear();
     std::vector<Timeline> timelines;
     bool used[3] = {false, false, false};
+    char letters[3] = {};
     for (const MmlChannel& channel : score.channels) {
         const int chip = static_cast<int>(channel.chip);
         if (used[chip]) {
-            error = "two channels of one sound chip";
+            constexpr const char* kChipNames[] = {"PSG", "SCC", "FM音源"};  // by ChipKind
+            error = std::string(kVgmOneChannelPerChip) + " (" + letters[chip] + " と " + channel.letter +
+                    " はどちらも" + kChipNames[chip] + "です)";
             return {};
         }
         used[chip] = true;
+        letters[chip] = channel.letter;
         timelines.push_back(BuildTimeline(channel, tempo));
     }
     size_t ticks = 0;

@@ -11,8 +11,12 @@
 
 namespace voxtrope::playback {
 
-// The bytes of the VGM file of the score at the tempo, or "" in `error` with an empty result when
-// the score has two channels of one chip (a VGM holds one voice of each here).
+// Said when a score has two channels of one chip: a VGM file here holds one voice of each chip.
+inline constexpr char kVgmOneChannelPerChip[] = "VGMファイルには音源ごとに1チャンネルしか入りません";
+
+// The bytes of the VGM file of the score at the tempo; or, with an empty result, the message in
+// `error` for a score with two channels of one chip, naming them: kVgmOneChannelPerChip
+// " (9 と a はどちらもFM音源です)".
 std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, std::string& error);
 
 }  // namespace voxtrope::playback

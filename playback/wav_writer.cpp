@@ -7,46 +7,45 @@
 namespace voxtrope::playback {
 namespace {
 
-// Little-endian fields into a buffer of known size.
-class Fields {
-public:
-    explicit Fields(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-    void number(uint32_t value, int size) {
-        for (int i = 0; i < size; ++i) bytes_[at_++] = static_cast<uint8_t>(value >> (8 * i));
-    }
-    void text(const char* four) {
-        std::memcpy(bytes_.data() + at_, four, 4);
-        at_ += 4;
-    }
+void PutNumber(std::vector<uint8_t>& bytes, uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
 
-private:
-    std::vector<uint8_t>& bytes_;
-    size_t at_ = 0;
-};
+void PutText(std::vector<uint8_t>& bytes, const char* four) { bytes.insert(bytes.end(), four, four + 4); }
 
 }  // namespace
 
-std::vector<uint8_t> EncodeWav16(const std::vector<float>& samples, int rate) {
-    const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    std::vector<uint8_t> bytes(44 + static_cast<size_t>(dataBytes));
-    Fields out(bytes);
-    out.text("RIFF");
-    out.number(36 + dataBytes, 4);
-    out.text("WAVE");
-    out.text("fmt ");
-    out.number(16, 4);                               // chunk size
-    out.number(1, 2);                                // PCM
-    out.number(1, 2);                                // one channel
-    out.number(static_cast<uint32_t>(rate), 4);
-    out.number(static_cast<uint32_t>(rate) * 2, 4);  // bytes a second
-    out.number(2, 2);                                // bytes a frame
-    out.number(16, 2);                               // bits a sample
-    out.text("data");
-    out.number(dataBytes, 4);
-    for (float sample : samples) {
-        const long value = std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f);
-        out.number(static_cast<uint16_t>(static_cast<int16_t>(value)), 2);
+std::vector<uint8_t> Wav16Header(int64_t sampleCount, int rate) {
+    const auto dataBytes = static_cast<uint32_t>(std::clamp<int64_t>(sampleCount, 0, kLongestWav16) * 2);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(kWavHeaderBytes);
+    PutText(bytes, "RIFF");
+    PutNumber(bytes, 36 + dataBytes, 4);
+    PutText(bytes, "WAVE");
+    PutText(bytes, "fmt ");
+    PutNumber(bytes, 16, 4);                               // chunk size
+    PutNumber(bytes, 1, 2);                                // PCM
+    PutNumber(bytes, 1, 2);                                // one channel
+    PutNumber(bytes, static_cast<uint32_t>(rate), 4);
+    PutNumber(bytes, static_cast<uint32_t>(rate) * 2, 4);  // bytes a second
+    PutNumber(bytes, 2, 2);                                // bytes a frame
+    PutNumber(bytes, 16, 2);                               // bits a sample
+    PutText(bytes, "data");
+    PutNumber(bytes, dataBytes, 4);
+    return bytes;
+}
+
+void AppendPcm16(const float* samples, size_t count, std::vector<uint8_t>& bytes) {
+    for (size_t i = 0; i < count; ++i) {
+        const long value = std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f);
+        PutNumber(bytes, static_cast<uint16_t>(static_cast<int16_t>(value)), 2);
     }
+}
+
+std::vector<uint8_t> EncodeWav16(const std::vector<float>& samples, int rate) {
+    std::vector<uint8_t> bytes = Wav16Header(static_cast<int64_t>(samples.size()), rate);
+    bytes.reserve(kWavHeaderBytes + samples.size() * 2);
+    AppendPcm16(samples.data(), samples.size(), bytes);
     return bytes;
 }
 

@@ -117,10 +117,43 @@ TEST(ReadMml, MalformedTextsSayWhereAndWhy) {
         {"9 @15Q0L%2\n\n9 V1O4A\r\r\n  ;TOTAL R%2\n", "line 3: a stray control character"},
         {"9 @15Q0L%2\n\n9V1O4A\n  ;TOTAL R%2\n", "line 3, column 2: a space is expected after the channel letter"},
         {"9 @15Q0L%2\n\n9 V1O4A\n  ;TOTAL R%2 \n", "line 4, column 13: the line should end here"},
+        // An unknown command is quoted whole when it is a character, as \xNN when it is a control
+        // character or no character at all (a full-width letter was once quoted by its first byte).
+        {"9 @15Q0L%2\n\n9 V15O4\xEF\xBC\xA3\n  ;TOTAL R%2\n", "line 3, column 8: unknown command '\xEF\xBC\xA3'"},
+        {"9 @15Q0L%2\n\n9 V15O4\xC3\xA9\n  ;TOTAL R%2\n", "line 3, column 8: unknown command '\xC3\xA9'"},
+        {"9 @15Q0L%2\n\n9 V15O4\x1B[31m\n  ;TOTAL R%2\n", "line 3, column 8: unknown command '\\x1B'"},
+        {"9 @15Q0L%2\n\n9 V15O4\x7F\n  ;TOTAL R%2\n", "line 3, column 8: unknown command '\\x7F'"},
+        {"9 @15Q0L%2\n\n9 V15O4\x80" "Z\n  ;TOTAL R%2\n", "line 3, column 8: unknown command '\\x80'"},
+        {"9 @15Q0L%2\n\n9 V15O4\xE3\x81\n  ;TOTAL R%2\n", "line 3, column 8: unknown command '\\xE3'"},
+        {"9 @15Q0L%2\n\n9 V15O4\xED\xA0\x80\n  ;TOTAL R%2\n", "line 3, column 8: unknown command '\\xED'"},
+        // A byte order mark before the text is passed over; anywhere else it is no command.
+        {"\xEF\xBB\xBF" "9 @15Q0L%2\r\n\r\n9 V1O4A\r\n  ;TOTAL R%2\r\n", ""},
+        {"9 @15Q0L%2\n\n9 V1O4A\xEF\xBB\xBF\n  ;TOTAL R%2\n", "line 3, column 8: unknown command '\xEF\xBB\xBF'"},
     };
     for (const Case& c : cases) {
         MmlScore score;
         EXPECT_EQ(ReadMml(c.text, score), c.message) << c.text;
+    }
+}
+
+TEST(ReadMml, AChannelPastTheLimitStopsTheReadingThere) {
+    // Six notes of 2 ticks: 12 ticks in all.
+    const char* text = "9 @15Q0L%2\n\n9 V1O4AAA\n9 AAA\n  ;TOTAL R%12\n";
+    struct Case {
+        int64_t limit;
+        bool tooLong;
+        const char* message;
+    } cases[] = {
+        {12, false, ""},
+        {11, true, "line 4: channel 9 lasts longer than 11 ticks"},
+        {5, true, "line 3: channel 9 lasts longer than 5 ticks"},
+    };
+    for (const Case& c : cases) {
+        MmlScore score;
+        bool tooLong = !c.tooLong;
+        EXPECT_EQ(ReadMml(text, score, c.limit, tooLong), c.message) << c.limit;
+        EXPECT_EQ(tooLong, c.tooLong) << c.limit;
+        EXPECT_EQ(score.channels.empty(), c.tooLong) << c.limit;
     }
 }
 

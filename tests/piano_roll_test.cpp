@@ -53,6 +53,69 @@ TEST(PianoRoll, NotesRestsAndMarksLandWhereTheTextAndFramesSay) {
     EXPECT_EQ(Count(bare, "h100v8h-100z"), 1);
 }
 
+TEST(PianoRoll, EveryChannelIsDrawnOverTheWholeLength) {
+    // A 0.5 s PSG note and a 5 s FM note: once only the first channel was drawn, cut at its length.
+    MmlScore score;
+    ASSERT_EQ(ReadMml("1 L%2\n9 @15Q0L%2\n\n1 V15O5C%48\n9 y0,33y2,20y3,0V12O4A%192R%96R%192\n"
+                      "  ;TOTAL R%48\n  ;TOTAL R%480\n",
+                      score),
+              "");
+    const PianoRoll roll = BuildPianoRoll(score, 120, nullptr);
+    EXPECT_DOUBLE_EQ(roll.seconds, 5.0);
+    ASSERT_EQ(roll.channels.size(), 2u);
+    EXPECT_EQ(ChannelLabel(roll.channels[0]), "1 PSG");
+    EXPECT_EQ(ChannelLabel(roll.channels[1]), "9 FM");
+    ASSERT_EQ(roll.notes.size(), 2u);
+    EXPECT_EQ(roll.notes[roll.channels[0].firstNote].note, 60);
+    EXPECT_EQ(roll.notes[roll.channels[1].firstNote].note, 57);
+    // The rest is where neither channel sounds: after the FM note, to the end.
+    EXPECT_EQ(roll.restStarts, std::vector<double>{2.0});
+    EXPECT_EQ(roll.restEnds, std::vector<double>{5.0});
+    EXPECT_EQ(roll.lowest, 55);
+    EXPECT_EQ(roll.highest, 62);
+
+    const std::string svg = PianoRollSvg(roll);
+    EXPECT_NE(svg.find("width=\"550\""), std::string::npos) << svg;  // 40 + 5 s + 10
+    EXPECT_NE(svg.find(std::string("<path class=\"notes\" fill=\"") + ChannelNoteColour(0) + "\" d=\"M40 16h50v8h-50z\"/>"),
+              std::string::npos) << svg;
+    EXPECT_NE(svg.find(std::string("<path class=\"notes\" fill=\"") + ChannelNoteColour(1) + "\" d=\"M40 40h200v8h-200z\"/>"),
+              std::string::npos) << svg;
+    EXPECT_STRNE(ChannelNoteColour(0), ChannelNoteColour(1));
+    EXPECT_EQ(Count(svg, "class=\"legend\""), 2);
+    EXPECT_NE(svg.find(">1 PSG</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">9 FM</text>"), std::string::npos);
+    // One channel has no legend.
+    EXPECT_EQ(Count(PianoRollSvg(BuildPianoRoll(MmlScore{{score.channels[1]}}, 120, nullptr)), "legend"), 0);
+}
+
+TEST(PianoRoll, TheKeyboardShowsOnlyWhatTheMmlCanWrite) {
+    // Fine pitches of ±128 semitones and a frame of 131 kHz once stretched the keyboard to 3070
+    // pixels; the axis now ends two rows beyond O0C and O8B, and such pitches sit at its edge.
+    struct Case {
+        const char* body;
+        int lowest, highest;
+    } cases[] = {
+        {"9 V15@\\-32768O0CR%2", -2, 2},
+        {"9 V15@\\32767O8BR%2", 105, 109},
+        {"9 V15@\\-32768O0C@\\32767O8B", -2, 109},
+        {"9 V15O4A@\\256O4A", 55, 60},  // a semitone up: nothing to clamp
+    };
+    for (const Case& c : cases) {
+        MmlScore score;
+        const std::string text = std::string("9 @15Q0L%2\n\n") + c.body + "\n  ;TOTAL R%4\n";
+        ASSERT_EQ(ReadMml(text, score), "") << c.body;
+        const PianoRoll roll = BuildPianoRoll(score, 120, nullptr);
+        EXPECT_EQ(roll.lowest, c.lowest) << c.body;
+        EXPECT_EQ(roll.highest, c.highest) << c.body;
+    }
+    const std::vector<uint8_t> stray = test::Records({test::FrameSpec{0, 65535, 100}});
+    MmlScore score;
+    ASSERT_EQ(ReadMml("9 @15Q0L%2\n\n9 V15O4A\n  ;TOTAL R%2\n", score), "");
+    const PianoRoll roll = BuildPianoRoll(score, 120, &stray);
+    EXPECT_EQ(roll.highest, kHighestShownPitch + 2);
+    EXPECT_DOUBLE_EQ(roll.frames[0].pitch, kHighestShownPitch);
+}
+
 TEST(PianoRoll, FiveMinutesStayUnderTwoMegabytes) {
     const test::TempFolder folder;
     std::vector<test::FrameSpec> frames;

@@ -221,6 +221,24 @@ private slots:
         QTRY_COMPARE(window->ValuesLabel()->text(), expected);
     }
 
+    // A text of two channels: each drawn in its colour over the whole length, both named under the
+    // mouse (only the first channel was once shown, cut at its length).
+    void everyChannelInItsColour() {
+        CPreviewWindow* window =
+            open("1 L%2\r\n9 @15Q0L%2\r\n\r\n1 V15O5C%48\r\n9 y0,33y2,20y3,0V12O4A%192\r\n"
+                 "  ;TOTAL R%48\r\n  ;TOTAL R%192\r\n",
+                 false);
+        CPianoRollView* view = window->RollView();
+        QCOMPARE(view->Roll().seconds, 2.0);
+        const QImage image = grab(view);
+        QCOMPARE(Pixel(image, view->XAtTime(0.25), view->YAtPitch(60)), QColor(voxtrope::playback::ChannelNoteColour(0)));
+        QCOMPARE(Pixel(image, view->XAtTime(1.5), view->YAtPitch(57)), QColor(voxtrope::playback::ChannelNoteColour(1)));
+        QTest::mouseMove(view->viewport(), QPoint(static_cast<int>(std::lround(view->XAtTime(0.25))), 50));
+        QTRY_COMPARE(window->ValuesLabel()->text(), QStringLiteral("0.25秒  1小節目  音符 1:O5C V15 9:O4A V12"));
+        QTest::mouseMove(view->viewport(), QPoint(static_cast<int>(std::lround(view->XAtTime(1.5))), 50));
+        QTRY_COMPARE(window->ValuesLabel()->text(), QStringLiteral("1.50秒  1小節目  音符 9:O4A V12"));
+    }
+
     void notesAloneWithoutAFrameFile() {
         CPreviewWindow* window = open(kText, false);
         QVERIFY(window->Document().framePath.empty());
@@ -252,7 +270,7 @@ private slots:
         QVERIFY(progress.size() > 10);
         for (qsizetype i = 1; i < progress.size(); ++i) QVERIFY(progress[i][0].toInt() > progress[i - 1][0].toInt());
         QVERIFY(progress.last().at(0).toInt() >= 990);
-        QCOMPARE(render.TakeSamples().size(), size_t{300 * 44100});
+        QCOMPARE(render.TakePcm().size(), qsizetype{300 * 44100 * 2});
     }
 
     void finishedRenderingHidesTheProgress() {

@@ -1,8 +1,12 @@
 // The built voxtrope-render: the WAV file next to each text, the per-file lines and exit status,
 // texts that are not the converter's, and a tempo out of range.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "messages.h"
+#include "vgm_writer.h"
 #include "test_support.h"
 
 namespace voxtrope {
@@ -75,6 +79,86 @@ TEST_F(RenderCliTest, TextsThatAreNotOursAreRefusedAndWriteNothing) {
     const test::ProgramRun usage = Render({"--rate", "4000", "good.txt"});
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.err.find("usage: voxtrope-render"), std::string::npos);
+}
+
+TEST_F(RenderCliTest, NoOutputReplacesAnInputHoweverItsNameLeadsThere) {
+    // Each output name in turn made a link to the text or to its frame file: the render refuses,
+    // and both inputs keep their bytes (the text was once replaced by VGM bytes, 終了しました).
+    const std::string frames(32, '\x01');
+    struct Case {
+        const char* output;
+        const char* leadsTo;
+        bool hardLink;
+    } cases[] = {
+        {"song.render.wav", "song.txt", false},
+        {"song.vgm", "song.txt", false},
+        {"song.svg", "song.txt", false},
+        {"song.png", "song.txt", false},
+        {"song.vgm", "song.bin", false},
+        {"song.svg", "song.txt", true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        test::WriteText(folder.file("song.txt"), kText);
+        test::WriteText(folder.file("song.bin"), frames);
+        if (c.hardLink) {
+            ASSERT_EQ(::link(folder.file(c.leadsTo).c_str(), folder.file(c.output).c_str()), 0);
+        } else {
+            ASSERT_EQ(::symlink(c.leadsTo, folder.file(c.output).c_str()), 0);
+        }
+        const test::ProgramRun run = Render({"--vgm", "--plot", "--png", "song.txt"});
+        EXPECT_EQ(run.status, 1) << c.output;
+        EXPECT_EQ(run.err, std::string("song.txt: ") + messages::kOutputIsInput + "\n") << c.output;
+        EXPECT_EQ(test::ReadText(folder.file("song.txt")), kText) << c.output;
+        EXPECT_EQ(test::ReadText(folder.file("song.bin")), frames) << c.output;
+    }
+}
+
+TEST_F(RenderCliTest, MemoryStaysSmallHoweverLongTheSongOrTheText) {
+    // One note of an hour (the longest played) in 64 bytes: its sound once stood twice in memory,
+    // 1 GB at 44.1 kHz, and std::bad_alloc ended the program where memory was short. Now it goes to
+    // the file a second at a time.
+    test::WriteText(folder.file("hour.txt"), "9 @15Q0L%2\r\n\r\n9 y0,33y2,20y3,0V15O4A%345600\r\n  ;TOTAL R%345600\r\n");
+    const test::ProgramRun hour = Render({"--rate", "8000", "hour.txt"});
+    EXPECT_EQ(hour.status, 0) << hour.err;
+    EXPECT_EQ(std::filesystem::file_size(folder.file("hour.render.wav")), 44u + 2u * 8000 * 3600);
+    // 15 MiB of one-letter notes: once read into 45 bytes a letter (700 MB) before the length was
+    // checked; now refused once a channel passes an hour.
+    std::string letters = "9 @15Q0L%2\r\n\r\n9 V15O4";
+    letters.append(15u << 20, 'C');
+    test::WriteText(folder.file("letters.txt"), letters + "\r\n  ;TOTAL R%31457280\r\n");
+    const test::ProgramRun text = Render({"letters.txt"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.err, "letters.txt: 曲が長過ぎます (1時間まで)\n");
+    if (!test::kAddressSanitizer) {
+        // The sound of the hour alone would be 115 MB as floats; the text is 15 MiB, read twice.
+        EXPECT_LT(hour.peakKilobytes, 64 * 1024);
+        EXPECT_LT(text.peakKilobytes, 96 * 1024);
+    }
+}
+
+TEST_F(RenderCliTest, APictureOfTooManyPixelsIsRefusedAndTheSvgStillWritten) {
+    // 11 minutes over the whole keyboard: 66,050 × 1,010 pixels, within the side limit, over the
+    // area limit (it once drew 2.4 GB for a 73-byte text).
+    test::WriteText(folder.file("wide.txt"),
+                    "9 @15Q0L%2\r\n\r\n9 y0,33y2,20y3,0V15O0C%31680O8B%31680\r\n  ;TOTAL R%63360\r\n");
+    const test::ProgramRun run = Render({"--rate", "8000", "--plot", "--png", "wide.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "wide.txt: 画像が大き過ぎます\n");
+    EXPECT_EQ(test::FolderEntries(folder.path()),
+              (std::vector<std::string>{"wide.render.wav", "wide.svg", "wide.txt"}));
+}
+
+TEST_F(RenderCliTest, TwoChannelsOfOneChipPlayButTheVgmSaysItHoldsOneAChip) {
+    test::WriteText(folder.file("duet.txt"),
+                    "9 @15Q0L%2\r\na @15Q0L%2\r\n\r\n9 y0,33y2,20y3,0V15O4A%96\r\na y0,33y2,20y3,0V15O5C%96\r\n"
+                    "  ;TOTAL R%96\r\n  ;TOTAL R%96\r\n");
+    const test::ProgramRun run = Render({"--vgm", "--plot", "duet.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("duet.txt: ") + playback::kVgmOneChannelPerChip + " (9 と a はどちらもFM音源です)\n");
+    EXPECT_EQ(test::FolderEntries(folder.path()),
+              (std::vector<std::string>{"duet.render.wav", "duet.svg", "duet.txt"}));
 }
 
 }  // namespace

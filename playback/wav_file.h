@@ -1,0 +1,16 @@
+// A score rendered straight into a WAV file on disk, a block at a time: memory stays the same
+// however long the song is, and the file is saved the safe way (an older file keeps its bytes on
+// any failure).
+#pragma once
+
+#include <string>
+
+#include "mml_reader.h"
+
+namespace voxtrope::playback {
+
+// Renders the score at the tempo into a 16-bit mono WAV file at `rate` Hz. Returns "" or the
+// converter's message for a file that cannot be created or written.
+std::string SaveRenderedWav(const MmlScore& score, int tempo, int rate, const std::string& path);
+
+}  // namespace voxtrope::playback
