@@ -99,12 +99,20 @@ std::string Resample(std::vector<float> mono, int rate, Recording& recording) {
     return "";
 }
 
+// Frames read at a time: 16384, fewer when the channels would make a block of more than 1 MiB of
+// floats (libsndfile opens up to 1024 channels), at least one.
+int64_t BlockFrames(int channels) {
+    constexpr int64_t kMostFrames = 16384;
+    constexpr int64_t kMostFloats = int64_t{1} << 18;
+    return std::clamp<int64_t>(kMostFloats / channels, 1, kMostFrames);
+}
+
 // Reads up to `frames` frames from the file's current position, mixing them to mono as it goes
-// (so that memory holds one channel, whatever the file claims). Stops early at the file's end;
-// `complete` says whether it did.
+// (so that memory holds one channel and one block, whatever the file claims). Stops early at the
+// file's end; `complete` says whether it did.
 std::string ReadMono(SNDFILE* file, int channels, int64_t frames, std::vector<float>& mono, bool& complete) {
-    constexpr int64_t kChunk = 16384;
-    std::vector<float> chunk(static_cast<size_t>(kChunk) * channels);
+    const int64_t kChunk = BlockFrames(channels);
+    std::vector<float> chunk(static_cast<size_t>(kChunk * channels));
     complete = false;
     while (static_cast<int64_t>(mono.size()) < frames) {
         const int64_t wanted = std::min(kChunk, frames - static_cast<int64_t>(mono.size()));
@@ -142,7 +150,7 @@ std::string ReadRecording(const std::string& path, const Section& section, Recor
     std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) return messages::kNotAudio;
     if (info.frames <= 0) return messages::kEmptyRecording;
-    if (info.channels < 1 || info.channels > 256) return messages::kNotAudio;
+    if (info.channels < 1) return messages::kNotAudio;
     if (info.samplerate < kLowestRate || info.samplerate > kHighestRate) return messages::kRateOutOfRange;
     sf_command(file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
     const int rate = info.samplerate;

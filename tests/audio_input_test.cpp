@@ -30,6 +30,9 @@ TEST(ReadRecording, ReadsTheCommonFormatsAtAnyRate) {
         {"d.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 22050},
         {"e.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 4, 8000},
         {"f.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 192000},
+        // More than 256 channels were refused as not audio.
+        {"g.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 300, 8000},
+        {"h.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1024, 8000},  // libsndfile's own limit
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(test::WriteAudio(folder.file(c.name), test::Tone(220, 0.5, c.channels, c.rate), c.channels,
@@ -40,6 +43,24 @@ TEST(ReadRecording, ReadsTheCommonFormatsAtAnyRate) {
         EXPECT_EQ(recording.frameCount, 30) << c.name;  // ceil(0.5 s × 60)
         EXPECT_NEAR(static_cast<double>(recording.samples.size()), 0.5 * kAnalysisRate, 64) << c.name;
     }
+}
+
+// Every channel counts in the mix, however many there are: a tone on the last of 300 channels
+// (silence on the others) is read as that tone at 1/300 of its level.
+TEST(ReadRecording, MixesEveryChannel) {
+    const test::TempFolder folder;
+    const int channels = 300, rate = 8000;
+    const std::vector<float> tone = test::Tone(220, 0.5, 1, rate);
+    std::vector<float> interleaved(tone.size() * channels, 0.0f);
+    for (size_t i = 0; i < tone.size(); ++i) interleaved[i * channels + channels - 1] = tone[i];
+    ASSERT_TRUE(test::WriteAudio(folder.file("many.wav"), interleaved, channels, rate, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    Recording many, one;
+    ASSERT_EQ(ReadRecording(folder.file("many.wav"), {}, many), "");
+    std::vector<float> scaled(tone.size());
+    for (size_t i = 0; i < tone.size(); ++i) scaled[i] = tone[i] / channels;
+    ASSERT_EQ(PrepareRecording(scaled.data(), static_cast<int64_t>(scaled.size()), 1, rate, {}, one), "");
+    ASSERT_EQ(many.samples.size(), one.samples.size());
+    for (size_t i = 0; i < one.samples.size(); ++i) ASSERT_NEAR(many.samples[i], one.samples[i], 1e-6) << i;
 }
 
 TEST(PrepareRecording, SectionsAndFrameCounts) {
