@@ -106,6 +106,26 @@ TEST_F(AnalyseCliTest, SilenceIsWrittenWithANote) {
     for (uint8_t byte : bytes) ASSERT_EQ(byte, 0);
 }
 
+// A FLAC stream that does not state its length was held in memory from its start to the end of
+// the section: the last 10 s of 300 s at 48 kHz took 70 MB, the last 10 s of 30 s 34 MB. Only the
+// section is to be kept, whatever comes before it.
+TEST_F(AnalyseCliTest, MemoryForAStreamDoesNotGrowWithItsLength) {
+    const int rate = 48000;
+    // 220 cycles a second exactly: every second holds the same samples.
+    auto sample = [](int64_t i) {
+        return static_cast<float>(0.3 * std::sin(2 * M_PI * 220 * static_cast<double>(i % 48000) / 48000));
+    };
+    ASSERT_TRUE(test::WriteFlacStream(folder.file("short.flac"), int64_t{30} * rate, rate, sample));
+    ASSERT_TRUE(test::WriteFlacStream(folder.file("long.flac"), int64_t{300} * rate, rate, sample));
+    const test::ProgramRun shortRun = Analyse({"--timbre", "0", "--from", "20", "--to", "30", "short.flac"});
+    const test::ProgramRun longRun = Analyse({"--timbre", "0", "--from", "290", "--to", "300", "long.flac"});
+    ASSERT_EQ(shortRun.status, 0) << shortRun.err;
+    ASSERT_EQ(longRun.status, 0) << longRun.err;
+    EXPECT_EQ(Bytes("short.bin"), Bytes("long.bin"));
+    EXPECT_LT(longRun.peakMemoryKiB, shortRun.peakMemoryKiB + 16 * 1024)
+        << "30 s: " << shortRun.peakMemoryKiB << " KiB, 300 s: " << longRun.peakMemoryKiB << " KiB";
+}
+
 TEST_F(AnalyseCliTest, UsageErrorsExitWithTwo) {
     WriteVoice("a.wav");
     WriteVoice("b.wav");

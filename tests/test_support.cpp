@@ -103,8 +103,10 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         ::_exit(127);
     }
     int raw = 0;
-    ::waitpid(child, &raw, 0);
+    struct rusage usage {};
+    ::wait4(child, &raw, 0, &usage);
     ProgramRun run;
+    run.peakMemoryKiB = usage.ru_maxrss;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
     run.out = options.standardOutput.empty() ? ReadText(out) : "";
     run.err = ReadText(err);

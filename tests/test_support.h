@@ -51,6 +51,7 @@ std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
 struct ProgramRun {
     int status = -1;
     std::string out, err;
+    long peakMemoryKiB = 0;  // the most memory the program held at once (its maximum resident set)
 };
 
 struct RunOptions {
