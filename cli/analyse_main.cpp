@@ -36,19 +36,43 @@ std::string ParsePitchRange(const std::string& text, analyser::PitchRange& range
     return "";
 }
 
+// A register word 0-32767 in decimal digits (leading zeros change nothing: "010" is ten) or in
+// hexadecimal digits after 0x; no sign, space or other base. False for anything else.
+bool ParseWord(const std::string& text, uint16_t& word) {
+    const bool hexadecimal = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const int base = hexadecimal ? 16 : 10;
+    const size_t first = hexadecimal ? 2 : 0;
+    if (text.size() == first) return false;
+    int value = 0;
+    for (size_t i = first; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (hexadecimal && c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (hexadecimal && c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
+            return false;
+        }
+        value = value * base + digit;  // at most 32767 × 16 + 15 before the check
+        if (value > 0x7FFF) return false;
+    }
+    word = static_cast<uint16_t>(value);
+    return true;
+}
+
 // "fit", or a register word 0-32767 (decimal, or hexadecimal after 0x).
 std::string ParseTimbre(const std::string& text, analyser::AnalysisOptions& options) {
     if (text == "fit") {
         options.fitTimbre = true;
         return "";
     }
-    char* end = nullptr;
-    const long word = std::strtol(text.c_str(), &end, 0);
-    if (text.empty() || *end != '\0' || word < 0 || word > 0x7FFF) {
-        return "--timbre takes fit or a register word from 0 to 32767 (0x7FFF)";
-    }
+    uint16_t word = 0;
+    if (!ParseWord(text, word)) return "--timbre takes fit or a register word from 0 to 32767 (0x7FFF)";
     options.fitTimbre = false;
-    options.fixedWord = static_cast<uint16_t>(word);
+    options.fixedWord = word;
     return "";
 }
 

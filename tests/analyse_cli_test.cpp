@@ -106,6 +106,59 @@ TEST_F(AnalyseCliTest, SilenceIsWrittenWithANote) {
     for (uint8_t byte : bytes) ASSERT_EQ(byte, 0);
 }
 
+// Register words are decimal or hexadecimal after 0x, never octal: "010" was taken as 8, and "08"
+// and "09" were refused. Signs and spaces that strtol passes over are refused.
+TEST_F(AnalyseCliTest, TimbreWordsAreDecimalOrHexadecimal) {
+    WriteVoice("voice.wav");
+    constexpr int kRefused = -1;
+    struct Case {
+        const char* text;
+        int word;
+    } cases[] = {
+        {"010", 10},
+        {"08", 8},
+        {"09", 9},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"0", 0},
+        {"32767", 32767},
+        {"0x7FFF", 32767},
+        {"00000000000000000000000012", 12},
+        {"+5", kRefused},
+        {" 5", kRefused},
+        {"5 ", kRefused},
+        {"-0", kRefused},
+        {"0x", kRefused},
+        {"0x-1", kRefused},
+        {"0x+1", kRefused},
+        {"1e3", kRefused},
+        {"0b101", kRefused},
+        {"32768", kRefused},
+        {"0x8000", kRefused},
+        {"99999999999999999999999999", kRefused},
+        {"0xFFFFFFFFFFFFFFFFFFFFFFFF", kRefused},
+        {"", kRefused},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder.file("voice.bin"));
+        const test::ProgramRun run = Analyse({"--timbre", c.text, "voice.wav"});
+        if (c.word == kRefused) {
+            EXPECT_EQ(run.status, 2) << "'" << c.text << "'";
+            EXPECT_EQ(run.err.rfind("voxtrope-analyse: --timbre takes fit or a register word", 0), 0u)
+                << "'" << c.text << "': " << run.err;
+            EXPECT_FALSE(std::filesystem::exists(folder.file("voice.bin"))) << "'" << c.text << "'";
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << "'" << c.text << "': " << run.err;
+        const std::vector<uint8_t> bytes = Bytes("voice.bin");
+        EXPECT_EQ(bytes.size(), 30u * 16) << "'" << c.text << "'";
+        int otherWords = 0;
+        for (size_t k = 0; k + 16 <= bytes.size(); k += 16) otherWords += (bytes[k] | bytes[k + 1] << 8) != c.word;
+        const int firstWord = bytes.size() < 2 ? -1 : bytes[0] | bytes[1] << 8;
+        EXPECT_EQ(otherWords, 0) << "'" << c.text << "' wrote word " << firstWord;
+    }
+}
+
 // A FLAC stream that does not state its length was held in memory from its start to the end of
 // the section: the last 10 s of 300 s at 48 kHz took 70 MB, the last 10 s of 30 s 34 MB. Only the
 // section is to be kept, whatever comes before it.
