@@ -2,6 +2,8 @@
 // FM register word for every 1/60 s.
 #include <unistd.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -76,12 +78,25 @@ std::string ParseTimbre(const std::string& text, analyser::AnalysisOptions& opti
     return "";
 }
 
+// A number of seconds, 0 or more, for --from and --to: digits with a decimal point and an exponent
+// if wanted ("90", "1.5", ".5", "2e1"), read the same whatever the locale. No sign, space, comma,
+// nan or infinity.
+std::string ParseSeconds(const std::string& option, const std::string& text, double& seconds) {
+    const std::string refusal = option + " takes a number of seconds (0 or more), for example 1.5";
+    const bool startsWell = !text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.');
+    if (!startsWell) return refusal;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, seconds);
+    if (error != std::errc() || stop != end || !std::isfinite(seconds)) return refusal;
+    return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string output;
-    double from = 0;
-    std::optional<double> to;
+    std::string fromText = "0";
+    std::optional<std::string> toText;
     std::string pitch = "55-1000";
     std::string timbre = "fit";
     std::vector<std::string> files;
@@ -91,9 +106,9 @@ int main(int argc, char** argv) {
                  "voxtrope-analyse"};
     app.set_version_flag("--version", std::string("voxtrope-analyse ") + VOXTROPE_VERSION);
     app.add_option("-o,--output", output, "The frame file to write (one AUDIO only)");
-    app.add_option("--from", from, "Start of the section to analyse, in seconds")->check(CLI::NonNegativeNumber);
-    app.add_option("--to", to, "End of the section to analyse, in seconds (default: the end)")
-        ->check(CLI::NonNegativeNumber);
+    app.add_option("--from", fromText, "Start of the section to analyse, in seconds")->type_name("SECONDS");
+    app.add_option("--to", toText, "End of the section to analyse, in seconds (default: the end)")
+        ->type_name("SECONDS");
     app.add_option("--pitch", pitch, "The voice's pitch range LOW-HIGH in Hz, within 20-4000")->capture_default_str();
     app.add_option("--timbre", timbre, "fit: choose the FM timbre per frame; or a fixed register word 0-32767")
         ->capture_default_str();
@@ -101,8 +116,11 @@ int main(int argc, char** argv) {
         ->required();
     if (const int status = cli::ParseArguments(app, argc, argv, kUsage); status >= 0) return status;
 
+    analyser::Section section;
     analyser::AnalysisOptions options;
-    std::string usage = ParsePitchRange(pitch, options.pitch);
+    std::string usage = ParseSeconds("--from", fromText, section.from);
+    if (usage.empty() && toText) usage = ParseSeconds("--to", *toText, section.to);
+    if (usage.empty()) usage = ParsePitchRange(pitch, options.pitch);
     if (usage.empty()) usage = ParseTimbre(timbre, options);
     if (usage.empty() && !output.empty() && files.size() != 1) usage = "-o names the output of one AUDIO only";
     if (!usage.empty()) {
@@ -111,7 +129,6 @@ int main(int argc, char** argv) {
     }
     cli::PrepareProcess();
 
-    const analyser::Section section{from, to.value_or(-1.0)};
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
     analyser::TimbreTableCache tables;  // built once, for the first file that needs it
     cli::Report report("voxtrope-analyse");

@@ -159,6 +159,61 @@ TEST_F(AnalyseCliTest, TimbreWordsAreDecimalOrHexadecimal) {
     }
 }
 
+// --from and --to take a plain number of seconds; anything else was answered with CLI11's range
+// check, "not in range 0.000000 to 1797693134862315708145274237317043567981…".
+TEST_F(AnalyseCliTest, SectionBoundsAreNumbersOfSeconds) {
+    WriteVoice("voice.wav", 220, 1.0);
+    struct Case {
+        std::vector<std::string> words;
+        int frames;  // 0: a usage error naming the option
+    } cases[] = {
+        {{"--from", "0.25"}, 45},
+        {{"--from=.5"}, 30},
+        {{"--to", "0.5"}, 30},
+        {{"--from", "0", "--to", "1"}, 60},
+        {{"--to", "5e-1"}, 30},
+        {{"--from", "1,5"}, 0},
+        {{"--to", "abc"}, 0},
+        {{"--from="}, 0},
+        {{"--to="}, 0},
+        {{"--from", ""}, 0},
+        {{"--from", "nan"}, 0},
+        {{"--to", "inf"}, 0},
+        {{"--to", "infinity"}, 0},
+        {{"--from", "1e999"}, 0},
+        {{"--from", "-1"}, 0},
+        {{"--from", "-0"}, 0},
+        {{"--to", "+1"}, 0},
+        {{"--to", " 1"}, 0},
+        {{"--to", "1 "}, 0},
+        {{"--to", "0x1p-1"}, 0},
+        {{"--from", "."}, 0},
+        {{"--to", "1e"}, 0},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder.file("voice.bin"));
+        std::vector<std::string> words = {"--timbre", "0"};  // no timbre table: quicker
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        words.push_back("voice.wav");
+        const test::ProgramRun run = Analyse(words);
+        const std::string shown = c.words.front() + (c.words.size() > 1 ? " '" + c.words[1] + "'" : "");
+        if (c.frames == 0) {
+            const std::string option = c.words.front().substr(0, 4) == "--to" ? "--to" : "--from";
+            EXPECT_EQ(run.status, 2) << shown;
+            EXPECT_EQ(run.err.rfind("voxtrope-analyse: " + option +
+                                        " takes a number of seconds (0 or more), for example 1.5\n",
+                                    0),
+                      0u)
+                << shown << ": " << run.err;
+            EXPECT_NE(run.err.find("usage: voxtrope-analyse"), std::string::npos) << shown;
+            EXPECT_FALSE(std::filesystem::exists(folder.file("voice.bin"))) << shown;
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << shown << ": " << run.err;
+        EXPECT_EQ(Bytes("voice.bin").size(), static_cast<size_t>(c.frames) * 16) << shown;
+    }
+}
+
 // A FLAC stream that does not state its length was held in memory from its start to the end of
 // the section: the last 10 s of 300 s at 48 kHz took 70 MB, the last 10 s of 30 s 34 MB. Only the
 // section is to be kept, whatever comes before it.
