@@ -2,6 +2,7 @@
 // FM register word for every 1/60 s.
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -132,7 +133,23 @@ int main(int argc, char** argv) {
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
     analyser::TimbreTableCache tables;  // built once, for the first file that needs it
     cli::Report report("voxtrope-analyse");
+    // The frame files this run has written: a later recording that would write one of them
+    // (take.wav and take.flac both give take.bin) is refused, not let replace the earlier one's.
+    struct Written {
+        std::string audio, frameFile;  // as named on the command line, and as derived from it
+    };
+    std::vector<Written> written;
     for (const std::string& audio : files) {
+        const std::string target = output.empty() ? analyser::FrameFilePath(audio) : output;
+        const auto earlier = std::find_if(written.begin(), written.end(), [&target](const Written& entry) {
+            return analyser::SameFile(entry.frameFile, target);
+        });
+        if (earlier != written.end()) {
+            report.failed(audio, analyser::messages::kOutputOfEarlierBefore + target +
+                                     analyser::messages::kOutputOfEarlierMiddle + earlier->audio +
+                                     analyser::messages::kOutputOfEarlierAfter);
+            continue;
+        }
         analyser::Progress progress;
         if (showProgress) {
             progress = [&audio](double done) {
@@ -140,7 +157,6 @@ int main(int argc, char** argv) {
                 return true;
             };
         }
-        const std::string target = output.empty() ? analyser::FrameFilePath(audio) : output;
         const analyser::FrameFileOutcome outcome =
             analyser::MakeFrameFile(audio, target, section, options, tables, progress);
         if (showProgress) std::fprintf(stderr, "\r\033[K");
@@ -148,6 +164,7 @@ int main(int argc, char** argv) {
             report.failed(audio, outcome.message);
             continue;
         }
+        written.push_back({audio, target});
         report.finished(audio);
         if (outcome.voicedFrames == 0) report.note(audio, analyser::messages::kNoVoicedFrame);
     }

@@ -234,6 +234,62 @@ TEST_F(AnalyseCliTest, MemoryForAStreamDoesNotGrowWithItsLength) {
         << "30 s: " << shortRun.peakMemoryKiB << " KiB, 300 s: " << longRun.peakMemoryKiB << " KiB";
 }
 
+// Two recordings of one batch that would write one frame file (take.wav and take.flac both give
+// take.bin): the later one was analysed over the earlier one's file, both said 終了しました.
+TEST_F(AnalyseCliTest, TwoRecordingsNeverShareOneFrameFile) {
+    WriteVoice("take.wav", 220);
+    WriteVoice("take.flac", 330);
+    WriteVoice("take.WAV", 330);
+    WriteVoice("other.wav", 330);
+    test::WriteText(folder.file("take.aiff"), "not audio");
+    std::filesystem::create_directory(folder.path() / "sub");
+    std::filesystem::create_directory_symlink(".", folder.path() / "same");
+    auto clash = [](const std::string& later, const std::string& target, const std::string& earlier) {
+        return later + ": " + analyser::messages::kOutputOfEarlierBefore + target +
+               analyser::messages::kOutputOfEarlierMiddle + earlier + analyser::messages::kOutputOfEarlierAfter + "\n";
+    };
+    struct Case {
+        std::vector<std::string> words;
+        std::string out, err;
+        std::string binFrom;  // whose frame file take.bin holds
+    } cases[] = {
+        {{"take.wav", "take.flac"}, "take.wav" + kDone, clash("take.flac", "take.bin", "take.wav"), "take.wav"},
+        {{"take.flac", "take.wav"}, "take.flac" + kDone, clash("take.wav", "take.bin", "take.flac"), "take.flac"},
+        // The extension's case does not matter: both give take.bin.
+        {{"take.wav", "take.WAV"}, "take.wav" + kDone, clash("take.WAV", "take.bin", "take.wav"), "take.wav"},
+        // The same file reached two ways.
+        {{"./take.wav", "take.flac"}, "./take.wav" + kDone, clash("take.flac", "take.bin", "./take.wav"), "take.wav"},
+        {{"take.wav", "same/take.flac"}, "take.wav" + kDone, clash("same/take.flac", "same/take.bin", "take.wav"),
+         "take.wav"},
+        {{"take.wav", "sub/../take.flac"}, "take.wav" + kDone,
+         clash("sub/../take.flac", "sub/../take.bin", "take.wav"), "take.wav"},
+        {{"take.wav", "take.wav"}, "take.wav" + kDone, clash("take.wav", "take.bin", "take.wav"), "take.wav"},
+        // A third recording with a frame file of its own is still analysed.
+        {{"take.wav", "take.flac", "other.wav"}, "take.wav" + kDone + "other.wav" + kDone,
+         clash("take.flac", "take.bin", "take.wav"), "take.wav"},
+        // An earlier recording that wrote nothing leaves the name to the next one.
+        {{"take.aiff", "take.wav"}, "take.wav" + kDone,
+         std::string("take.aiff: ") + analyser::messages::kNotAudio + "\n", "take.wav"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder.file("take.bin"));
+        std::filesystem::remove(folder.file("other.bin"));
+        std::vector<std::string> words = {"--timbre", "0"};  // no timbre table: quicker
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const test::ProgramRun run = Analyse(words);
+        const std::string shown = c.words[0] + " " + c.words[1];
+        EXPECT_EQ(run.status, 1) << shown;
+        EXPECT_EQ(run.out, c.out) << shown;
+        EXPECT_EQ(run.err, c.err) << shown;
+        // The earlier recording's frame file stands: 220 Hz is word 110, 330 Hz word 165.
+        const std::vector<uint8_t> bytes = Bytes("take.bin");
+        ASSERT_EQ(bytes.size(), 30u * 16) << shown;
+        const uint8_t* middle = bytes.data() + 15 * 16;
+        EXPECT_EQ(middle[4] | middle[5] << 8, c.binFrom == "take.wav" ? 110 : 165) << shown;
+    }
+
+}
+
 TEST_F(AnalyseCliTest, UsageErrorsExitWithTwo) {
     WriteVoice("a.wav");
     WriteVoice("b.wav");
