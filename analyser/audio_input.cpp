@@ -12,6 +12,7 @@
 
 #include "analyser_messages.h"
 #include "messages.h"
+#include "offset_removal.h"
 
 namespace voxtrope::analyser {
 namespace {
@@ -75,9 +76,12 @@ bool MixToMono(const float* interleaved, int64_t frames, int channels, std::vect
     return true;
 }
 
-// Resamples a checked section, already mono, to the analysis rate and counts its frames.
+// Takes the offset out of a checked section, already mono, resamples it to the analysis rate and
+// counts its frames. The offset goes first: the resampler's edges would turn a constant into a
+// rise and a fall that the high-pass lets through.
 std::string Resample(std::vector<float> mono, int rate, Recording& recording) {
     const auto length = static_cast<int64_t>(mono.size());
+    RemoveOffset(mono.data(), length, rate);
     if (rate == kAnalysisRate) {
         recording.samples = std::move(mono);
     } else {

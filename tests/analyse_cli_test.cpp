@@ -2,6 +2,7 @@
 // existing output kept on every failure, and the frame file it writes converted by voxtrope-cli.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "analyser_messages.h"
@@ -95,15 +96,26 @@ TEST_F(AnalyseCliTest, FailuresSayWhyAndKeepAnOldOutput) {
 }
 
 TEST_F(AnalyseCliTest, SilenceIsWrittenWithANote) {
-    ASSERT_TRUE(test::WriteAudio(folder.file("quiet.wav"), std::vector<float>(44100, 0.0f), 1, 44100,
-                                 SF_FORMAT_WAV | SF_FORMAT_PCM_16));
-    const test::ProgramRun run = Analyse({"quiet.wav"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "quiet.wav" + kDone);
-    EXPECT_EQ(run.err, std::string("quiet.wav: ") + analyser::messages::kNoVoicedFrame + "\n");
-    const std::vector<uint8_t> bytes = Bytes("quiet.bin");
-    ASSERT_EQ(bytes.size(), 60u * 16);
-    for (uint8_t byte : bytes) ASSERT_EQ(byte, 0);
+    struct Case {
+        const char* name;
+        float level;
+    } cases[] = {
+        {"quiet.wav", 0.0f},
+        // A constant is silence too: 1 s at -1 LSB gave 58 voiced frames at full loudness.
+        {"lsb.wav", -1.0f / 32768},
+        {"offset.wav", 0.25f},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(test::WriteAudio(folder.file(c.name), std::vector<float>(44100, c.level), 1, 44100,
+                                     SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+        const test::ProgramRun run = Analyse({c.name});
+        EXPECT_EQ(run.status, 0) << c.name;
+        EXPECT_EQ(run.out, c.name + kDone);
+        EXPECT_EQ(run.err, c.name + (": " + std::string(analyser::messages::kNoVoicedFrame)) + "\n");
+        const std::vector<uint8_t> bytes = Bytes(std::string(c.name, std::strlen(c.name) - 4) + ".bin");
+        ASSERT_EQ(bytes.size(), 60u * 16) << c.name;
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), 60 * 16) << c.name;
+    }
 }
 
 // Register words are decimal or hexadecimal after 0x, never octal: "010" was taken as 8, and "08"
