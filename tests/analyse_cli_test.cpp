@@ -242,8 +242,8 @@ TEST_F(AnalyseCliTest, MemoryForAStreamDoesNotGrowWithItsLength) {
     ASSERT_EQ(shortRun.status, 0) << shortRun.err;
     ASSERT_EQ(longRun.status, 0) << longRun.err;
     EXPECT_EQ(Bytes("short.bin"), Bytes("long.bin"));
-    EXPECT_LT(longRun.peakMemoryKiB, shortRun.peakMemoryKiB + 16 * 1024)
-        << "30 s: " << shortRun.peakMemoryKiB << " KiB, 300 s: " << longRun.peakMemoryKiB << " KiB";
+    EXPECT_LT(longRun.peakKilobytes, shortRun.peakKilobytes + 16 * 1024)
+        << "30 s: " << shortRun.peakKilobytes << " KiB, 300 s: " << longRun.peakKilobytes << " KiB";
 }
 
 // Two recordings of one batch that would write one frame file (take.wav and take.flac both give

@@ -106,7 +106,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     struct rusage usage {};
     ::wait4(child, &raw, 0, &usage);
     ProgramRun run;
-    run.peakMemoryKiB = usage.ru_maxrss;
+    run.peakKilobytes = usage.ru_maxrss;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
     run.out = options.standardOutput.empty() ? ReadText(out) : "";
     run.err = ReadText(err);

@@ -51,8 +51,22 @@ std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
 struct ProgramRun {
     int status = -1;
     std::string out, err;
-    long peakMemoryKiB = 0;  // the most memory the program held at once (its maximum resident set)
+    long peakKilobytes = 0;  // the program's largest resident set
 };
+
+// Whether this build carries AddressSanitizer, whose shadow memory and quarantine make a
+// program's resident set say little of its own use.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
 
 struct RunOptions {
     std::vector<std::string> environment = {};  // NAME=VALUE settings added for the program
