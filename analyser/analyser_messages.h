@@ -12,6 +12,12 @@ inline constexpr char kSectionOutside[] = "区間 (--from/--to) が録音の外�
 inline constexpr char kSectionTooLong[] =
     "区間が18000フレーム (5分) を超えます。--from/--to で5分以内に区切って下さい";
 inline constexpr char kOutputIsInput[] = "出力ファイル名が入力と同じになります";
+// A recording whose frame file an earlier recording of the same run has written: "出力ファイル
+// take.bin は先の入力 take.wav の出力と同じになります", the frame file and the earlier recording
+// between the three parts.
+inline constexpr char kOutputOfEarlierBefore[] = "出力ファイル ";
+inline constexpr char kOutputOfEarlierMiddle[] = " は先の入力 ";
+inline constexpr char kOutputOfEarlierAfter[] = " の出力と同じになります";
 inline constexpr char kCancelled[] = "中止しました";
 
 // Said on standard error beside 終了しました: the file was written, but holds only rests.

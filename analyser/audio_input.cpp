@@ -12,6 +12,7 @@
 
 #include "analyser_messages.h"
 #include "messages.h"
+#include "offset_removal.h"
 
 namespace voxtrope::analyser {
 namespace {
@@ -75,9 +76,12 @@ bool MixToMono(const float* interleaved, int64_t frames, int channels, std::vect
     return true;
 }
 
-// Resamples a checked section, already mono, to the analysis rate and counts its frames.
+// Takes the offset out of a checked section, already mono, resamples it to the analysis rate and
+// counts its frames. The offset goes first: the resampler's edges would turn a constant into a
+// rise and a fall that the high-pass lets through.
 std::string Resample(std::vector<float> mono, int rate, Recording& recording) {
     const auto length = static_cast<int64_t>(mono.size());
+    RemoveOffset(mono.data(), length, rate);
     if (rate == kAnalysisRate) {
         recording.samples = std::move(mono);
     } else {
@@ -99,23 +103,131 @@ std::string Resample(std::vector<float> mono, int rate, Recording& recording) {
     return "";
 }
 
-// Reads up to `frames` frames from the file's current position, mixing them to mono as it goes
-// (so that memory holds one channel, whatever the file claims). Stops early at the file's end;
-// `complete` says whether it did.
-std::string ReadMono(SNDFILE* file, int channels, int64_t frames, std::vector<float>& mono, bool& complete) {
-    constexpr int64_t kChunk = 16384;
-    std::vector<float> chunk(static_cast<size_t>(kChunk) * channels);
-    complete = false;
-    while (static_cast<int64_t>(mono.size()) < frames) {
-        const int64_t wanted = std::min(kChunk, frames - static_cast<int64_t>(mono.size()));
-        const sf_count_t got = sf_readf_float(file, chunk.data(), wanted);
+// Frames read at a time: 16384, fewer when the channels would make a block of more than 1 MiB of
+// floats (libsndfile opens up to 1024 channels), at least one.
+int64_t BlockFrames(int channels) {
+    constexpr int64_t kMostFrames = 16384;
+    constexpr int64_t kMostFloats = int64_t{1} << 18;
+    return std::clamp<int64_t>(kMostFloats / channels, 1, kMostFrames);
+}
+
+// The sample nearest `seconds` (finite, 0 or more) at `rate`, held below 2^62 so that sums of a
+// few of them cannot overflow; no recording is that long.
+int64_t SampleAt(double seconds, int rate) {
+    constexpr double kFar = 4611686018427387904.0;  // 2^62
+    const double sample = seconds * rate;
+    return sample >= kFar ? static_cast<int64_t>(kFar) : std::llround(sample);
+}
+
+// One pass over a file from its current position, a block at a time, each block mixed to mono as
+// it comes: frames before `keepFrom` are read and dropped, the mix of the next `keepAtMost` kept,
+// and reading stops after `stopAfter` frames or at the file's end. Memory holds the kept frames
+// and one block, however long the file is.
+struct Pass {
+    int64_t keepFrom = 0;
+    int64_t keepAtMost = 0;
+    int64_t stopAfter = 0;
+};
+
+// What a pass found: the kept mix, the frames read (dropped ones too) and whether the file ended.
+struct PassResult {
+    std::vector<float> mono;
+    int64_t framesRead = 0;
+    bool ended = false;
+};
+
+std::string ReadPass(SNDFILE* file, int channels, const Pass& pass, PassResult& result) {
+    const int64_t blockFrames = BlockFrames(channels);
+    std::vector<float> block(static_cast<size_t>(blockFrames * channels));
+    result = {};
+    result.mono.reserve(static_cast<size_t>(std::max<int64_t>(pass.keepAtMost, 0)));
+    while (result.framesRead < pass.stopAfter) {
+        // A block never straddles the first kept frame, nor the last.
+        const int64_t read = result.framesRead;
+        const int64_t kept = static_cast<int64_t>(result.mono.size());
+        int64_t wanted = pass.stopAfter - read;
+        if (read < pass.keepFrom) {
+            wanted = std::min(wanted, pass.keepFrom - read);
+        } else if (kept < pass.keepAtMost) {
+            wanted = std::min(wanted, pass.keepAtMost - kept);
+        }
+        wanted = std::min(wanted, blockFrames);
+        const sf_count_t got = sf_readf_float(file, block.data(), wanted);
         if (sf_error(file) != SF_ERR_NO_ERROR) return voxtrope::messages::kReadError;
         if (got <= 0) {
-            complete = true;
+            result.ended = true;
             break;
         }
-        if (!MixToMono(chunk.data(), got, channels, mono)) return messages::kBadSamples;
+        if (read >= pass.keepFrom && kept < pass.keepAtMost &&
+            !MixToMono(block.data(), got, channels, result.mono)) {
+            return messages::kBadSamples;
+        }
+        result.framesRead += got;
     }
+    return "";
+}
+
+// The section of a file whose length libsndfile knows: refused or accepted from the length alone,
+// then reached by seeking, or by reading from the start in a format libsndfile cannot seek in
+// (GSM 6.10, VOX ADPCM).
+std::string ReadKnownLength(SNDFILE* file, const SF_INFO& info, const Section& section, std::vector<float>& mono) {
+    int64_t first = 0;
+    int64_t length = 0;
+    if (std::string refusal = LocateSection(info.frames, info.samplerate, section, first, length); !refusal.empty()) {
+        return refusal;
+    }
+    int64_t skipped = 0;
+    if (first > 0 && info.seekable) {
+        if (sf_seek(file, first, SEEK_SET) != first) return voxtrope::messages::kReadError;
+    } else {
+        skipped = first;
+    }
+    PassResult result;
+    if (std::string failure = ReadPass(file, info.channels, {skipped, length, skipped + length}, result);
+        !failure.empty()) {
+        return failure;
+    }
+    if (static_cast<int64_t>(result.mono.size()) != length) return voxtrope::messages::kReadError;
+    mono = std::move(result.mono);
+    return "";
+}
+
+// The section of a stream that does not say its length (a FLAC encoded to a pipe): read from the
+// start, the frames before the section dropped, until the section's end has been passed or, with
+// no end given, until the file ends or the section is known to be over 5 minutes.
+std::string ReadUnknownLength(SNDFILE* file, const SF_INFO& info, const Section& section, std::vector<float>& mono) {
+    const int rate = info.samplerate;
+    const bool toEnd = section.to < 0;
+    // What LocateSection refuses whatever the length; the rest it decides once the length read is known.
+    if (!std::isfinite(section.from) || section.from < 0 ||
+        (!toEnd && (!std::isfinite(section.to) || !(section.to > section.from)))) {
+        return messages::kSectionOutside;
+    }
+    const int64_t mostFrames = int64_t{kMaxFrames} / 60 * rate;  // the longest section accepted
+    Pass pass;
+    pass.keepFrom = SampleAt(section.from, rate);
+    if (toEnd) {
+        pass.keepAtMost = mostFrames + 1;
+        pass.stopAfter = pass.keepFrom + pass.keepAtMost;
+    } else {
+        // One frame past the end's sample, so that LocateSection finds the end within what was read.
+        pass.stopAfter = SampleAt(section.to, rate) + 1;
+        pass.keepAtMost = std::min(pass.stopAfter - pass.keepFrom, mostFrames + 1);
+    }
+    PassResult result;
+    if (std::string failure = ReadPass(file, info.channels, pass, result); !failure.empty()) return failure;
+    if (result.ended && result.framesRead == 0) return messages::kEmptyRecording;
+    int64_t first = 0;
+    int64_t length = 0;
+    if (std::string refusal = LocateSection(result.framesRead, rate, section, first, length); !refusal.empty()) {
+        return refusal;
+    }
+    // An accepted section starts at the first kept frame and is at most 5 minutes long: all kept.
+    if (first != pass.keepFrom || length > static_cast<int64_t>(result.mono.size())) {
+        return voxtrope::messages::kReadError;
+    }
+    mono = std::move(result.mono);
+    mono.resize(static_cast<size_t>(length));
     return "";
 }
 
@@ -142,43 +254,14 @@ std::string ReadRecording(const std::string& path, const Section& section, Recor
     std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) return messages::kNotAudio;
     if (info.frames <= 0) return messages::kEmptyRecording;
-    if (info.channels < 1 || info.channels > 256) return messages::kNotAudio;
+    if (info.channels < 1) return messages::kNotAudio;
     if (info.samplerate < kLowestRate || info.samplerate > kHighestRate) return messages::kRateOutOfRange;
     sf_command(file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
-    const int rate = info.samplerate;
     std::vector<float> mono;
-    bool complete = false;
-    int64_t first = 0;
-    int64_t length = 0;
-
-    if (info.frames != SF_COUNT_MAX) {
-        // The length is known: only the section is read.
-        if (std::string refusal = LocateSection(info.frames, rate, section, first, length); !refusal.empty()) {
-            return refusal;
-        }
-        if (first > 0 && sf_seek(file.get(), first, SEEK_SET) != first) return voxtrope::messages::kReadError;
-        mono.reserve(static_cast<size_t>(length));
-        if (std::string failure = ReadMono(file.get(), info.channels, length, mono, complete); !failure.empty()) {
-            return failure;
-        }
-        if (static_cast<int64_t>(mono.size()) != length) return voxtrope::messages::kReadError;
-        return Resample(std::move(mono), rate, recording);
-    }
-
-    // A stream that does not say its length is read to its end, but never further than a
-    // section of at most 5 minutes could reach.
-    const double limitSeconds = (section.to >= 0 ? section.to : section.from + kMaxFrames / 60.0) + 1.0;
-    const auto limit = static_cast<int64_t>(std::min(limitSeconds, 7200.0) * rate);
-    if (std::string failure = ReadMono(file.get(), info.channels, limit, mono, complete); !failure.empty()) {
-        return failure;
-    }
-    if (mono.empty()) return messages::kEmptyRecording;
-    if (!complete && section.to < 0) return messages::kSectionTooLong;
-    if (std::string refusal = LocateSection(static_cast<int64_t>(mono.size()), rate, section, first, length);
-        !refusal.empty()) {
-        return refusal;
-    }
-    return Resample(std::vector<float>(mono.begin() + first, mono.begin() + first + length), rate, recording);
+    const std::string failure = info.frames == SF_COUNT_MAX ? ReadUnknownLength(file.get(), info, section, mono)
+                                                            : ReadKnownLength(file.get(), info, section, mono);
+    if (!failure.empty()) return failure;
+    return Resample(std::move(mono), info.samplerate, recording);
 }
 
 }  // namespace voxtrope::analyser

@@ -19,7 +19,7 @@ struct Section {
 };
 
 struct Recording {
-    std::vector<float> samples;  // mono, at kAnalysisRate, full scale ±1
+    std::vector<float> samples;  // mono, at kAnalysisRate, full scale ±1, offset taken out (offset_removal.h)
     int frameCount = 0;          // ceil(section duration × 60), 1-18000
 };
 
@@ -28,7 +28,7 @@ struct Recording {
 std::string ReadRecording(const std::string& path, const Section& section, Recording& recording);
 
 // The same from samples already in memory (interleaved, `channels` per frame, at `rate` Hz): the
-// checks, the mix, the section and the resampling, without a file.
+// checks, the mix, the section, the offset and the resampling, without a file.
 std::string PrepareRecording(const float* interleaved, int64_t frames, int channels, int rate,
                              const Section& section, Recording& recording);
 

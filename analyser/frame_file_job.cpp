@@ -6,7 +6,6 @@
 #include "output_file.h"
 
 namespace voxtrope::analyser {
-namespace {
 
 bool SameFile(const std::string& a, const std::string& b) {
     if (a == b) return true;
@@ -14,8 +13,6 @@ bool SameFile(const std::string& a, const std::string& b) {
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
-
-}  // namespace
 
 const TimbreTable& TimbreTableCache::get() {
     std::call_once(built_, [this] { table_ = std::make_unique<TimbreTable>(BuildTimbreTable()); });

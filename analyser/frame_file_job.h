@@ -25,6 +25,10 @@ private:
 // "voice.bin"); a name without one gains ".bin".
 std::string FrameFilePath(const std::string& audio);
 
+// Whether two paths name one file: the same text, or one existing file reached both ways ("./",
+// "..", a link, a file system that ignores case).
+bool SameFile(const std::string& a, const std::string& b);
+
 struct FrameFileOutcome {
     std::string message;   // "" when the frame file was written
     int voicedFrames = 0;  // 0 with a written file: it holds only rests

@@ -2,6 +2,9 @@
 // FM register word for every 1/60 s.
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -36,19 +39,56 @@ std::string ParsePitchRange(const std::string& text, analyser::PitchRange& range
     return "";
 }
 
+// A register word 0-32767 in decimal digits (leading zeros change nothing: "010" is ten) or in
+// hexadecimal digits after 0x; no sign, space or other base. False for anything else.
+bool ParseWord(const std::string& text, uint16_t& word) {
+    const bool hexadecimal = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const int base = hexadecimal ? 16 : 10;
+    const size_t first = hexadecimal ? 2 : 0;
+    if (text.size() == first) return false;
+    int value = 0;
+    for (size_t i = first; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (hexadecimal && c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (hexadecimal && c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
+            return false;
+        }
+        value = value * base + digit;  // at most 32767 × 16 + 15 before the check
+        if (value > 0x7FFF) return false;
+    }
+    word = static_cast<uint16_t>(value);
+    return true;
+}
+
 // "fit", or a register word 0-32767 (decimal, or hexadecimal after 0x).
 std::string ParseTimbre(const std::string& text, analyser::AnalysisOptions& options) {
     if (text == "fit") {
         options.fitTimbre = true;
         return "";
     }
-    char* end = nullptr;
-    const long word = std::strtol(text.c_str(), &end, 0);
-    if (text.empty() || *end != '\0' || word < 0 || word > 0x7FFF) {
-        return "--timbre takes fit or a register word from 0 to 32767 (0x7FFF)";
-    }
+    uint16_t word = 0;
+    if (!ParseWord(text, word)) return "--timbre takes fit or a register word from 0 to 32767 (0x7FFF)";
     options.fitTimbre = false;
-    options.fixedWord = static_cast<uint16_t>(word);
+    options.fixedWord = word;
+    return "";
+}
+
+// A number of seconds, 0 or more, for --from and --to: digits with a decimal point and an exponent
+// if wanted ("90", "1.5", ".5", "2e1"), read the same whatever the locale. No sign, space, comma,
+// nan or infinity.
+std::string ParseSeconds(const std::string& option, const std::string& text, double& seconds) {
+    const std::string refusal = option + " takes a number of seconds (0 or more), for example 1.5";
+    const bool startsWell = !text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.');
+    if (!startsWell) return refusal;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, seconds);
+    if (error != std::errc() || stop != end || !std::isfinite(seconds)) return refusal;
     return "";
 }
 
@@ -56,8 +96,8 @@ std::string ParseTimbre(const std::string& text, analyser::AnalysisOptions& opti
 
 int main(int argc, char** argv) {
     std::string output;
-    double from = 0;
-    std::optional<double> to;
+    std::string fromText = "0";
+    std::optional<std::string> toText;
     std::string pitch = "55-1000";
     std::string timbre = "fit";
     std::vector<std::string> files;
@@ -67,9 +107,9 @@ int main(int argc, char** argv) {
                  "voxtrope-analyse"};
     app.set_version_flag("--version", std::string("voxtrope-analyse ") + VOXTROPE_VERSION);
     app.add_option("-o,--output", output, "The frame file to write (one AUDIO only)");
-    app.add_option("--from", from, "Start of the section to analyse, in seconds")->check(CLI::NonNegativeNumber);
-    app.add_option("--to", to, "End of the section to analyse, in seconds (default: the end)")
-        ->check(CLI::NonNegativeNumber);
+    app.add_option("--from", fromText, "Start of the section to analyse, in seconds")->type_name("SECONDS");
+    app.add_option("--to", toText, "End of the section to analyse, in seconds (default: the end)")
+        ->type_name("SECONDS");
     app.add_option("--pitch", pitch, "The voice's pitch range LOW-HIGH in Hz, within 20-4000")->capture_default_str();
     app.add_option("--timbre", timbre, "fit: choose the FM timbre per frame; or a fixed register word 0-32767")
         ->capture_default_str();
@@ -77,8 +117,11 @@ int main(int argc, char** argv) {
         ->required();
     if (const int status = cli::ParseArguments(app, argc, argv, kUsage); status >= 0) return status;
 
+    analyser::Section section;
     analyser::AnalysisOptions options;
-    std::string usage = ParsePitchRange(pitch, options.pitch);
+    std::string usage = ParseSeconds("--from", fromText, section.from);
+    if (usage.empty() && toText) usage = ParseSeconds("--to", *toText, section.to);
+    if (usage.empty()) usage = ParsePitchRange(pitch, options.pitch);
     if (usage.empty()) usage = ParseTimbre(timbre, options);
     if (usage.empty() && !output.empty() && files.size() != 1) usage = "-o names the output of one AUDIO only";
     if (!usage.empty()) {
@@ -87,11 +130,26 @@ int main(int argc, char** argv) {
     }
     cli::PrepareProcess();
 
-    const analyser::Section section{from, to.value_or(-1.0)};
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
     analyser::TimbreTableCache tables;  // built once, for the first file that needs it
     cli::Report report("voxtrope-analyse");
+    // The frame files this run has written: a later recording that would write one of them
+    // (take.wav and take.flac both give take.bin) is refused, not let replace the earlier one's.
+    struct Written {
+        std::string audio, frameFile;  // as named on the command line, and as derived from it
+    };
+    std::vector<Written> written;
     for (const std::string& audio : files) {
+        const std::string target = output.empty() ? analyser::FrameFilePath(audio) : output;
+        const auto earlier = std::find_if(written.begin(), written.end(), [&target](const Written& entry) {
+            return analyser::SameFile(entry.frameFile, target);
+        });
+        if (earlier != written.end()) {
+            report.failed(audio, analyser::messages::kOutputOfEarlierBefore + target +
+                                     analyser::messages::kOutputOfEarlierMiddle + earlier->audio +
+                                     analyser::messages::kOutputOfEarlierAfter);
+            continue;
+        }
         analyser::Progress progress;
         if (showProgress) {
             progress = [&audio](double done) {
@@ -99,7 +157,6 @@ int main(int argc, char** argv) {
                 return true;
             };
         }
-        const std::string target = output.empty() ? analyser::FrameFilePath(audio) : output;
         const analyser::FrameFileOutcome outcome =
             analyser::MakeFrameFile(audio, target, section, options, tables, progress);
         if (showProgress) std::fprintf(stderr, "\r\033[K");
@@ -107,6 +164,7 @@ int main(int argc, char** argv) {
             report.failed(audio, outcome.message);
             continue;
         }
+        written.push_back({audio, target});
         report.finished(audio);
         if (outcome.voicedFrames == 0) report.note(audio, analyser::messages::kNoVoicedFrame);
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "messages.h"
 #include "platform_signals.h"
@@ -45,6 +46,30 @@ std::string UnknownOptionWord(const CLI::App& app, int argc, char** argv) {
     return "";
 }
 
+// The words as CLI11 is to see them: an option word with "=" and nothing after it ("--from=")
+// becomes the option and an empty value, as getopt reads it; CLI11 would take the next word (a
+// file name) as the value instead.
+std::vector<std::string> EmptyValuesApart(const CLI::App& app, int argc, char** argv) {
+    std::vector<std::string> words(argv, argv + argc);
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string word = words[i];
+        if (word == "--") break;
+        if (word.size() < 2 || word[0] != '-') continue;
+        const CLI::Option* option = OptionNamed(app, word);
+        if (option == nullptr || option->get_type_size_max() == 0) continue;
+        if (word.rfind("--", 0) == 0 && word.find('=') == word.size() - 1) {
+            words[i].pop_back();
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, "");
+            ++i;
+            continue;
+        }
+        // A value given as the next word is not an option, whatever it begins with.
+        const bool valueAttached = word.find('=') != std::string::npos || (word[1] != '-' && word.size() > 2);
+        if (!valueAttached) ++i;
+    }
+    return words;
+}
+
 bool WriteLine(std::FILE* stream, const std::string& line) {
     return std::fwrite(line.data(), 1, line.size(), stream) == line.size() && std::fflush(stream) == 0;
 }
@@ -52,8 +77,11 @@ bool WriteLine(std::FILE* stream, const std::string& line) {
 }  // namespace
 
 int ParseArguments(CLI::App& app, int argc, char** argv, const std::string& usage) {
+    const std::vector<std::string> words = EmptyValuesApart(app, argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& word : words) pointers.push_back(word.c_str());
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(pointers.size()), pointers.data());
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {

@@ -2,6 +2,7 @@
 // existing output kept on every failure, and the frame file it writes converted by voxtrope-cli.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "analyser_messages.h"
@@ -95,15 +96,210 @@ TEST_F(AnalyseCliTest, FailuresSayWhyAndKeepAnOldOutput) {
 }
 
 TEST_F(AnalyseCliTest, SilenceIsWrittenWithANote) {
-    ASSERT_TRUE(test::WriteAudio(folder.file("quiet.wav"), std::vector<float>(44100, 0.0f), 1, 44100,
-                                 SF_FORMAT_WAV | SF_FORMAT_PCM_16));
-    const test::ProgramRun run = Analyse({"quiet.wav"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "quiet.wav" + kDone);
-    EXPECT_EQ(run.err, std::string("quiet.wav: ") + analyser::messages::kNoVoicedFrame + "\n");
-    const std::vector<uint8_t> bytes = Bytes("quiet.bin");
-    ASSERT_EQ(bytes.size(), 60u * 16);
-    for (uint8_t byte : bytes) ASSERT_EQ(byte, 0);
+    struct Case {
+        const char* name;
+        float level;
+    } cases[] = {
+        {"quiet.wav", 0.0f},
+        // A constant is silence too: 1 s at -1 LSB gave 58 voiced frames at full loudness.
+        {"lsb.wav", -1.0f / 32768},
+        {"offset.wav", 0.25f},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(test::WriteAudio(folder.file(c.name), std::vector<float>(44100, c.level), 1, 44100,
+                                     SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+        const test::ProgramRun run = Analyse({c.name});
+        EXPECT_EQ(run.status, 0) << c.name;
+        EXPECT_EQ(run.out, c.name + kDone);
+        EXPECT_EQ(run.err, c.name + (": " + std::string(analyser::messages::kNoVoicedFrame)) + "\n");
+        const std::vector<uint8_t> bytes = Bytes(std::string(c.name, std::strlen(c.name) - 4) + ".bin");
+        ASSERT_EQ(bytes.size(), 60u * 16) << c.name;
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), 60 * 16) << c.name;
+    }
+}
+
+// Register words are decimal or hexadecimal after 0x, never octal: "010" was taken as 8, and "08"
+// and "09" were refused. Signs and spaces that strtol passes over are refused.
+TEST_F(AnalyseCliTest, TimbreWordsAreDecimalOrHexadecimal) {
+    WriteVoice("voice.wav");
+    constexpr int kRefused = -1;
+    struct Case {
+        const char* text;
+        int word;
+    } cases[] = {
+        {"010", 10},
+        {"08", 8},
+        {"09", 9},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"0", 0},
+        {"32767", 32767},
+        {"0x7FFF", 32767},
+        {"00000000000000000000000012", 12},
+        {"+5", kRefused},
+        {" 5", kRefused},
+        {"5 ", kRefused},
+        {"-0", kRefused},
+        {"0x", kRefused},
+        {"0x-1", kRefused},
+        {"0x+1", kRefused},
+        {"1e3", kRefused},
+        {"0b101", kRefused},
+        {"32768", kRefused},
+        {"0x8000", kRefused},
+        {"99999999999999999999999999", kRefused},
+        {"0xFFFFFFFFFFFFFFFFFFFFFFFF", kRefused},
+        {"", kRefused},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder.file("voice.bin"));
+        const test::ProgramRun run = Analyse({"--timbre", c.text, "voice.wav"});
+        if (c.word == kRefused) {
+            EXPECT_EQ(run.status, 2) << "'" << c.text << "'";
+            EXPECT_EQ(run.err.rfind("voxtrope-analyse: --timbre takes fit or a register word", 0), 0u)
+                << "'" << c.text << "': " << run.err;
+            EXPECT_FALSE(std::filesystem::exists(folder.file("voice.bin"))) << "'" << c.text << "'";
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << "'" << c.text << "': " << run.err;
+        const std::vector<uint8_t> bytes = Bytes("voice.bin");
+        EXPECT_EQ(bytes.size(), 30u * 16) << "'" << c.text << "'";
+        int otherWords = 0;
+        for (size_t k = 0; k + 16 <= bytes.size(); k += 16) otherWords += (bytes[k] | bytes[k + 1] << 8) != c.word;
+        const int firstWord = bytes.size() < 2 ? -1 : bytes[0] | bytes[1] << 8;
+        EXPECT_EQ(otherWords, 0) << "'" << c.text << "' wrote word " << firstWord;
+    }
+}
+
+// --from and --to take a plain number of seconds; anything else was answered with CLI11's range
+// check, "not in range 0.000000 to 1797693134862315708145274237317043567981…".
+TEST_F(AnalyseCliTest, SectionBoundsAreNumbersOfSeconds) {
+    WriteVoice("voice.wav", 220, 1.0);
+    struct Case {
+        std::vector<std::string> words;
+        int frames;  // 0: a usage error naming the option
+    } cases[] = {
+        {{"--from", "0.25"}, 45},
+        {{"--from=.5"}, 30},
+        {{"--to", "0.5"}, 30},
+        {{"--from", "0", "--to", "1"}, 60},
+        {{"--to", "5e-1"}, 30},
+        {{"--from", "1,5"}, 0},
+        {{"--to", "abc"}, 0},
+        {{"--from="}, 0},
+        {{"--to="}, 0},
+        {{"--from", ""}, 0},
+        {{"--from", "nan"}, 0},
+        {{"--to", "inf"}, 0},
+        {{"--to", "infinity"}, 0},
+        {{"--from", "1e999"}, 0},
+        {{"--from", "-1"}, 0},
+        {{"--from", "-0"}, 0},
+        {{"--to", "+1"}, 0},
+        {{"--to", " 1"}, 0},
+        {{"--to", "1 "}, 0},
+        {{"--to", "0x1p-1"}, 0},
+        {{"--from", "."}, 0},
+        {{"--to", "1e"}, 0},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder.file("voice.bin"));
+        std::vector<std::string> words = {"--timbre", "0"};  // no timbre table: quicker
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        words.push_back("voice.wav");
+        const test::ProgramRun run = Analyse(words);
+        const std::string shown = c.words.front() + (c.words.size() > 1 ? " '" + c.words[1] + "'" : "");
+        if (c.frames == 0) {
+            const std::string option = c.words.front().substr(0, 4) == "--to" ? "--to" : "--from";
+            EXPECT_EQ(run.status, 2) << shown;
+            EXPECT_EQ(run.err.rfind("voxtrope-analyse: " + option +
+                                        " takes a number of seconds (0 or more), for example 1.5\n",
+                                    0),
+                      0u)
+                << shown << ": " << run.err;
+            EXPECT_NE(run.err.find("usage: voxtrope-analyse"), std::string::npos) << shown;
+            EXPECT_FALSE(std::filesystem::exists(folder.file("voice.bin"))) << shown;
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << shown << ": " << run.err;
+        EXPECT_EQ(Bytes("voice.bin").size(), static_cast<size_t>(c.frames) * 16) << shown;
+    }
+}
+
+// A FLAC stream that does not state its length was held in memory from its start to the end of
+// the section: the last 10 s of 300 s at 48 kHz took 70 MB, the last 10 s of 30 s 34 MB. Only the
+// section is to be kept, whatever comes before it.
+TEST_F(AnalyseCliTest, MemoryForAStreamDoesNotGrowWithItsLength) {
+    const int rate = 48000;
+    // 220 cycles a second exactly: every second holds the same samples.
+    auto sample = [](int64_t i) {
+        return static_cast<float>(0.3 * std::sin(2 * M_PI * 220 * static_cast<double>(i % 48000) / 48000));
+    };
+    ASSERT_TRUE(test::WriteFlacStream(folder.file("short.flac"), int64_t{30} * rate, rate, sample));
+    ASSERT_TRUE(test::WriteFlacStream(folder.file("long.flac"), int64_t{300} * rate, rate, sample));
+    const test::ProgramRun shortRun = Analyse({"--timbre", "0", "--from", "20", "--to", "30", "short.flac"});
+    const test::ProgramRun longRun = Analyse({"--timbre", "0", "--from", "290", "--to", "300", "long.flac"});
+    ASSERT_EQ(shortRun.status, 0) << shortRun.err;
+    ASSERT_EQ(longRun.status, 0) << longRun.err;
+    EXPECT_EQ(Bytes("short.bin"), Bytes("long.bin"));
+    EXPECT_LT(longRun.peakKilobytes, shortRun.peakKilobytes + 16 * 1024)
+        << "30 s: " << shortRun.peakKilobytes << " KiB, 300 s: " << longRun.peakKilobytes << " KiB";
+}
+
+// Two recordings of one batch that would write one frame file (take.wav and take.flac both give
+// take.bin): the later one was analysed over the earlier one's file, both said 終了しました.
+TEST_F(AnalyseCliTest, TwoRecordingsNeverShareOneFrameFile) {
+    WriteVoice("take.wav", 220);
+    WriteVoice("take.flac", 330);
+    WriteVoice("take.WAV", 330);
+    WriteVoice("other.wav", 330);
+    test::WriteText(folder.file("take.aiff"), "not audio");
+    std::filesystem::create_directory(folder.path() / "sub");
+    std::filesystem::create_directory_symlink(".", folder.path() / "same");
+    auto clash = [](const std::string& later, const std::string& target, const std::string& earlier) {
+        return later + ": " + analyser::messages::kOutputOfEarlierBefore + target +
+               analyser::messages::kOutputOfEarlierMiddle + earlier + analyser::messages::kOutputOfEarlierAfter + "\n";
+    };
+    struct Case {
+        std::vector<std::string> words;
+        std::string out, err;
+        std::string binFrom;  // whose frame file take.bin holds
+    } cases[] = {
+        {{"take.wav", "take.flac"}, "take.wav" + kDone, clash("take.flac", "take.bin", "take.wav"), "take.wav"},
+        {{"take.flac", "take.wav"}, "take.flac" + kDone, clash("take.wav", "take.bin", "take.flac"), "take.flac"},
+        // The extension's case does not matter: both give take.bin.
+        {{"take.wav", "take.WAV"}, "take.wav" + kDone, clash("take.WAV", "take.bin", "take.wav"), "take.wav"},
+        // The same file reached two ways.
+        {{"./take.wav", "take.flac"}, "./take.wav" + kDone, clash("take.flac", "take.bin", "./take.wav"), "take.wav"},
+        {{"take.wav", "same/take.flac"}, "take.wav" + kDone, clash("same/take.flac", "same/take.bin", "take.wav"),
+         "take.wav"},
+        {{"take.wav", "sub/../take.flac"}, "take.wav" + kDone,
+         clash("sub/../take.flac", "sub/../take.bin", "take.wav"), "take.wav"},
+        {{"take.wav", "take.wav"}, "take.wav" + kDone, clash("take.wav", "take.bin", "take.wav"), "take.wav"},
+        // A third recording with a frame file of its own is still analysed.
+        {{"take.wav", "take.flac", "other.wav"}, "take.wav" + kDone + "other.wav" + kDone,
+         clash("take.flac", "take.bin", "take.wav"), "take.wav"},
+        // An earlier recording that wrote nothing leaves the name to the next one.
+        {{"take.aiff", "take.wav"}, "take.wav" + kDone,
+         std::string("take.aiff: ") + analyser::messages::kNotAudio + "\n", "take.wav"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder.file("take.bin"));
+        std::filesystem::remove(folder.file("other.bin"));
+        std::vector<std::string> words = {"--timbre", "0"};  // no timbre table: quicker
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const test::ProgramRun run = Analyse(words);
+        const std::string shown = c.words[0] + " " + c.words[1];
+        EXPECT_EQ(run.status, 1) << shown;
+        EXPECT_EQ(run.out, c.out) << shown;
+        EXPECT_EQ(run.err, c.err) << shown;
+        // The earlier recording's frame file stands: 220 Hz is word 110, 330 Hz word 165.
+        const std::vector<uint8_t> bytes = Bytes("take.bin");
+        ASSERT_EQ(bytes.size(), 30u * 16) << shown;
+        const uint8_t* middle = bytes.data() + 15 * 16;
+        EXPECT_EQ(middle[4] | middle[5] << 8, c.binFrom == "take.wav" ? 110 : 165) << shown;
+    }
+
 }
 
 TEST_F(AnalyseCliTest, UsageErrorsExitWithTwo) {

@@ -146,6 +146,71 @@ TEST(PitchAccuracy, ResampledRecordingsKeepTheirPitch) {
     }
 }
 
+// A constant offset is silence, wherever it is: it was tracked as a voiced tone near 1000 Hz at
+// full loudness (1 s at -1 LSB gave 58 voiced frames), and a constant after a voice took the
+// voice's last frames. Offsets at -1 LSB of 16 bits and larger, at the analysis rate and at rates
+// that are resampled.
+TEST(ConstantOffset, AloneIsSilence) {
+    for (int rate : {44100, 48000, 8000}) {
+        for (double level : {-1.0 / 32768, 1.0 / 32768, 0.01, -0.5, 0.99}) {
+            const std::vector<float> samples(static_cast<size_t>(rate), static_cast<float>(level));
+            Recording recording;
+            ASSERT_EQ(PrepareRecording(samples.data(), rate, 1, rate, {}, recording), "") << rate << " Hz, " << level;
+            const FrameTrack track = Analyse(recording);
+            EXPECT_EQ(track.voicedFrames, 0) << rate << " Hz, " << level;
+            EXPECT_EQ(*std::max_element(track.rms.begin(), track.rms.end()), 0.0) << rate << " Hz, " << level;
+        }
+    }
+}
+
+TEST(ConstantOffset, AfterAVoiceTakesNoneOfItsFrames) {
+    // 1 s of a 220 Hz tone, then 1 s of an offset: voiced in the same frames as with silence after
+    // it (the voice's 60, and perhaps the one whose window straddles its end).
+    const std::vector<float> voice = test::HarmonicTone(1.0, kAnalysisRate, [](double) { return 220.0; });
+    std::vector<float> silent = voice;
+    silent.resize(2 * voice.size(), 0.0f);
+    const FrameTrack reference = Analyse(Prepared(silent));
+    ASSERT_GE(reference.voicedFrames, 60);
+    ASSERT_LE(reference.voicedFrames, 61);
+    for (double level : {-1.0 / 32768, 0.003, 0.01, -0.03, 0.1}) {
+        std::vector<float> samples = voice;
+        samples.resize(2 * voice.size(), static_cast<float>(level));
+        const FrameTrack track = Analyse(Prepared(samples));
+        ASSERT_EQ(track.f0.size(), reference.f0.size());
+        std::string differing;
+        for (size_t k = 0; k < track.f0.size(); ++k) {
+            if ((track.f0[k] > 0) != (reference.f0[k] > 0)) differing += " " + std::to_string(k);
+        }
+        EXPECT_EQ(differing, "") << level << ": frames voiced in one only";
+    }
+}
+
+TEST(ConstantOffset, AVoiceOnAnOffsetIsTrackedAsWithout) {
+    // A tone starting mid-wave, alone and on offsets: the same voicing in every frame, the same pitch
+    // within 1 cent and the same loudness within 1 % away from the start.
+    const std::vector<float> tone =
+        test::HarmonicTone(1.0, kAnalysisRate, [](double t) { return 196.0 * std::exp2(t / 2); }, 0.4);
+    std::vector<float> shifted(tone.begin() + 50, tone.end());
+    const FrameTrack reference = Analyse(Prepared(shifted));
+    for (double offset : {0.3, -0.3, 0.05, -1.0 / 32768}) {
+        std::vector<float> samples = shifted;
+        for (float& x : samples) x = static_cast<float>(x + offset);
+        const FrameTrack track = Analyse(Prepared(samples));
+        ASSERT_EQ(track.f0.size(), reference.f0.size());
+        int differing = 0;
+        for (size_t k = 0; k < track.f0.size(); ++k) {
+            if ((track.f0[k] > 0) != (reference.f0[k] > 0)) {
+                ++differing;
+                continue;
+            }
+            if (!Inner(static_cast<int>(k), static_cast<int>(track.f0.size()))) continue;
+            if (track.f0[k] > 0 && std::abs(Cents(track.f0[k], reference.f0[k])) > 1) ++differing;
+            if (std::abs(track.rms[k] / reference.rms[k] - 1) > 0.01) ++differing;
+        }
+        EXPECT_EQ(differing, 0) << offset;
+    }
+}
+
 // The timbre search on tones synthesised as sin(2πft + β sin(2πmft)) with β from the total level:
 // the multiple and the total level (±1) are recovered in at least 99 % of frames.
 TEST(TimbreAccuracy, RecoversMultipleAndTotalLevelOfTwoOperatorTones) {

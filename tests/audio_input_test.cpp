@@ -11,6 +11,7 @@
 #include "audio_fixtures.h"
 #include "audio_input.h"
 #include "messages.h"
+#include "synthetic_voice.h"
 #include "test_support.h"
 
 namespace voxtrope::analyser {
@@ -30,6 +31,9 @@ TEST(ReadRecording, ReadsTheCommonFormatsAtAnyRate) {
         {"d.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 22050},
         {"e.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 4, 8000},
         {"f.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 192000},
+        // More than 256 channels were refused as not audio.
+        {"g.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 300, 8000},
+        {"h.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1024, 8000},  // libsndfile's own limit
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(test::WriteAudio(folder.file(c.name), test::Tone(220, 0.5, c.channels, c.rate), c.channels,
@@ -39,6 +43,143 @@ TEST(ReadRecording, ReadsTheCommonFormatsAtAnyRate) {
         EXPECT_EQ(ReadRecording(folder.file(c.name), {}, recording), "") << c.name;
         EXPECT_EQ(recording.frameCount, 30) << c.name;  // ceil(0.5 s × 60)
         EXPECT_NEAR(static_cast<double>(recording.samples.size()), 0.5 * kAnalysisRate, 64) << c.name;
+    }
+}
+
+// Every channel counts in the mix, however many there are: a tone on the last of 300 channels
+// (silence on the others) is read as that tone at 1/300 of its level.
+TEST(ReadRecording, MixesEveryChannel) {
+    const test::TempFolder folder;
+    const int channels = 300, rate = 8000;
+    const std::vector<float> tone = test::Tone(220, 0.5, 1, rate);
+    std::vector<float> interleaved(tone.size() * channels, 0.0f);
+    for (size_t i = 0; i < tone.size(); ++i) interleaved[i * channels + channels - 1] = tone[i];
+    ASSERT_TRUE(
+        test::WriteAudio(folder.file("many.wav"), interleaved, channels, rate, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    Recording many, one;
+    ASSERT_EQ(ReadRecording(folder.file("many.wav"), {}, many), "");
+    std::vector<float> scaled(tone.size());
+    for (size_t i = 0; i < tone.size(); ++i) scaled[i] = tone[i] / channels;
+    ASSERT_EQ(PrepareRecording(scaled.data(), static_cast<int64_t>(scaled.size()), 1, rate, {}, one), "");
+    ASSERT_EQ(many.samples.size(), one.samples.size());
+    for (size_t i = 0; i < one.samples.size(); ++i) ASSERT_NEAR(many.samples[i], one.samples[i], 1e-6) << i;
+}
+
+// Formats libsndfile cannot seek in (GSM 6.10, VOX ADPCM): a section that does not start at 0 was
+// refused with 読込エラー. The section read must be the one a whole read gives.
+TEST(ReadRecording, SectionsOfFormatsWithoutSeeking) {
+    const test::TempFolder folder;
+    struct Case {
+        const char* name;
+        int format;
+    } cases[] = {
+        {"gsm.wav", SF_FORMAT_WAV | SF_FORMAT_GSM610},
+        {"adpcm.vox", SF_FORMAT_RAW | SF_FORMAT_VOX_ADPCM},
+        {"pcm.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},  // seeks, for comparison
+    };
+    const int rate = 8000;
+    for (const Case& c : cases) {
+        const std::string path = folder.file(c.name);
+        ASSERT_TRUE(test::WriteAudio(path, test::Tone(220, 3.0, 1, rate), 1, rate, c.format)) << c.name;
+        // The file's samples as libsndfile decodes them from the start.
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr) << c.name;
+        sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+        std::vector<float> decoded(static_cast<size_t>(info.frames));
+        ASSERT_EQ(sf_readf_float(file, decoded.data(), info.frames), info.frames) << c.name;
+        sf_close(file);
+        for (const Section& section : {Section{1.0, -1}, Section{0.5, 2.25}, Section{2.99, 3.0}}) {
+            Recording read, expected;
+            ASSERT_EQ(PrepareRecording(decoded.data(), info.frames, 1, rate, section, expected), "") << c.name;
+            ASSERT_EQ(ReadRecording(path, section, read), "") << c.name << " from " << section.from;
+            EXPECT_EQ(read.frameCount, expected.frameCount) << c.name << " from " << section.from;
+            EXPECT_EQ(read.samples, expected.samples) << c.name << " from " << section.from;
+        }
+    }
+}
+
+// A FLAC stream that does not state its length reads as the same file with its length stated:
+// the same sections, the same refusals.
+TEST(ReadRecording, StreamsOfUnknownLengthReadAsTheirKnownTwin) {
+    const test::TempFolder folder;
+    const int rate = 8000;
+    const std::vector<float> samples = test::HarmonicTone(12.0, rate, [](double t) { return 150 + 20 * t; });
+    auto sample = [&samples](int64_t i) { return samples[static_cast<size_t>(i)]; };
+    ASSERT_TRUE(test::WriteFlacStream(folder.file("stream.flac"), static_cast<int64_t>(samples.size()), rate, sample));
+    ASSERT_TRUE(test::WriteAudio(folder.file("known.flac"), samples, 1, rate, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+    SF_INFO info{};
+    SNDFILE* file = sf_open(folder.file("stream.flac").c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    sf_close(file);
+    ASSERT_EQ(info.frames, SF_COUNT_MAX);  // the fixture is what it claims to be
+
+    const Section sections[] = {
+        {},           {2.0, 3.5},  {11.99, -1},   {10.0, 12.0}, {0, 12.0},   {0, 12.001}, {13.0, -1},
+        {12.0, -1},   {3.0, 2.0},  {5.0, 5.0},    {-1.0, 2.0},  {1e300, -1}, {0, 1e300},  {1e300, 2e300},
+        {std::numeric_limits<double>::quiet_NaN(), -1},          {0, std::numeric_limits<double>::infinity()},
+    };
+    for (const Section& section : sections) {
+        Recording stream, known;
+        const std::string message = ReadRecording(folder.file("known.flac"), section, known);
+        EXPECT_EQ(ReadRecording(folder.file("stream.flac"), section, stream), message)
+            << section.from << "-" << section.to;
+        EXPECT_EQ(stream.frameCount, known.frameCount) << section.from << "-" << section.to;
+        EXPECT_EQ(stream.samples, known.samples) << section.from << "-" << section.to;
+    }
+}
+
+// Streams of unknown length were read no further than 7200 s: a section after that was outside
+// the recording, and one reaching the end was over 5 minutes. 7400 s at 8 kHz, silent but for a
+// tone from 7300 s to 7310 s.
+TEST(ReadRecording, StreamsOfUnknownLengthAreReadToTheirEnd) {
+    const test::TempFolder folder;
+    const int rate = 8000;
+    const int64_t length = int64_t{7400} * rate;
+    auto sample = [](int64_t i) {
+        const bool sounding = i >= int64_t{7300} * rate && i < int64_t{7310} * rate;
+        return sounding ? static_cast<float>(0.3 * std::sin(2 * M_PI * 220 * static_cast<double>(i) / rate)) : 0.0f;
+    };
+    ASSERT_TRUE(test::WriteFlacStream(folder.file("long.flac"), length, rate, sample));
+    struct Case {
+        Section section;
+        const char* message;
+        int frames;
+    } cases[] = {
+        {{7300, 7310}, "", 600},
+        {{7300, -1}, "", 6000},
+        {{7399.5, -1}, "", 30},
+        {{7100, -1}, "", 18000},  // 5 minutes exactly
+        {{7099.99, -1}, messages::kSectionTooLong, 0},
+        {{0, -1}, messages::kSectionTooLong, 0},
+        {{7399, 7401}, messages::kSectionOutside, 0},
+        {{7401, -1}, messages::kSectionOutside, 0},
+    };
+    for (const Case& c : cases) {
+        Recording recording;
+        EXPECT_EQ(ReadRecording(folder.file("long.flac"), c.section, recording), c.message)
+            << c.section.from << "-" << c.section.to;
+        EXPECT_EQ(recording.frameCount, c.frames) << c.section.from << "-" << c.section.to;
+        if (c.frames == 0 || recording.frameCount != c.frames) continue;
+        // The tone is where it should be (seconds from the section's start), silence around it.
+        auto rms = [&recording](double from, double to) {
+            const auto first = static_cast<size_t>(from * kAnalysisRate);
+            const auto last = static_cast<size_t>(to * kAnalysisRate);
+            double sum = 0;
+            for (size_t i = first; i < last; ++i) sum += recording.samples.at(i) * recording.samples.at(i);
+            return std::sqrt(sum / static_cast<double>(last - first));
+        };
+        const double toneStart = 7300 - c.section.from, toneEnd = 7310 - c.section.from, end = c.frames / 60.0;
+        if (toneStart > 0.1) {
+            EXPECT_LT(rms(0, toneStart - 0.1), 1e-4) << c.section.from;
+        }
+        if (toneEnd > 1) {
+            EXPECT_NEAR(rms(std::max(0.0, toneStart) + 0.1, toneEnd - 0.1), 0.3 / std::sqrt(2.0), 0.01)
+                << c.section.from;
+        }
+        if (end > toneEnd + 0.2) {
+            EXPECT_LT(rms(std::max(0.0, toneEnd) + 0.1, end - 0.1), 1e-4) << c.section.from;
+        }
     }
 }
 
