@@ -11,7 +11,6 @@ inline constexpr char kRateOutOfRange[] = "サンプリング周波数は8000-19
 inline constexpr char kSectionOutside[] = "区間 (--from/--to) が録音の外にあるか、逆順です";
 inline constexpr char kSectionTooLong[] =
     "区間が18000フレーム (5分) を超えます。--from/--to で5分以内に区切って下さい";
-inline constexpr char kOutputIsInput[] = "出力ファイル名が入力と同じになります";
 // A recording whose frame file an earlier recording of the same run has written: "出力ファイル
 // take.bin は先の入力 take.wav の出力と同じになります", the frame file and the earlier recording
 // between the three parts.

@@ -127,6 +127,7 @@ struct Pass {
     int64_t keepFrom = 0;
     int64_t keepAtMost = 0;
     int64_t stopAfter = 0;
+    bool reserve = true;  // room for keepAtMost frames made at once; otherwise the mix grows as read
 };
 
 // What a pass found: the kept mix, the frames read (dropped ones too) and whether the file ended.
@@ -140,7 +141,7 @@ std::string ReadPass(SNDFILE* file, int channels, const Pass& pass, PassResult& 
     const int64_t blockFrames = BlockFrames(channels);
     std::vector<float> block(static_cast<size_t>(blockFrames * channels));
     result = {};
-    result.mono.reserve(static_cast<size_t>(std::max<int64_t>(pass.keepAtMost, 0)));
+    if (pass.reserve) result.mono.reserve(static_cast<size_t>(std::max<int64_t>(pass.keepAtMost, 0)));
     while (result.framesRead < pass.stopAfter) {
         // A block never straddles the first kept frame, nor the last.
         const int64_t read = result.framesRead;
@@ -207,8 +208,10 @@ std::string ReadUnknownLength(SNDFILE* file, const SF_INFO& info, const Section&
     Pass pass;
     pass.keepFrom = SampleAt(section.from, rate);
     if (toEnd) {
+        // The stream may be a second long: memory follows what it holds, not the 5 minutes it may.
         pass.keepAtMost = mostFrames + 1;
         pass.stopAfter = pass.keepFrom + pass.keepAtMost;
+        pass.reserve = false;
     } else {
         // One frame past the end's sample, so that LocateSection finds the end within what was read.
         pass.stopAfter = SampleAt(section.to, rate) + 1;

@@ -1,18 +1,13 @@
 #include "frame_file_job.h"
 
-#include <sys/stat.h>
+#include <new>
 
 #include "analyser_messages.h"
+#include "messages.h"
 #include "output_file.h"
+#include "platform_file.h"
 
 namespace voxtrope::analyser {
-
-bool SameFile(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    struct stat first {}, second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
 
 const TimbreTable& TimbreTableCache::get() {
     std::call_once(built_, [this] { table_ = std::make_unique<TimbreTable>(BuildTimbreTable()); });
@@ -27,11 +22,13 @@ std::string FrameFilePath(const std::string& audio) {
     return audio.substr(0, dot) + ".bin";
 }
 
-FrameFileOutcome MakeFrameFile(const std::string& audio, const std::string& target, const Section& section,
-                               const AnalysisOptions& options, TimbreTableCache& tables, const Progress& progress) {
+namespace {
+
+FrameFileOutcome Make(const std::string& audio, const std::string& target, const Section& section,
+                      const AnalysisOptions& options, TimbreTableCache& tables, const Progress& progress) {
     FrameFileOutcome outcome;
-    if (SameFile(target, audio)) {
-        outcome.message = messages::kOutputIsInput;
+    if (platform::SameFile(target, audio)) {
+        outcome.message = voxtrope::messages::kOutputIsInput;
         return outcome;
     }
     Recording recording;
@@ -45,6 +42,17 @@ FrameFileOutcome MakeFrameFile(const std::string& audio, const std::string& targ
     outcome.message = SaveTextFile(reinterpret_cast<const char*>(bytes.data()), bytes.size(), target);
     outcome.voicedFrames = track.voicedFrames;
     return outcome;
+}
+
+}  // namespace
+
+FrameFileOutcome MakeFrameFile(const std::string& audio, const std::string& target, const Section& section,
+                               const AnalysisOptions& options, TimbreTableCache& tables, const Progress& progress) {
+    try {
+        return Make(audio, target, section, options, tables, progress);
+    } catch (const std::bad_alloc&) {
+        return {voxtrope::messages::kNoMemory, 0};
+    }
 }
 
 }  // namespace voxtrope::analyser

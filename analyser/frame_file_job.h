@@ -25,17 +25,14 @@ private:
 // "voice.bin"); a name without one gains ".bin".
 std::string FrameFilePath(const std::string& audio);
 
-// Whether two paths name one file: the same text, or one existing file reached both ways ("./",
-// "..", a link, a file system that ignores case).
-bool SameFile(const std::string& a, const std::string& b);
-
 struct FrameFileOutcome {
     std::string message;   // "" when the frame file was written
     int voicedFrames = 0;  // 0 with a written file: it holds only rests
 };
 
 // Reads the section of `audio`, analyses it and saves the frame file at `target` (an older file
-// there keeps its bytes on any failure). Refuses a target that is the recording itself.
+// there keeps its bytes on any failure). Refuses a target that is the recording itself, however
+// its name leads there; says メモリを確保できませんでした when memory runs out on the way.
 FrameFileOutcome MakeFrameFile(const std::string& audio, const std::string& target, const Section& section,
                                const AnalysisOptions& options, TimbreTableCache& tables,
                                const Progress& progress = {});

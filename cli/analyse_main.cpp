@@ -14,6 +14,7 @@
 #include "analyser_messages.h"
 #include "command_line.h"
 #include "frame_file_job.h"
+#include "platform_file.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
     for (const std::string& audio : files) {
         const std::string target = output.empty() ? analyser::FrameFilePath(audio) : output;
         const auto earlier = std::find_if(written.begin(), written.end(), [&target](const Written& entry) {
-            return analyser::SameFile(entry.frameFile, target);
+            return platform::SameFile(entry.frameFile, target);
         });
         if (earlier != written.end()) {
             report.failed(audio, analyser::messages::kOutputOfEarlierBefore + target +

@@ -80,8 +80,8 @@ TEST_F(AnalyseCliTest, FailuresSayWhyAndKeepAnOldOutput) {
         {{"--from", "2", "voice.wav"}, std::string("voice.wav: ") + analyser::messages::kSectionOutside + "\n"},
         {{"--from", "0.3", "--to", "0.2", "voice.wav"},
          std::string("voice.wav: ") + analyser::messages::kSectionOutside + "\n"},
-        {{"voice.bin"}, std::string("voice.bin: ") + analyser::messages::kOutputIsInput + "\n"},
-        {{"-o", "voice.wav", "voice.wav"}, std::string("voice.wav: ") + analyser::messages::kOutputIsInput + "\n"},
+        {{"voice.bin"}, std::string("voice.bin: ") + voxtrope::messages::kOutputIsInput + "\n"},
+        {{"-o", "voice.wav", "voice.wav"}, std::string("voice.wav: ") + voxtrope::messages::kOutputIsInput + "\n"},
     };
     for (const Case& c : cases) {
         const test::ProgramRun run = Analyse(c.words);
