@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "frame_record.h"
+
 namespace voxtrope::analyser {
 
 inline constexpr int kAnalysisRate = 44100;  // Hz; one frame (1/60 s) is 735 samples
 inline constexpr int kHop = kAnalysisRate / 60;
-inline constexpr int kMaxFrames = 18000;  // 5 minutes, as the converter accepts
 
 // Which part of the recording to analyse, in seconds from its start; `to` < 0 means its end.
 struct Section {

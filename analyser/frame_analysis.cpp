@@ -79,21 +79,15 @@ std::string AnalyseRecording(const Recording& recording, const AnalysisOptions& 
 
 std::vector<uint8_t> EncodeFrameFile(const FrameTrack& track) {
     const size_t frames = track.f0.size();
-    std::vector<uint8_t> bytes(frames * 16, 0);
+    std::vector<uint8_t> bytes(frames * kRecordSize, 0);
     const double loudest = track.rms.empty() ? 0 : *std::max_element(track.rms.begin(), track.rms.end());
     for (size_t k = 0; k < frames; ++k) {
-        uint8_t* record = bytes.data() + k * 16;
         const uint16_t word = static_cast<uint16_t>(track.words[k] & 0x7FFF);
         const double half = track.f0[k] > 0 ? std::clamp(std::round(track.f0[k] / 2.0), 1.0, 65535.0) : 0.0;
         const auto frequency = static_cast<uint16_t>(half);
         const double level = loudest > 0 ? std::round(track.rms[k] / loudest * 65535.0) : 0.0;
         const auto amplitude = static_cast<uint16_t>(std::clamp(level, 0.0, 65535.0));
-        record[0] = static_cast<uint8_t>(word);
-        record[1] = static_cast<uint8_t>(word >> 8);
-        record[4] = static_cast<uint8_t>(frequency);
-        record[5] = static_cast<uint8_t>(frequency >> 8);
-        record[8] = static_cast<uint8_t>(amplitude);
-        record[9] = static_cast<uint8_t>(amplitude >> 8);
+        EncodeFrameRecord({word, frequency, amplitude}, bytes.data() + k * kRecordSize);
     }
     return bytes;
 }

@@ -4,7 +4,7 @@
 
 #include "analyser_messages.h"
 #include "messages.h"
-#include "output_file.h"
+#include "file_save.h"
 #include "platform_file.h"
 
 namespace voxtrope::analyser {
@@ -39,7 +39,7 @@ FrameFileOutcome Make(const std::string& audio, const std::string& target, const
     outcome.message = AnalyseRecording(recording, options, table, track, progress);
     if (!outcome.message.empty()) return outcome;
     const std::vector<uint8_t> bytes = EncodeFrameFile(track);
-    outcome.message = SaveTextFile(reinterpret_cast<const char*>(bytes.data()), bytes.size(), target);
+    outcome.message = SaveFile(bytes.data(), bytes.size(), target);
     outcome.voicedFrames = track.voicedFrames;
     return outcome;
 }

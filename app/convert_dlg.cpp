@@ -1,7 +1,7 @@
 #include "convert_dlg.h"
 
 #include "analyser_messages.h"
-#include "output_file.h"
+#include "output_path.h"
 #include "preview_window.h"
 #include "recording_analysis.h"
 

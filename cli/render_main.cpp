@@ -10,7 +10,7 @@
 #include "command_line.h"
 #include "messages.h"
 #include "mml_reader.h"
-#include "output_file.h"
+#include "file_save.h"
 #include "piano_roll.h"
 #include "png_picture.h"
 #include "renderer.h"
@@ -39,7 +39,7 @@ struct Inputs {
 
 std::string SaveOutput(const std::string& path, const Inputs& inputs, const void* bytes, size_t count) {
     if (inputs.reached(path)) return messages::kOutputIsInput;
-    return SaveTextFile(static_cast<const char*>(bytes), count, path);
+    return SaveFile(bytes, count, path);
 }
 
 // Everything asked of one text. Returns "" or the first message; a VGM that cannot hold the text

@@ -4,7 +4,8 @@
 #include "frame_loader.h"
 #include "messages.h"
 #include "mml_writer.h"
-#include "output_file.h"
+#include "file_save.h"
+#include "output_path.h"
 
 namespace voxtrope {
 namespace {
@@ -53,7 +54,7 @@ ConversionResult RunConversion(const ConversionSettings& settings, RememberedSet
     AnalyseFrames(records, frameCount, maximum, run, workspace.tables);
     MmlWriter::write(run, records, frameCount, workspace.tables.cells, workspace.output);
 
-    return SaveTextFile(workspace.output.bytes, workspace.output.cursor, MakeOutputPath(run.inputPath));
+    return SaveFile(workspace.output.bytes, workspace.output.cursor, MakeOutputPath(run.inputPath));
 }
 
 }  // namespace voxtrope

@@ -5,34 +5,17 @@
 #include <string_view>
 
 #include "frame_file.h"
+#include "mml_dialect.h"
 #include "timing.h"
 
 namespace voxtrope {
 namespace {
 
-constexpr std::string_view kChannelLetters = "123456789abcd";
-constexpr std::string_view kNoteNames = "C C+D D+E F F+G G+A A+B ";
-constexpr int kNoteNameLengths[12] = {1, 2, 1, 2, 1, 1, 2, 1, 2, 1, 2, 1};
 constexpr char kRegisterDigits[3] = {'0', '2', '3'};
 constexpr std::string_view kLineEnd = "\r\n";
 
-int ChannelLetterOffset(SoundSource source) {
-    switch (source) {
-        case SoundSource::Psg: return 0;
-        case SoundSource::Scc: return 3;
-        case SoundSource::Fm: break;
-    }
-    return 8;
-}
-
-std::string_view HeaderString(SoundSource source) {
-    switch (source) {
-        case SoundSource::Psg: return " L";
-        case SoundSource::Scc: return " @00L";
-        case SoundSource::Fm: break;
-    }
-    return " @15Q0L";
-}
+// The place of a source's first channel among the channel letters.
+size_t ChannelLetterOffset(SoundSource source) { return mml::kChannelLetters.find(mml::FirstChannelLetter(source)); }
 
 }  // namespace
 
@@ -43,7 +26,7 @@ void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records
     const int channels = std::clamp(settings.channelCount, 1, CellTable::kCells);
     const int framesPerLine = std::max(settings.framesPerLine, 1);
     const bool fm = settings.soundSource == SoundSource::Fm;
-    const int letterOffset = ChannelLetterOffset(settings.soundSource);
+    const size_t letterOffset = ChannelLetterOffset(settings.soundSource);
 
     out.cursor = 0;
     ChannelClock clocks[CellTable::kCells];
@@ -51,8 +34,8 @@ void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records
     int previousOctave[CellTable::kCells] = {};
 
     for (int c = 0; c < channels; ++c) {
-        writeText(out, kChannelLetters.substr(letterOffset + c, 1));
-        writeText(out, HeaderString(settings.soundSource));
+        writeText(out, mml::kChannelLetters.substr(letterOffset + static_cast<size_t>(c), 1));
+        writeText(out, mml::HeaderString(settings.soundSource));
         writeLength(out, timing.defaultLength);
         clocks[c].start(timing, settings.startCorrection);
         writeText(out, kLineEnd);
@@ -63,7 +46,7 @@ void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records
     for (int32_t group = 0; group < frameCount; group += framesPerLine) {
         for (int c = 0; c < channels; ++c) {
             ChannelClock& clock = clocks[c];
-            writeText(out, kChannelLetters.substr(letterOffset + c, 1));
+            writeText(out, mml::kChannelLetters.substr(letterOffset + static_cast<size_t>(c), 1));
             writeText(out, " ");
             int32_t restTicks = 0;     // ticks of the rest run on this line
             size_t restStart = 0;      // where the run's "R" begins
@@ -104,14 +87,14 @@ void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records
                     writeText(out, "@\\");
                     writeNumber(out, cell.pitchWord);
                 }
-                const int note = std::min<int>(cell.note, 107);
+                const int note = std::min<int>(cell.note, mml::kHighestNote);
                 if (note / 12 != previousOctave[c]) {
                     writeText(out, "O");
                     writeNumber(out, note / 12);
                     previousOctave[c] = note / 12;
                 }
                 const int pitchClass = note % 12;
-                writeText(out, kNoteNames.substr(2 * pitchClass, kNoteNameLengths[pitchClass]));
+                writeText(out, mml::kNoteNames[pitchClass]);
                 if (ticks != timing.defaultLength) writeLength(out, ticks);
                 restTicks = 0;
             }
@@ -120,7 +103,7 @@ void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records
     }
 
     for (int c = 0; c < channels; ++c) {
-        writeText(out, "  ;TOTAL R");
+        writeText(out, mml::kTotalLine);
         writeLength(out, clocks[c].totalTicks);
         writeText(out, kLineEnd);
     }

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace voxtrope {
+#include "sound_source.h"
 
-enum class SoundSource : int32_t { Psg = 1, Scc = 2, Fm = 3 };
+namespace voxtrope {
 
 // Frames per second of a track: 15, 20, 30 or 60; 0 means no unit was chosen.
 using FrameUnit = int32_t;

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(recording.frameCount == 0);
         return 0;
     }
-    Require(recording.frameCount >= 1 && recording.frameCount <= kMaxFrames);
+    Require(recording.frameCount >= 1 && recording.frameCount <= voxtrope::kMaxFrames);
     for (float x : recording.samples) Require(std::isfinite(x));
 
     FrameTrack track;

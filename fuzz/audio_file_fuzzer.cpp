@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Recording recording;
     const std::string message = ReadRecording(path, {}, recording);
     if (message.empty()) {
-        Require(recording.frameCount >= 1 && recording.frameCount <= kMaxFrames);
+        Require(recording.frameCount >= 1 && recording.frameCount <= voxtrope::kMaxFrames);
         Require(!recording.samples.empty());
         for (float x : recording.samples) Require(std::isfinite(x));
     } else {

@@ -6,11 +6,11 @@ std::unique_ptr<ChipModel> MakePsgChip(int rate);
 std::unique_ptr<ChipModel> MakeSccChip(int rate);
 std::unique_ptr<ChipModel> MakeFmChip(int rate);
 
-std::unique_ptr<ChipModel> MakeChipModel(ChipKind chip, int rate) {
+std::unique_ptr<ChipModel> MakeChipModel(SoundSource chip, int rate) {
     switch (chip) {
-        case ChipKind::Psg: return MakePsgChip(rate);
-        case ChipKind::Scc: return MakeSccChip(rate);
-        case ChipKind::Fm: break;
+        case SoundSource::Psg: return MakePsgChip(rate);
+        case SoundSource::Scc: return MakeSccChip(rate);
+        case SoundSource::Fm: break;
     }
     return MakeFmChip(rate);
 }

@@ -19,6 +19,6 @@ public:
 };
 
 // The model of a chip, producing samples at `rate` Hz.
-std::unique_ptr<ChipModel> MakeChipModel(ChipKind chip, int rate);
+std::unique_ptr<ChipModel> MakeChipModel(SoundSource chip, int rate);
 
 }  // namespace voxtrope::playback

@@ -4,20 +4,10 @@
 #include <limits>
 #include <string_view>
 
+#include "mml_dialect.h"
+
 namespace voxtrope::playback {
 namespace {
-
-constexpr const char* kHeaderStrings[] = {" L", " @00L", " @15Q0L"};  // by ChipKind
-
-// The chip a channel letter belongs to, as the converter numbers channels: 1-3 PSG, 4-8 SCC,
-// 9 and a-d FM.
-bool ChipOfLetter(char letter, ChipKind& chip) {
-    if (letter >= '1' && letter <= '3') chip = ChipKind::Psg;
-    else if (letter >= '4' && letter <= '8') chip = ChipKind::Scc;
-    else if (letter == '9' || (letter >= 'a' && letter <= 'd')) chip = ChipKind::Fm;
-    else return false;
-    return true;
-}
 
 // The character at the start of `rest` as an error quotes it: a whole UTF-8 character as it
 // stands, a control character or a byte that begins no valid character as \xNN.
@@ -111,11 +101,11 @@ bool TooLong(bool& tooLong) {
 bool ReadHeader(std::string_view line, int number, MmlChannel& channel, std::string& error) {
     Parser p(line, number);
     channel.letter = p.peek();
-    if (!ChipOfLetter(channel.letter, channel.chip)) return p.failHere("a channel letter is expected", error);
+    if (!mml::SourceOfLetter(channel.letter, channel.chip)) return p.failHere("a channel letter is expected", error);
     p.take(channel.letter);
-    if (!p.takeText(kHeaderStrings[static_cast<int>(channel.chip)])) {
-        return p.failHere(std::string("the header of this channel's chip is expected: '") +
-                              kHeaderStrings[static_cast<int>(channel.chip)] + "'", error);
+    if (!p.takeText(mml::HeaderString(channel.chip))) {
+        return p.failHere("the header of this channel's chip is expected: '" + std::string(mml::HeaderString(channel.chip)) +
+                              "'", error);
     }
     int64_t length = 0;
     if (!p.take('%')) return p.failHere("'%' is expected", error);
@@ -130,7 +120,6 @@ bool ReadBody(std::string_view line, int number, int64_t longestTicks, MmlChanne
     Parser p(line, number);
     p.take(channel.letter);
     if (!p.take(' ')) return p.failHere("a space is expected after the channel letter", error);
-    static const char* const kNames[] = {"C", "C+", "D", "D+", "E", "F", "F+", "G", "G+", "A", "A+", "B"};
     while (!p.done()) {
         const size_t column = p.at();
         int64_t value = 0;
@@ -167,7 +156,7 @@ bool ReadBody(std::string_view line, int number, int64_t longestTicks, MmlChanne
         } else if (c >= 'A' && c <= 'G') {
             int pitchClass = -1;
             for (int k = 11; k >= 0; --k) {
-                if (p.takeText(kNames[k])) {
+                if (p.takeText(mml::kNoteNames[k])) {
                     pitchClass = k;
                     break;
                 }
@@ -249,10 +238,10 @@ std::string ReadMml(std::string_view text, MmlScore& score, int64_t longestTicks
     for (; at < lines.size(); ++at) {
         const std::string_view line = lines[at];
         const int number = static_cast<int>(at + 1);
-        if (line.substr(0, 10) == "  ;TOTAL R") {
+        if (line.substr(0, mml::kTotalLine.size()) == mml::kTotalLine) {
             if (trailer >= score.channels.size()) return "line " + std::to_string(number) + ": more totals than channels";
             Parser p(line, number);
-            p.takeText("  ;TOTAL R");
+            p.takeText(mml::kTotalLine);
             int64_t total = 0;
             if (!p.take('%')) {
                 p.failHere("'%' is expected", error);

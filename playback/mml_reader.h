@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace voxtrope::playback {
+#include "sound_source.h"
 
-enum class ChipKind { Psg, Scc, Fm };
+namespace voxtrope::playback {
 
 // One note or rest with everything in force when it sounds. Kept small: a text of one-letter
 // notes holds one of these per letter.
@@ -30,7 +30,7 @@ static_assert(sizeof(MmlEvent) <= 24);
 
 struct MmlChannel {
     char letter = '9';        // the channel letter: 1-3 PSG, 4-8 SCC, 9 and a-d FM
-    ChipKind chip = ChipKind::Fm;
+    SoundSource chip = SoundSource::Fm;
     int32_t defaultLength = 0;
     int64_t totalTicks = 0;   // from the ;TOTAL line; the events add up to it
     std::vector<MmlEvent> events;

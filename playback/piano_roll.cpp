@@ -8,18 +8,18 @@
 #include <utility>
 
 #include "chip_clocks.h"
+#include "frame_record.h"
+#include "mml_dialect.h"
 
 namespace voxtrope::playback {
 namespace {
 
-double Seconds(int64_t ticks, int tempo) { return static_cast<double>(ticks) * 60.0 / (48.0 * tempo); }
-
 // The pitch a note sounds at, in semitones: FM notes raised by their fine pitch; PSG and SCC notes
 // with detune from their period (the converter's offset from 440 Hz's period).
-double SoundingPitch(const MmlEvent& event, ChipKind chip) {
+double SoundingPitch(const MmlEvent& event, SoundSource chip) {
     if (!event.detuned) return event.note;
-    if (chip == ChipKind::Fm) return event.note + event.detune / 256.0;
-    const double period = kA4PeriodMilli + event.detune / 8.0 + (chip == ChipKind::Scc ? 1.0 : 0.0);
+    if (chip == SoundSource::Fm) return event.note + event.detune / 256.0;
+    const double period = kA4PeriodMilli + event.detune / 8.0 + (chip == SoundSource::Scc ? 1.0 : 0.0);
     return 57 + 12 * std::log2(kPeriodBase / std::max(1.0, period) / 440.0);
 }
 
@@ -49,33 +49,31 @@ public:
     std::string text_;
 };
 
-constexpr const char* kNames[] = {"C", "C+", "D", "D+", "E", "F", "F+", "G", "G+", "A", "A+", "B"};
-
 int PitchClass(int semitone) { return ((semitone % 12) + 12) % 12; }
 
 }  // namespace
 
 std::string NoteName(int semitone) {
     const int octave = (semitone - PitchClass(semitone)) / 12;
-    return "O" + std::to_string(octave) + kNames[PitchClass(semitone)];
+    return "O" + std::to_string(octave) + std::string(mml::kNoteNames[PitchClass(semitone)]);
 }
 
-bool IsSharp(int semitone) { return kNames[PitchClass(semitone)][1] == '+'; }
+bool IsSharp(int semitone) { return mml::kNoteNames[PitchClass(semitone)].size() == 2; }
 
-double BarSeconds(int tempo) { return 192 * 60.0 / (48.0 * std::max(1, tempo)); }
+double BarSeconds(int tempo) { return mml::TicksToSeconds(mml::kTicksPerWholeNote, std::max(1, tempo)); }
 
 PianoRoll BuildPianoRoll(const MmlScore& score, int tempo, const std::vector<uint8_t>* frameFile) {
     PianoRoll roll;
     roll.tempo = tempo;
     if (score.channels.empty()) return roll;
-    for (const MmlChannel& channel : score.channels) roll.seconds = std::max(roll.seconds, Seconds(channel.totalTicks, tempo));
+    for (const MmlChannel& channel : score.channels) roll.seconds = std::max(roll.seconds, mml::TicksToSeconds(channel.totalTicks, tempo));
     for (const MmlChannel& channel : score.channels) {
         RollChannel shown{channel.letter, channel.chip, roll.notes.size(), 0};
         const uint8_t unset[3] = {255, 255, 255};
         const uint8_t* registers = unset;
         for (const MmlEvent& event : channel.events) {
             if (event.rest) continue;
-            const double start = Seconds(event.start, tempo), end = Seconds(event.start + event.ticks, tempo);
+            const double start = mml::TicksToSeconds(event.start, tempo), end = mml::TicksToSeconds(event.start + event.ticks, tempo);
             if (!std::equal(registers, registers + 3, event.registers)) roll.timbreChanges.push_back(start);
             registers = event.registers;
             const double pitch = std::clamp(SoundingPitch(event, channel.chip), double{kLowestShownPitch},
@@ -108,14 +106,16 @@ PianoRoll BuildPianoRoll(const MmlScore& score, int tempo, const std::vector<uin
 
     if (frameFile != nullptr) {
         const RollChannel& first = roll.channels[0];
-        const size_t count = frameFile->size() / 16;
+        const size_t count = frameFile->size() / kRecordSize;
         int loudest = 1;
-        for (size_t k = 0; k < count; ++k) loudest = std::max(loudest, (*frameFile)[k * 16 + 8] | (*frameFile)[k * 16 + 9] << 8);
+        for (size_t k = 0; k < count; ++k) {
+            loudest = std::max<int>(loudest, DecodeFrameRecord(frameFile->data() + k * kRecordSize).amplitude);
+        }
         size_t noteAt = first.firstNote;
         for (size_t k = 0; k < count; ++k) {
-            const uint8_t* record = frameFile->data() + k * 16;
-            const int word = record[4] | record[5] << 8;
-            RollFrame frame{(k + 0.5) / 60.0, -1.0, (record[8] | record[9] << 8) / static_cast<double>(loudest), false};
+            const FrameRecord record = DecodeFrameRecord(frameFile->data() + k * kRecordSize);
+            const int word = record.frequencyWord;
+            RollFrame frame{(k + 0.5) / 60.0, -1.0, record.amplitude / static_cast<double>(loudest), false};
             if (word > 0) {
                 frame.pitch = std::clamp(57 + 12 * std::log2(2.0 * word / 440.0), double{kLowestShownPitch},
                                          double{kHighestShownPitch});
@@ -146,8 +146,7 @@ const char* ChannelVolumeColour(size_t channel) {
 }
 
 std::string ChannelLabel(const RollChannel& channel) {
-    constexpr const char* kChipNames[] = {"PSG", "SCC", "FM"};  // by ChipKind
-    return std::string(1, channel.letter) + " " + kChipNames[static_cast<int>(channel.chip)];
+    return std::string(1, channel.letter) + " " + std::string(mml::SourceName(channel.chip));
 }
 
 std::string PianoRollSvg(const PianoRoll& roll) {

@@ -24,7 +24,7 @@ struct RollNote {
 // One channel of the text: its notes are roll.notes[firstNote, endNote), in time order.
 struct RollChannel {
     char letter;    // the MML channel letter
-    ChipKind chip;
+    SoundSource chip;
     size_t firstNote, endNote;
 };
 

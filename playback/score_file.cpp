@@ -2,29 +2,20 @@
 
 #include <algorithm>
 
-#include "frame_file.h"
-#include "frame_loader.h"
+#include "file_read.h"
+#include "frame_record.h"
+#include "mml_dialect.h"
 
 namespace voxtrope::playback {
 namespace {
 
 constexpr uint64_t kLongestText = 16u << 20;  // far beyond any text the converter writes
 
-std::string ReadBytes(const std::string& path, uint64_t longest, std::string& bytes) {
-    BufferPool pool{};
-    uint8_t* buffer = nullptr;
-    int32_t size = 0;
-    std::string message = ReadWholeFile(pool, path, 0, longest, buffer, size);
-    if (message.empty()) bytes.assign(reinterpret_cast<const char*>(buffer), static_cast<size_t>(size));
-    PoolAlloc(pool, 0);
-    return message;
-}
-
 }  // namespace
 
 std::string ReadScoreFile(const std::string& path, int tempo, MmlScore& score) {
     std::string text;
-    std::string message = ReadBytes(path, kLongestText, text);
+    std::string message = ReadFileBytes(path, kLongestText, text);
     if (!message.empty()) return message;
     bool tooLong = false;
     const std::string error = ReadMml(text, score, LongestScoreTicks(tempo), tooLong);
@@ -33,13 +24,13 @@ std::string ReadScoreFile(const std::string& path, int tempo, MmlScore& score) {
 }
 
 int64_t LongestScoreTicks(int tempo) {
-    return static_cast<int64_t>(kLongestScoreSeconds) * 48 * std::max(1, tempo) / 60;
+    return static_cast<int64_t>(kLongestScoreSeconds) * mml::kTicksPerBeat * std::max(1, tempo) / 60;
 }
 
 double ScoreSeconds(const MmlScore& score, int tempo) {
     int64_t ticks = 0;
     for (const MmlChannel& channel : score.channels) ticks = std::max(ticks, channel.totalTicks);
-    return static_cast<double>(ticks) * 60.0 / (48.0 * std::max(1, tempo));
+    return mml::TicksToSeconds(ticks, std::max(1, tempo));
 }
 
 std::string CheckScoreLength(const MmlScore& score, int tempo) {
@@ -48,7 +39,7 @@ std::string CheckScoreLength(const MmlScore& score, int tempo) {
 
 std::string ReadFrameBytes(const std::string& path, std::vector<uint8_t>& bytes) {
     std::string data;
-    std::string message = ReadBytes(path, kLongestFrameFile, data);
+    std::string message = ReadFileBytes(path, kLongestFrameFile, data);
     if (message.empty()) bytes.assign(data.begin(), data.end());
     return message;
 }

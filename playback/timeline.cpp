@@ -41,10 +41,10 @@ FNumber FmNote(Writer& out, const MmlEvent& event, bool keyed, int (&registers)[
     return f;
 }
 
-int PeriodOf(const MmlEvent& event, ChipKind chip) {
+int PeriodOf(const MmlEvent& event, SoundSource chip) {
     if (event.detuned) return PeriodOfDetune(event.detune);
     const double frequency = NoteFrequency(event.note);
-    return chip == ChipKind::Psg ? PsgPeriodOf(frequency) : SccPeriodOf(frequency);
+    return chip == SoundSource::Psg ? PsgPeriodOf(frequency) : SccPeriodOf(frequency);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ Timeline BuildTimeline(const MmlChannel& channel, int tempo) {
 
     // The instrument before the first note.
     switch (channel.chip) {
-        case ChipKind::Fm:
+        case SoundSource::Fm:
             out.write(0x0E, 0x00);  // melodic mode
             out.write(0x01, fm::kCarrierRegister01);
             out.write(0x04, fm::kAttackDecay04);
@@ -76,11 +76,11 @@ Timeline BuildTimeline(const MmlChannel& channel, int tempo) {
             out.write(0x06, fm::kSustainRelease06);
             out.write(0x07, fm::kSustainRelease07);
             break;
-        case ChipKind::Psg:
+        case SoundSource::Psg:
             out.write(7, 0xBE);  // tone A only; port bits as an MSX sets them
             out.write(8, 0);
             break;
-        case ChipKind::Scc:
+        case SoundSource::Scc:
             for (int i = 0; i < 32; ++i) out.write(static_cast<uint16_t>(i), static_cast<uint8_t>(SccSineWaveform()[i]));
             out.write(0x0300, 0);  // every channel off
             break;
@@ -96,21 +96,21 @@ Timeline BuildTimeline(const MmlChannel& channel, int tempo) {
         if (event.rest) {
             if (!keyed) continue;
             switch (channel.chip) {
-                case ChipKind::Fm: out.write(0x20, static_cast<uint8_t>(lastF.block << 1 | lastF.fnumber >> 8)); break;
-                case ChipKind::Psg: out.write(8, 0); break;
-                case ChipKind::Scc: out.write(0x0300, 0); break;
+                case SoundSource::Fm: out.write(0x20, static_cast<uint8_t>(lastF.block << 1 | lastF.fnumber >> 8)); break;
+                case SoundSource::Psg: out.write(8, 0); break;
+                case SoundSource::Scc: out.write(0x0300, 0); break;
             }
             keyed = false;
             continue;
         }
         switch (channel.chip) {
-            case ChipKind::Fm:
+            case SoundSource::Fm:
                 lastF = FmNote(out, event, keyed, registers, volume);
                 break;
-            case ChipKind::Psg:
-            case ChipKind::Scc: {
+            case SoundSource::Psg:
+            case SoundSource::Scc: {
                 const int p = PeriodOf(event, channel.chip);
-                const bool psg = channel.chip == ChipKind::Psg;
+                const bool psg = channel.chip == SoundSource::Psg;
                 if (p != period) {
                     out.write(psg ? 0 : 0x0100, static_cast<uint8_t>(p & 0xFF));
                     out.write(psg ? 1 : 0x0101, static_cast<uint8_t>(p >> 8));

@@ -20,7 +20,7 @@ struct RegisterWrite {
 };
 
 struct Timeline {
-    ChipKind chip = ChipKind::Fm;
+    SoundSource chip = SoundSource::Fm;
     // ticks[k]: the writes at the start of player tick k; the song lasts ticks.size() ticks.
     std::vector<std::vector<RegisterWrite>> ticks;
 };

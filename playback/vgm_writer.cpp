@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mml_dialect.h"
 #include "timeline.h"
 
 namespace voxtrope::playback {
@@ -23,14 +24,16 @@ void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
 std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, std::string& error) {
     error.clear();
     std::vector<Timeline> timelines;
+    // By source: PSG, SCC, FM.
     bool used[3] = {false, false, false};
     char letters[3] = {};
+    auto index = [](SoundSource source) { return static_cast<int>(source) - static_cast<int>(SoundSource::Psg); };
     for (const MmlChannel& channel : score.channels) {
-        const int chip = static_cast<int>(channel.chip);
+        const int chip = index(channel.chip);
         if (used[chip]) {
-            constexpr const char* kChipNames[] = {"PSG", "SCC", "FM音源"};  // by ChipKind
+            const std::string name(channel.chip == SoundSource::Fm ? "FM音源" : mml::SourceName(channel.chip));
             error = std::string(kVgmOneChannelPerChip) + " (" + letters[chip] + " と " + channel.letter +
-                    " はどちらも" + kChipNames[chip] + "です)";
+                    " はどちらも" + name + "です)";
             return {};
         }
         used[chip] = true;
@@ -46,9 +49,9 @@ std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, std::string& er
             if (k >= timeline.ticks.size()) continue;
             for (const RegisterWrite& write : timeline.ticks[k]) {
                 switch (timeline.chip) {
-                    case ChipKind::Fm: bytes.insert(bytes.end(), {0x51, static_cast<uint8_t>(write.address), write.value}); break;
-                    case ChipKind::Psg: bytes.insert(bytes.end(), {0xA0, static_cast<uint8_t>(write.address), write.value}); break;
-                    case ChipKind::Scc:
+                    case SoundSource::Fm: bytes.insert(bytes.end(), {0x51, static_cast<uint8_t>(write.address), write.value}); break;
+                    case SoundSource::Psg: bytes.insert(bytes.end(), {0xA0, static_cast<uint8_t>(write.address), write.value}); break;
+                    case SoundSource::Scc:
                         bytes.insert(bytes.end(), {0xD2, static_cast<uint8_t>(write.address >> 8),
                                                    static_cast<uint8_t>(write.address & 0xFF), write.value});
                         break;
@@ -65,15 +68,15 @@ std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, std::string& er
     bytes[3] = ' ';
     Put32(bytes, 0x04, static_cast<uint32_t>(bytes.size() - 4));
     Put32(bytes, 0x08, kVersion);
-    Put32(bytes, 0x10, used[static_cast<int>(ChipKind::Fm)] ? kYm2413Clock : 0);
+    Put32(bytes, 0x10, used[index(SoundSource::Fm)] ? kYm2413Clock : 0);
     Put32(bytes, 0x18, static_cast<uint32_t>(ticks * kSamplesPerTick));
     Put32(bytes, 0x34, kDataStart - 0x34);
-    if (used[static_cast<int>(ChipKind::Psg)]) {
+    if (used[index(SoundSource::Psg)]) {
         Put32(bytes, 0x74, kAy8910Clock);
         bytes[0x78] = 0x00;  // AY8910
         bytes[0x79] = 0x01;  // default flags
     }
-    Put32(bytes, 0x9C, used[static_cast<int>(ChipKind::Scc)] ? kK051649Clock : 0);
+    Put32(bytes, 0x9C, used[index(SoundSource::Scc)] ? kK051649Clock : 0);
     return bytes;
 }
 

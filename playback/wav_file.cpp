@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "output_file.h"
+#include "file_save.h"
 #include "platform_file.h"
 #include "renderer.h"
 #include "wav_writer.h"

@@ -12,7 +12,7 @@
 
 #include "conversion.h"
 #include "messages.h"
-#include "output_file.h"
+#include "output_path.h"
 #include "platform_signals.h"
 #include "test_support.h"
 

@@ -17,7 +17,7 @@ TEST(ReadMml, TheWorkedExamplesReadBack) {
               "");
     ASSERT_EQ(score.channels.size(), 1u);
     const MmlChannel& channel = score.channels[0];
-    EXPECT_EQ(channel.chip, ChipKind::Fm);
+    EXPECT_EQ(channel.chip, SoundSource::Fm);
     EXPECT_EQ(channel.defaultLength, 2);
     EXPECT_EQ(channel.totalTicks, 16);
     struct Expected {
@@ -47,7 +47,7 @@ TEST(ReadMml, TheWorkedExamplesReadBack) {
 
     // Detune values belong to the note they precede; LF line ends read the same.
     ASSERT_EQ(ReadMml("1 L%2\n\n1 y0,42y2,5y3,3V15@\\0O4A%1@\\-8AR%5\n  ;TOTAL R%8\n", score), "");
-    EXPECT_EQ(score.channels[0].chip, ChipKind::Psg);
+    EXPECT_EQ(score.channels[0].chip, SoundSource::Psg);
     ASSERT_EQ(score.channels[0].events.size(), 3u);
     EXPECT_TRUE(score.channels[0].events[0].detuned);
     EXPECT_EQ(score.channels[0].events[0].detune, 0);

@@ -26,8 +26,8 @@ std::vector<float> Render(const std::string& text, int tempo = 120) {
 }
 
 // The header of a channel of the chip, and its letter.
-std::string Header(ChipKind chip) {
-    return chip == ChipKind::Fm ? "9 @15Q0L%2\n\n9 " : chip == ChipKind::Psg ? "1 L%2\n\n1 " : "4 @00L%2\n\n4 ";
+std::string Header(SoundSource chip) {
+    return chip == SoundSource::Fm ? "9 @15Q0L%2\n\n9 " : chip == SoundSource::Psg ? "1 L%2\n\n1 " : "4 @00L%2\n\n4 ";
 }
 
 double MeasuredFrequency(const std::vector<float>& samples, size_t from, size_t to) {
@@ -53,7 +53,7 @@ TEST(Renderer, LengthIsTheTotalAtTheTempoWithinOnePlayerTick) {
 
 TEST(Renderer, HeldNotesSoundAtTheirFrequency) {
     // FM within 5 cents; PSG and SCC within one step of their 12-bit period.
-    for (ChipKind chip : {ChipKind::Fm, ChipKind::Psg, ChipKind::Scc}) {
+    for (SoundSource chip : {SoundSource::Fm, SoundSource::Psg, SoundSource::Scc}) {
         for (int octave = 2; octave <= 6; ++octave) {
             for (const char* name : {"C", "A"}) {
                 const std::string text = Header(chip) + "y0,33y2,63y3,0V15O" + std::to_string(octave) + name +
@@ -62,9 +62,9 @@ TEST(Renderer, HeldNotesSoundAtTheirFrequency) {
                 const double measured = MeasuredFrequency(samples, kRate / 10, samples.size() - kRate / 10);
                 const int note = 12 * octave + (name[0] == 'C' ? 0 : 9);
                 const double wanted = NoteFrequency(note);
-                const std::string what = std::string(chip == ChipKind::Fm ? "FM" : chip == ChipKind::Psg ? "PSG" : "SCC") +
+                const std::string what = std::string(chip == SoundSource::Fm ? "FM" : chip == SoundSource::Psg ? "PSG" : "SCC") +
                                          " O" + std::to_string(octave) + name;
-                if (chip == ChipKind::Fm) {
+                if (chip == SoundSource::Fm) {
                     EXPECT_NEAR(1200 * std::log2(measured / wanted), 0.0, 5.0) << what;
                 } else {
                     // One period step either way, in frequency.
@@ -86,7 +86,7 @@ TEST(Renderer, DetunedNotesTakeTheirFinePitch) {
 }
 
 TEST(Renderer, RestsAreSilentAndVolumeStepsFollowEachChip) {
-    for (ChipKind chip : {ChipKind::Fm, ChipKind::Psg, ChipKind::Scc}) {
+    for (SoundSource chip : {SoundSource::Fm, SoundSource::Psg, SoundSource::Scc}) {
         // A second of note, a second of rest (at 120: 96 ticks each); the rest measured from 10 ms
         // after the key-off.
         const std::vector<float> samples =
@@ -96,18 +96,18 @@ TEST(Renderer, RestsAreSilentAndVolumeStepsFollowEachChip) {
         EXPECT_LT(Db(rest / note), -60.0) << static_cast<int>(chip);
     }
     // V15 against V12 and V6.
-    auto levelOf = [](ChipKind chip, int volume) {
+    auto levelOf = [](SoundSource chip, int volume) {
         const std::vector<float> samples = Render(Header(chip) + "y0,33y2,63y3,0V" + std::to_string(volume) +
                                                   "O4A%96\n  ;TOTAL R%96\n");
         return Rms(samples, 2205, samples.size() - 2205);
     };
     for (int volume : {12, 6}) {
-        EXPECT_NEAR(Db(levelOf(ChipKind::Fm, volume) / levelOf(ChipKind::Fm, 15)), -3.0 * (15 - volume), 0.5) << volume;
+        EXPECT_NEAR(Db(levelOf(SoundSource::Fm, volume) / levelOf(SoundSource::Fm, 15)), -3.0 * (15 - volume), 0.5) << volume;
         // PSG: the measured AY levels (0x9204 and 0x15B0 of 0xFFFF).
         const double psg = volume == 12 ? 0x9204 / 65535.0 : 0x15B0 / 65535.0;
-        EXPECT_NEAR(Db(levelOf(ChipKind::Psg, volume) / levelOf(ChipKind::Psg, 15)), Db(psg), 0.2) << volume;
+        EXPECT_NEAR(Db(levelOf(SoundSource::Psg, volume) / levelOf(SoundSource::Psg, 15)), Db(psg), 0.2) << volume;
         // SCC: linear in the volume (floor(sample · V / 16) loses a little).
-        EXPECT_NEAR(levelOf(ChipKind::Scc, volume) / levelOf(ChipKind::Scc, 15), volume / 15.0, 0.02) << volume;
+        EXPECT_NEAR(levelOf(SoundSource::Scc, volume) / levelOf(SoundSource::Scc, 15), volume / 15.0, 0.02) << volume;
     }
 }
 

@@ -15,13 +15,8 @@
 namespace voxtrope::test {
 
 std::vector<uint8_t> Record(const FrameSpec& frame) {
-    std::vector<uint8_t> record(16, 0);
-    record[0] = static_cast<uint8_t>(frame.registerWord);
-    record[1] = static_cast<uint8_t>(frame.registerWord >> 8);
-    record[4] = static_cast<uint8_t>(frame.frequencyWord);
-    record[5] = static_cast<uint8_t>(frame.frequencyWord >> 8);
-    record[8] = static_cast<uint8_t>(frame.amplitude);
-    record[9] = static_cast<uint8_t>(frame.amplitude >> 8);
+    std::vector<uint8_t> record(kRecordSize);
+    EncodeFrameRecord(frame, record.data());
     return record;
 }
 

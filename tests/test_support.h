@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "conversion.h"
+#include "frame_record.h"
 
 namespace voxtrope::test {
 
-struct FrameSpec {
-    uint16_t registerWord;
-    uint16_t frequencyWord;  // half the frequency in Hz
-    uint16_t amplitude;
-};
+// A frame record's fields, as a test writes them.
+using FrameSpec = FrameRecord;
 
 // One 16-byte record holding the given fields, every other byte 0.
 std::vector<uint8_t> Record(const FrameSpec& frame);

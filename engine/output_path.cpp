@@ -1,12 +1,8 @@
-#include "output_file.h"
+#include "output_path.h"
 
 #include <string_view>
 
-#include "messages.h"
-#include "platform_file.h"
-
 namespace voxtrope {
-
 namespace {
 
 // Whether `path` ends in `suffix`, ASCII capitals counting as small letters.
@@ -27,19 +23,6 @@ std::string MakeOutputPath(const std::string& inputPath) {
     if (EndsInAnyCase(inputPath, ".bin")) return inputPath.substr(0, inputPath.size() - 4) + ".txt";
     if (EndsInAnyCase(inputPath, "bin")) return inputPath.substr(0, inputPath.size() - 3) + "txt";
     return inputPath + ".txt";
-}
-
-std::string SaveTextFile(const char* bytes, size_t count, const std::string& path) {
-    return SaveMessage(platform::ReplaceFileContents(path, bytes, count));
-}
-
-std::string SaveMessage(platform::ReplaceFailure failure) {
-    switch (failure) {
-        case platform::ReplaceFailure::None: return "";
-        case platform::ReplaceFailure::CannotCreate: return messages::kCannotCreate;
-        case platform::ReplaceFailure::CannotWrite: break;
-    }
-    return messages::kCannotWrite;
 }
 
 }  // namespace voxtrope

@@ -1,0 +1,46 @@
+// The MML the converter writes and the player reads, in one place: channel letters and header
+// strings per sound source, note names, the total line, and the length of a tick.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "sound_source.h"
+
+namespace voxtrope::mml {
+
+// Channel letters in order: PSG 1-3, SCC 4-8, FM 9 and a-d.
+inline constexpr std::string_view kChannelLetters = "123456789abcd";
+
+// The first channel letter of a source: '1', '4' or '9'.
+char FirstChannelLetter(SoundSource source);
+
+// The source a channel letter belongs to; false for a letter that names no channel.
+bool SourceOfLetter(char letter, SoundSource& source);
+
+// What follows the channel letter on a header line, before "%" and the default length:
+// " L" (PSG), " @00L" (SCC, the sine waveform), " @15Q0L" (FM, the user instrument).
+std::string_view HeaderString(SoundSource source);
+
+// The source's name as the programs show it: "PSG", "SCC", "FM".
+std::string_view SourceName(SoundSource source);
+
+// The note names by pitch class, C = 0; a sharp is written "+".
+inline constexpr std::string_view kNoteNames[12] = {"C", "C+", "D", "D+", "E", "F", "F+", "G", "G+", "A", "A+", "B"};
+
+// The line that ends each channel: this, then "%" and the channel's total ticks.
+inline constexpr std::string_view kTotalLine = "  ;TOTAL R";
+
+// Notes are 12 × octave + pitch class, O0C (0) to O8B (107); 57 is A4.
+inline constexpr int kHighestNote = 107;
+
+// Lengths are in ticks: 192 to a whole note, 48 to a quarter note (a beat of the tempo).
+inline constexpr int kTicksPerWholeNote = 192;
+inline constexpr int kTicksPerBeat = 48;
+
+// `ticks` at `tempo` beats a minute (1 or more), in seconds.
+inline double TicksToSeconds(int64_t ticks, int tempo) {
+    return static_cast<double>(ticks) * 60.0 / (kTicksPerBeat * static_cast<double>(tempo));
+}
+
+}  // namespace voxtrope::mml
