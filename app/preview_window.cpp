@@ -14,7 +14,7 @@
 #include "preview_render.h"
 #include "roll_view.h"
 
-CPreviewWindow::CPreviewWindow(PreviewDocument document, const QAudioDevice& device, QWidget* parent)
+CPreviewWindow::CPreviewWindow(voxtrope::playback::ScoreDocument document, const QAudioDevice& device, QWidget* parent)
     : QWidget(parent, Qt::Window), m_document(std::move(document)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("PreviewWindow"));
