@@ -4,6 +4,7 @@
 
 #include "analyser_messages.h"
 #include "convert_dlg.h"
+#include "window_texts.h"
 
 CRecordingAnalysis::CRecordingAnalysis(voxtrope::analyser::TimbreTableCache& tables, QWidget* window)
     : QObject(window), m_tables(tables), m_window(window), m_job(new BackgroundJob(this)) {
@@ -14,8 +15,8 @@ CRecordingAnalysis::CRecordingAnalysis(voxtrope::analyser::TimbreTableCache& tab
 
 void CRecordingAnalysis::Start(const QString& audioPath) {
     if (IsRunning()) return;
-    m_progress = new QProgressDialog(QString::fromUtf8("録音を分析しています: ") + audioPath,
-                                     QString::fromUtf8("キャンセル"), 0, 1000, m_window);
+    m_progress = new QProgressDialog(QString::fromUtf8(voxtrope::texts::kAnalysingRecording) + audioPath,
+                                     QString::fromUtf8(voxtrope::texts::kCancel), 0, 1000, m_window);
     m_progress->setWindowTitle(CConvertDlg::ProgramTitle());
     m_progress->setWindowModality(Qt::WindowModal);
     m_progress->setMinimumDuration(0);
