@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "wav_writer.h"
+#include "window_texts.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ CAudioPlayback::CAudioPlayback(const QAudioDevice& device, QObject* parent) : QO
 CAudioPlayback::~CAudioPlayback() { Stop(); }
 
 QString CAudioPlayback::Unavailable() const {
-    if (m_device.isNull()) return QStringLiteral("音声の出力先が見つからないため再生できません");
+    if (m_device.isNull()) return QString::fromUtf8(voxtrope::texts::kNoAudioOutput);
     if (!m_device.isFormatSupported(MonoFormat(m_rate))) {
-        return QStringLiteral("音声の出力先が %1 Hz 16ビットの音を受け付けないため再生できません").arg(m_rate);
+        return QString::fromUtf8(voxtrope::texts::kAudioFormatRefused).arg(m_rate);
     }
     return {};
 }

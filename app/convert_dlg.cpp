@@ -274,8 +274,8 @@ void CConvertDlg::OnConvert() {
 
 void CConvertDlg::OnPreview() {
     if (m_convertedText.empty()) return;
-    PreviewDocument document;
-    const std::string message = LoadPreview(m_convertedText, m_convertedFrames, m_convertedTempo, document);
+    voxtrope::playback::ScoreDocument document;
+    const std::string message = voxtrope::playback::LoadScoreDocument(m_convertedText, m_convertedFrames, m_convertedTempo, document);
     if (!message.empty()) {
         ShowMessage(message, BoxStyle::Plain);
         return;

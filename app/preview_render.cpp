@@ -1,31 +1,18 @@
 #include "preview_render.h"
 
 #include <new>
+#include <vector>
 
 #include "messages.h"
 #include "renderer.h"
 #include "wav_writer.h"
 
-CPreviewRender::CPreviewRender(QObject* parent) : QObject(parent) {}
-
-CPreviewRender::~CPreviewRender() {
-    m_cancel = true;
-    if (m_worker.joinable()) m_worker.join();
+CPreviewRender::CPreviewRender(QObject* parent) : QObject(parent), m_job(new BackgroundJob(this)) {
+    connect(m_job, &BackgroundJob::progressed, this, &CPreviewRender::Progress);
 }
 
 void CPreviewRender::Start(const voxtrope::playback::MmlScore& score, int tempo, int rate) {
-    if (IsRunning()) return;
-    m_cancel = false;
-    m_worker = std::thread([this, score, tempo, rate] {
-        int shown = -1;
-        auto progress = [this, &shown](double done) {
-            const int permille = static_cast<int>(done * 1000);
-            if (permille != shown) {
-                shown = permille;
-                QMetaObject::invokeMethod(this, [this, permille] { emit Progress(permille); }, Qt::QueuedConnection);
-            }
-            return !m_cancel.load();
-        };
+    m_job->start([this, score, tempo, rate](const BackgroundJob::Progress& progress) -> std::function<void()> {
         // Straight into 16-bit samples, the form the audio output takes: an hour of sound is
         // 318 MB so, twice that as floats.
         QByteArray pcm;
@@ -46,22 +33,15 @@ void CPreviewRender::Start(const voxtrope::playback::MmlScore& score, int tempo,
             pcm.clear();
             failed = true;
         }
-        QMetaObject::invokeMethod(
-            this, [this, failed, moved = std::move(pcm)]() mutable { Done(std::move(moved), failed); },
-            Qt::QueuedConnection);
+        return [this, failed, pcm = std::move(pcm)]() mutable {
+            if (m_job->wasCancelled()) {
+                emit Cancelled();
+            } else if (failed) {
+                emit Failed(QString::fromUtf8(voxtrope::messages::kNoMemory));
+            } else {
+                m_pcm = std::move(pcm);
+                emit Finished();
+            }
+        };
     });
-}
-
-void CPreviewRender::Done(QByteArray pcm, bool failed) {
-    if (m_worker.joinable()) m_worker.join();
-    if (m_cancel.load()) {
-        emit Cancelled();
-        return;
-    }
-    if (failed) {
-        emit Failed(QString::fromUtf8(voxtrope::messages::kNoMemory));
-        return;
-    }
-    m_pcm = std::move(pcm);
-    emit Finished();
 }

@@ -13,30 +13,40 @@
 #include "audio_playback.h"
 #include "preview_render.h"
 #include "roll_view.h"
+#include "window_texts.h"
 
-CPreviewWindow::CPreviewWindow(PreviewDocument document, const QAudioDevice& device, QWidget* parent)
+namespace {
+
+// A window text as Qt takes it.
+QString T(const char* text) { return QString::fromUtf8(text); }
+
+using namespace voxtrope::texts;
+
+}  // namespace
+
+CPreviewWindow::CPreviewWindow(voxtrope::playback::ScoreDocument document, const QAudioDevice& device, QWidget* parent)
     : QWidget(parent, Qt::Window), m_document(std::move(document)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("PreviewWindow"));
     const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(m_document.textPath))).fileName();
-    setWindowTitle(QStringLiteral("プレビュー: %1").arg(name));
+    setWindowTitle(T(kPreviewTitle).arg(name));
 
     m_view = new CPianoRollView(this);
     m_view->SetRoll(m_document.roll);
-    m_play = new QPushButton(QStringLiteral("再生"), this);
-    m_zoomOut = new QPushButton(QStringLiteral("−"), this);
-    m_zoomIn = new QPushButton(QStringLiteral("+"), this);
-    m_zoomOut->setToolTip(QStringLiteral("縮小 (-)"));
-    m_zoomIn->setToolTip(QStringLiteral("拡大 (+)"));
+    m_play = new QPushButton(T(kPlay), this);
+    m_zoomOut = new QPushButton(T(kZoomOut), this);
+    m_zoomIn = new QPushButton(T(kZoomIn), this);
+    m_zoomOut->setToolTip(T(kZoomOutTip));
+    m_zoomIn->setToolTip(T(kZoomInTip));
     for (QPushButton* button : {m_zoomOut, m_zoomIn}) {
         button->setFixedWidth(button->sizeHint().height() + 6);
         button->setFocusPolicy(Qt::NoFocus);  // the keys stay with the roll
     }
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 1000);
-    m_progress->setFormat(QStringLiteral("音声を作っています %p%"));
+    m_progress->setFormat(T(kRenderingProgress));
     m_progress->setMaximumWidth(260);
-    m_cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    m_cancel = new QPushButton(T(kCancel), this);
     m_values = new QLabel(this);
     m_values->setTextInteractionFlags(Qt::NoTextInteraction);
 
@@ -122,17 +132,17 @@ void CPreviewWindow::RenderEnded() {
 
 void CPreviewWindow::UpdatePlayButton() {
     const QString unavailable = m_playback->Unavailable();
-    m_play->setText(m_playback->IsPlaying() ? QStringLiteral("停止") : QStringLiteral("再生"));
+    m_play->setText(m_playback->IsPlaying() ? T(kStop) : T(kPlay));
     if (!unavailable.isEmpty()) {
         m_play->setEnabled(false);
         m_play->setToolTip(unavailable);
     } else if (m_render->IsRunning()) {
         m_play->setEnabled(false);
-        m_play->setToolTip(QStringLiteral("音声を作っています"));
+        m_play->setToolTip(T(kRendering));
     } else {
         // Once a rendering was cancelled, play renders again first.
         m_play->setEnabled(true);
-        m_play->setToolTip(m_playback->IsPlaying() ? QStringLiteral("停止 (スペース)") : QStringLiteral("再生 (スペース)"));
+        m_play->setToolTip(m_playback->IsPlaying() ? T(kStopTip) : T(kPlayTip));
     }
 }
 

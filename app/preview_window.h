@@ -6,7 +6,7 @@
 #include <QAudioDevice>
 #include <QWidget>
 
-#include "preview_document.h"
+#include "render_job.h"
 
 class CAudioPlayback;
 class CPianoRollView;
@@ -23,7 +23,7 @@ public:
     static constexpr int kRate = 44100;  // Hz, the rendered sound's
 
     // `device` is the audio output to play on; a null device disables play (with a tooltip).
-    CPreviewWindow(PreviewDocument document, const QAudioDevice& device, QWidget* parent = nullptr);
+    CPreviewWindow(voxtrope::playback::ScoreDocument document, const QAudioDevice& device, QWidget* parent = nullptr);
     ~CPreviewWindow() override;
 
     CPianoRollView* RollView() const { return m_view; }
@@ -32,7 +32,7 @@ public:
     QPushButton* CancelButton() const { return m_cancel; }
     QLabel* ValuesLabel() const { return m_values; }
     CPreviewRender* Render() const { return m_render; }
-    const PreviewDocument& Document() const { return m_document; }
+    const voxtrope::playback::ScoreDocument& Document() const { return m_document; }
 
     // Moves the cursor to the time playback has reached, scrolling to keep it in view.
     void ShowPlaybackTime(double seconds);
@@ -48,7 +48,7 @@ private:
     void RenderEnded();  // finished, cancelled or failed: the progress goes, play is set anew
     void UpdatePlayButton();
 
-    PreviewDocument m_document;
+    voxtrope::playback::ScoreDocument m_document;
     CPianoRollView* m_view = nullptr;
     QPushButton* m_play = nullptr;
     QPushButton* m_zoomOut = nullptr;

@@ -1,13 +1,12 @@
-// A recording dropped onto the window, made into a frame file beside it: the analysis runs on a
-// worker thread while a progress window with a cancel button shows how far it is; the window's
+// A recording dropped onto the window, made into a frame file beside it: the analysis runs as a
+// background job while a progress window with a cancel button shows how far it is; the window's
 // event loop keeps running.
 #pragma once
 
 #include <QObject>
 #include <QString>
-#include <atomic>
-#include <thread>
 
+#include "background_job.h"
 #include "frame_file_job.h"
 
 class QProgressDialog;
@@ -19,11 +18,10 @@ class CRecordingAnalysis : public QObject {
 public:
     // `tables` is the process's timbre table holder; `window` owns the progress window.
     CRecordingAnalysis(voxtrope::analyser::TimbreTableCache& tables, QWidget* window);
-    ~CRecordingAnalysis() override;  // cancels a running analysis and waits for it
 
     // Starts analysing `audioPath` unless an analysis is running already.
     void Start(const QString& audioPath);
-    bool IsRunning() const { return m_worker.joinable(); }
+    bool IsRunning() const { return m_job->isRunning(); }
 
     // The progress window while an analysis runs, otherwise null.
     QProgressDialog* ProgressWindow() const { return m_progress; }
@@ -40,6 +38,5 @@ private:
     voxtrope::analyser::TimbreTableCache& m_tables;
     QWidget* m_window;
     QProgressDialog* m_progress = nullptr;
-    std::thread m_worker;
-    std::atomic<bool> m_cancel{false};
+    BackgroundJob* m_job;
 };

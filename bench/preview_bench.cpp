@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "conversion.h"
-#include "preview_document.h"
+#include "render_job.h"
 #include "preview_render.h"
 #include "preview_window.h"
 #include "roll_view.h"
@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
         timer.start();
-        PreviewDocument document;
-        if (!LoadPreview(folder.file("song.txt"), folder.file("song.bin"), 120, document).empty()) return 1;
+        voxtrope::playback::ScoreDocument document;
+        if (!voxtrope::playback::LoadScoreDocument(folder.file("song.txt"), folder.file("song.bin"), 120, document).empty()) return 1;
         auto* window = new CPreviewWindow(std::move(document), QAudioDevice());
         window->resize(1280, 720);
         ShowExposed(window);
@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    PreviewDocument document;
-    LoadPreview(folder.file("song.txt"), folder.file("song.bin"), 120, document);
+    voxtrope::playback::ScoreDocument document;
+    voxtrope::playback::LoadScoreDocument(folder.file("song.txt"), folder.file("song.bin"), 120, document);
     auto* window = new CPreviewWindow(std::move(document), QAudioDevice());
     window->resize(1280, 720);
     ShowExposed(window);

@@ -3,22 +3,14 @@
 // file (voice.vgm), and with --plot or --png as a piano roll (voice.svg, voice.png).
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
 #include "messages.h"
-#include "mml_reader.h"
-#include "file_save.h"
-#include "piano_roll.h"
 #include "png_picture.h"
-#include "renderer.h"
-#include "score_file.h"
+#include "render_job.h"
 #include "settings.h"
-#include "platform_file.h"
-#include "vgm_writer.h"
-#include "wav_file.h"
 
 namespace {
 
@@ -27,55 +19,6 @@ using namespace voxtrope;
 constexpr char kUsage[] =
     "usage: voxtrope-render [--tempo TEXT] [--vgm] [--plot] [--png] [--rate HZ] TEXT...\n"
     "Try 'voxtrope-render --help' for more.\n";
-
-// The text and the frame file it was converted from: no output may replace either, however its
-// path reaches them (a link named song.vgm that leads to song.txt, say).
-struct Inputs {
-    std::string text, frames;
-    bool reached(const std::string& output) const {
-        return platform::SameFile(output, text) || platform::SameFile(output, frames);
-    }
-};
-
-std::string SaveOutput(const std::string& path, const Inputs& inputs, const void* bytes, size_t count) {
-    if (inputs.reached(path)) return messages::kOutputIsInput;
-    return SaveFile(bytes, count, path);
-}
-
-// Everything asked of one text. Returns "" or the first message; a VGM that cannot hold the text
-// leaves the other files written.
-std::string RenderFile(const std::string& file, int tempo, int rate, bool vgm, bool plot, bool png) {
-    playback::MmlScore score;
-    std::string message = playback::ReadScoreFile(file, tempo, score);
-    if (message.empty()) message = playback::CheckScoreLength(score, tempo);
-    if (!message.empty()) return message;
-    const Inputs inputs{file, playback::BesideText(file, ".bin")};
-    const std::string wavPath = playback::BesideText(file, ".render.wav");
-    if (inputs.reached(wavPath)) return messages::kOutputIsInput;
-    message = playback::SaveRenderedWav(score, tempo, rate, wavPath);
-    if (!message.empty()) return message;
-    if (plot || png) {
-        // The frames the text was converted from, when the frame file lies next to it.
-        std::vector<uint8_t> frameBytes;
-        const bool haveFrames = playback::ReadFrameBytes(inputs.frames, frameBytes).empty();
-        const std::string svg =
-            playback::PianoRollSvg(playback::BuildPianoRoll(score, tempo, haveFrames ? &frameBytes : nullptr));
-        if (plot) message = SaveOutput(playback::BesideText(file, ".svg"), inputs, svg.data(), svg.size());
-        if (message.empty() && png) {
-            std::vector<uint8_t> image;
-            message = cli::PngFromSvg(svg, image);
-            if (message.empty()) message = SaveOutput(playback::BesideText(file, ".png"), inputs, image.data(), image.size());
-        }
-        if (!message.empty()) return message;
-    }
-    if (vgm) {
-        std::string error;
-        const std::vector<uint8_t> bytes = playback::EncodeVgm(score, tempo, error);
-        if (!error.empty()) return error;
-        message = SaveOutput(playback::BesideText(file, ".vgm"), inputs, bytes.data(), bytes.size());
-    }
-    return message;
-}
 
 }  // namespace
 
@@ -113,12 +56,7 @@ int main(int argc, char** argv) {
             report.failed(file, messages::kTempoRange);
             continue;
         }
-        std::string message;
-        try {
-            message = RenderFile(file, tempo, rate, vgm, plot, png);
-        } catch (const std::bad_alloc&) {
-            message = messages::kNoMemory;
-        }
+        const std::string message = playback::RenderTextFiles(file, tempo, {rate, vgm, plot, png}, cli::PngFromSvg);
         if (message.empty()) {
             report.finished(file);
         } else {

@@ -52,7 +52,7 @@ ConversionResult RunConversion(const ConversionSettings& settings, RememberedSet
     }
 
     AnalyseFrames(records, frameCount, maximum, run, workspace.tables);
-    MmlWriter::write(run, records, frameCount, workspace.tables.cells, workspace.output);
+    WriteMml(run, records, frameCount, workspace.tables.cells, workspace.output);
 
     return SaveFile(workspace.output.bytes, workspace.output.cursor, MakeOutputPath(run.inputPath));
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "analysis.h"
+#include "channel_cells.h"
 #include "buffer_pool.h"
 #include "output_buffer.h"
 #include "settings.h"

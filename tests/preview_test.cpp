@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "audio_playback.h"
-#include "preview_document.h"
+#include "render_job.h"
 #include "preview_render.h"
 #include "preview_window.h"
 #include "mml_reader.h"
@@ -58,9 +58,9 @@ private:
         std::vector<voxtrope::test::FrameSpec> frames(60, voxtrope::test::FrameSpec{0x0141, 233, 1000});
         frames.resize(120, voxtrope::test::FrameSpec{0, 0, 0});
         voxtrope::test::WriteBytes(folder->file("song.bin"), voxtrope::test::Records(frames));
-        PreviewDocument document;
+        voxtrope::playback::ScoreDocument document;
         const std::string message =
-            LoadPreview(folder->file("song.txt"), withFrames ? folder->file("song.bin") : "", 120, document);
+            voxtrope::playback::LoadScoreDocument(folder->file("song.txt"), withFrames ? folder->file("song.bin") : "", 120, document);
         if (!message.empty()) qWarning("%s", message.c_str());
         auto* window = new CPreviewWindow(std::move(document), QAudioDevice());
         if (show) {
@@ -249,14 +249,14 @@ private slots:
 
     void unreadableTextIsAMessage() {
         voxtrope::test::WriteText(folder->file("bad.txt"), "9 @15Q0L%2\r\n\r\n9 V15O4Q%96\r\n  ;TOTAL R%96\r\n");
-        PreviewDocument document;
-        const std::string message = LoadPreview(folder->file("bad.txt"), "", 120, document);
+        voxtrope::playback::ScoreDocument document;
+        const std::string message = voxtrope::playback::LoadScoreDocument(folder->file("bad.txt"), "", 120, document);
         QVERIFY2(QString::fromStdString(message).startsWith(QStringLiteral("MMLとして読めません: line 3")), message.c_str());
-        QCOMPARE(LoadPreview(folder->file("missing.txt"), "", 120, document), std::string("ファイルが見つかりません"));
+        QCOMPARE(voxtrope::playback::LoadScoreDocument(folder->file("missing.txt"), "", 120, document), std::string("ファイルが見つかりません"));
         // Over an hour at the tempo: refused before anything is rendered or drawn.
         voxtrope::test::WriteText(folder->file("long.txt"), LongText(61));
-        QCOMPARE(LoadPreview(folder->file("long.txt"), "", 120, document), std::string("曲が長過ぎます (1時間まで)"));
-        QCOMPARE(LoadPreview(folder->file("long.txt"), "", 240, document), std::string());
+        QCOMPARE(voxtrope::playback::LoadScoreDocument(folder->file("long.txt"), "", 120, document), std::string("曲が長過ぎます (1時間まで)"));
+        QCOMPARE(voxtrope::playback::LoadScoreDocument(folder->file("long.txt"), "", 240, document), std::string());
     }
 
     void renderingReportsItsProgress() {
@@ -315,8 +315,8 @@ private slots:
         const QAudioDevice output = QMediaDevices::defaultAudioOutput();
         if (output.isNull()) QFAIL("no audio output, though one was set up");
         voxtrope::test::WriteText(folder->file("song.txt"), kText);
-        PreviewDocument document;
-        QCOMPARE(LoadPreview(folder->file("song.txt"), "", 120, document), std::string());
+        voxtrope::playback::ScoreDocument document;
+        QCOMPARE(voxtrope::playback::LoadScoreDocument(folder->file("song.txt"), "", 120, document), std::string());
         auto* window = new CPreviewWindow(std::move(document), output);
         window->show();
         QTRY_VERIFY_WITH_TIMEOUT(window->PlayButton()->isEnabled(), 60000);

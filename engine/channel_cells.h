@@ -1,5 +1,5 @@
-// Frame analysis: normalises the amplitudes, unpacks the register words in place and turns each
-// frame into a channel cell (note, level, pitch word) for PSG, SCC or FM.
+// The converter's channel cells: each frame's note, level and pitch word for PSG, SCC or FM, made
+// from the loaded records (their amplitudes normalised and register words unpacked in place).
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "analysis.h"
+#include "channel_cells.h"
 #include "frame_file.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "analysis.h"
+#include "channel_cells.h"
 
 #include <algorithm>
 #include <bit>

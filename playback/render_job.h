@@ -1,0 +1,51 @@
+// One converted text taken through the player, shared by voxtrope-render and the preview window so
+// that both say the same for the same file: read → check its length → roll over its frames, and
+// for the command line the files made from it (WAV, pictures, VGM), as analyser/frame_file_job does
+// for a recording.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mml_reader.h"
+#include "piano_roll.h"
+
+namespace voxtrope::playback {
+
+// What a text yields to be played and drawn.
+struct ScoreDocument {
+    std::string textPath;   // native bytes
+    std::string framePath;  // the frame file drawn under the notes; "" for notes alone
+    int tempo = 120;        // the tempo the text was converted at
+    MmlScore score;
+    PianoRoll roll;
+};
+
+// Reads the text and, when `framePath` is given and readable, the frames. Returns "" or the message
+// for a text that cannot be read, is not the converter's MML, lasts over an hour or finds no memory;
+// a missing or unreadable frame file leaves the notes alone.
+std::string LoadScoreDocument(const std::string& textPath, const std::string& framePath, int tempo,
+                              ScoreDocument& document);
+
+// The files voxtrope-render makes of a text besides NAME.render.wav.
+struct RenderRequest {
+    int rate = 44100;  // the WAV file's sample rate, Hz
+    bool vgm = false;  // NAME.vgm
+    bool svg = false;  // NAME.svg
+    bool png = false;  // NAME.png
+};
+
+// Draws an SVG picture as PNG bytes; returns "" or its message. The player has no drawing of its
+// own: the command line hands in Qt SVG's.
+using PngEncoder = std::function<std::string(const std::string& svg, std::vector<uint8_t>& png)>;
+
+// Makes the requested files next to the text at the tempo, the pictures over the frames of
+// NAME.bin when it lies there. No output replaces the text or its frame file, however its name
+// leads there. Returns "" or the first message; a VGM that cannot hold the text leaves the other
+// files written.
+std::string RenderTextFiles(const std::string& textPath, int tempo, const RenderRequest& request,
+                            const PngEncoder& encodePng);
+
+}  // namespace voxtrope::playback
