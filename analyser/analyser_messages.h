@@ -1,5 +1,5 @@
 // The texts voxtrope-analyse and the dialog show for a recording, besides the converter's own
-// (ファイルが見つかりません and the rest, in engine/messages.h). UTF-8, shown as they stand.
+// (ファイルが見つかりません and the rest, in core/messages.h). UTF-8, shown as they stand.
 #pragma once
 
 namespace voxtrope::analyser::messages {

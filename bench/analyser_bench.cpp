@@ -1,6 +1,6 @@
 // Speed and accuracy of the analyser beside SPTK's RAPT and SWIPE' on the same recordings in the
 // same run: synthesised tones, vibrato, glide, tone in noise and noise alone (known answers), and
-// espeak-ng speech. Prints two Markdown tables for the README. Figures, not assertions.
+// espeak-ng speech. Prints two Markdown tables for docs/analyser.md. Figures, not assertions.
 #include <chrono>
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Speed of the preview window on a 5-minute conversion (18000 frames of a changing sung line):
 // from reading the text and frames to the roll's first paint, and the repaint after a scroll
-// step or a zoom step at three zooms, in a 1280×720 window. Prints a Markdown table for the
-// README. Figures, not assertions. Runs on the offscreen platform unless QT_QPA_PLATFORM says
+// step or a zoom step at four zooms, in a 1280×720 window. Prints a Markdown table for
+// docs/development.md. Figures, not assertions. Runs on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise (xcb under Xvfb measures the same painting plus the copy to the X server).
 #include <QApplication>
 #include <QAudioDevice>

@@ -1,6 +1,6 @@
 // Speed of the renderer: a 5-minute text (18000 frames of a changing melody, converted by the
 // engine) played through each chip's model at 44.1 kHz on one thread, and its VGM encoding.
-// Prints a Markdown table for the README. Figures, not assertions.
+// Prints a Markdown table for docs/playback.md. Figures, not assertions.
 #include <chrono>
 #include <cstdio>
 #include <string>
