@@ -12,6 +12,7 @@
 #include "mml_reader.h"
 #include "file_save.h"
 #include "piano_roll.h"
+#include "piano_roll_svg.h"
 #include "png_picture.h"
 #include "renderer.h"
 #include "score_file.h"

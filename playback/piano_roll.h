@@ -2,7 +2,8 @@
 // loudness lane (the frames' amplitude and the written V steps), a lane marking each change of
 // timbre (register writes), rests shaded, and frames whose written note lies more than 50 cents
 // from their own pitch marked. Every channel of the text is shown, each in a colour of its own. A
-// plain model that the picture writers (SVG here, the preview window) draw from.
+// plain model without Qt that the pictures draw from: the SVG (piano_roll_svg.h) and the preview
+// window's roll.
 #pragma once
 
 #include <cstdint>
@@ -71,12 +72,5 @@ double BarSeconds(int tempo);
 // The roll of every channel of the score at the tempo, with the frames of `frameFile` (the bytes
 // of the .bin the text was converted from) when given.
 PianoRoll BuildPianoRoll(const MmlScore& score, int tempo, const std::vector<uint8_t>* frameFile);
-
-// The roll as an SVG document: 100 pixels a second, 8 pixels a semitone; below the lanes a legend
-// of the channels when there are several.
-std::string PianoRollSvg(const PianoRoll& roll);
-
-inline constexpr double kSvgPixelsPerSecond = 100;
-inline constexpr double kSvgPixelsPerSemitone = 8;
 
 }  // namespace voxtrope::playback
