@@ -107,6 +107,11 @@ PianoRoll BuildPianoRoll(const MmlScore& score, int tempo, const std::vector<uin
     return roll;
 }
 
+std::span<const RollNote> ChannelNotes(const PianoRoll& roll, size_t channel) {
+    const RollChannel& shown = roll.channels[channel];
+    return std::span<const RollNote>(roll.notes).subspan(shown.firstNote, shown.endNote - shown.firstNote);
+}
+
 const char* ChannelNoteColour(size_t channel) {
     constexpr const char* kColours[] = {"#4a7fd4", "#9c36b5", "#0c8599", "#a61e4d", "#5c940d", "#495057"};
     return kColours[channel % std::size(kColours)];

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct PianoRoll {
 // (a fine pitch far off, a frame file's stray word) are drawn at the edge.
 inline constexpr int kLowestShownPitch = 0;
 inline constexpr int kHighestShownPitch = 107;
+
+// The notes of roll.channels[channel], in time order.
+std::span<const RollNote> ChannelNotes(const PianoRoll& roll, size_t channel);
 
 // The colours a channel is drawn in, by its place in the text (cycling after six): its notes and
 // its V steps. The first channel keeps the colours a single channel has always had.
