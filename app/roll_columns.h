@@ -13,6 +13,7 @@
 
 namespace voxtrope::app {
 
+// A frame file's frames a second: frame k is centred on (k + 0.5) / 60 s.
 inline constexpr double kFramesPerSecond = 60;
 // From this zoom on a frame has a pixel column or more, and the frames are drawn as lines from
 // frame to frame; below it, a column at a time.
