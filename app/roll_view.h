@@ -1,13 +1,14 @@
 // The piano roll drawn in the preview window: the written notes over the frames' own pitch, the
 // loudness and timbre lanes, a time axis in seconds and bars, and the playback cursor. Scrolls
-// sideways, zooms with the wheel and +/-, and tells what lies under the mouse.
+// sideways, zooms with the wheel and +/-, and tells what lies under the mouse; the lanes paint
+// themselves (roll_lanes.h) over the geometry the view's size, zoom and scroll give (roll_geometry.h).
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QString>
-#include <span>
 
 #include "piano_roll.h"
+#include "roll_geometry.h"
 
 class CPianoRollView : public QAbstractScrollArea {
     Q_OBJECT
@@ -44,7 +45,7 @@ public:
     // pitch and its distance from the nearest semitone, and the frame's level.
     QString DescribeAt(double x) const;
 
-    static constexpr double kKeyboardWidth = 64;  // pixels
+    static constexpr double kKeyboardWidth = voxtrope::app::RollGeometry::kKeyboardWidth;  // pixels
     static constexpr double kMinPixelsPerSecond = 2;
     static constexpr double kMaxPixelsPerSecond = 2000;
     static constexpr double kZoomStep = 1.25;
@@ -64,12 +65,10 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    struct Layout;
-    Layout MakeLayout() const;
+    // Where the roll's rows and lanes lie in the viewport at the present zoom and scroll.
+    voxtrope::app::RollGeometry Geometry() const;
     void UpdateScrollRange();
     double NotesWidth() const;
-    // The notes of one channel of the roll, in time order.
-    std::span<const voxtrope::playback::RollNote> ChannelNotes(size_t channel) const;
 
     voxtrope::playback::PianoRoll m_roll;
     double m_pixelsPerSecond = 100;

@@ -9,6 +9,7 @@
 #include "fuzz_input.h"
 #include "mml_reader.h"
 #include "piano_roll.h"
+#include "piano_roll_svg.h"
 #include "score_file.h"
 
 using voxtrope::fuzz::Require;

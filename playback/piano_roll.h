@@ -2,10 +2,12 @@
 // loudness lane (the frames' amplitude and the written V steps), a lane marking each change of
 // timbre (register writes), rests shaded, and frames whose written note lies more than 50 cents
 // from their own pitch marked. Every channel of the text is shown, each in a colour of its own. A
-// plain model that the picture writers (SVG here, the preview window) draw from.
+// plain model without Qt that the pictures draw from: the SVG (piano_roll_svg.h) and the preview
+// window's roll.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,9 @@ struct PianoRoll {
 inline constexpr int kLowestShownPitch = 0;
 inline constexpr int kHighestShownPitch = 107;
 
+// The notes of roll.channels[channel], in time order.
+std::span<const RollNote> ChannelNotes(const PianoRoll& roll, size_t channel);
+
 // The colours a channel is drawn in, by its place in the text (cycling after six): its notes and
 // its V steps. The first channel keeps the colours a single channel has always had.
 const char* ChannelNoteColour(size_t channel);
@@ -71,12 +76,5 @@ double BarSeconds(int tempo);
 // The roll of every channel of the score at the tempo, with the frames of `frameFile` (the bytes
 // of the .bin the text was converted from) when given.
 PianoRoll BuildPianoRoll(const MmlScore& score, int tempo, const std::vector<uint8_t>* frameFile);
-
-// The roll as an SVG document: 100 pixels a second, 8 pixels a semitone; below the lanes a legend
-// of the channels when there are several.
-std::string PianoRollSvg(const PianoRoll& roll);
-
-inline constexpr double kSvgPixelsPerSecond = 100;
-inline constexpr double kSvgPixelsPerSemitone = 8;
 
 }  // namespace voxtrope::playback

@@ -4,7 +4,7 @@
 
 #include "file_save.h"
 #include "messages.h"
-#include "piano_roll.h"
+#include "piano_roll_svg.h"
 #include "platform_file.h"
 #include "score_file.h"
 #include "vgm_writer.h"

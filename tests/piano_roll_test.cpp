@@ -7,6 +7,7 @@
 #include "conversion.h"
 #include "mml_reader.h"
 #include "piano_roll.h"
+#include "piano_roll_svg.h"
 #include "test_support.h"
 
 namespace voxtrope::playback {

@@ -1,0 +1,57 @@
+#include "roll_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace voxtrope::app {
+
+int RollGeometry::Column(double seconds) const {
+    return static_cast<int>(std::clamp(std::floor(X(seconds)), -1.0, width + 1));
+}
+
+RollGeometry MakeRollGeometry(const playback::PianoRoll& roll, double width, double height, double pixelsPerSecond,
+                              double scroll) {
+    RollGeometry geometry;
+    geometry.width = width;
+    geometry.height = height;
+    geometry.pixelsPerSecond = pixelsPerSecond;
+    geometry.scroll = scroll;
+    geometry.lowest = roll.lowest;
+    geometry.highest = roll.highest;
+    // From the bottom up: the time labels, the timbre lane, the loudness lane, then the rows.
+    geometry.axisTop = height - RollGeometry::kAxisHeight;
+    geometry.timbreTop = geometry.axisTop - RollGeometry::kTimbreHeight;
+    geometry.loudnessTop = geometry.timbreTop - RollGeometry::kGap - RollGeometry::kLoudnessHeight;
+    geometry.rollTop = 2;
+    geometry.rollHeight = std::max(1.0, geometry.loudnessTop - RollGeometry::kGap - geometry.rollTop);
+    geometry.semitone = geometry.rollHeight / (roll.highest - roll.lowest + 1);
+    geometry.firstSecond = std::max(0.0, geometry.Time(RollGeometry::kKeyboardWidth));
+    geometry.lastSecond = geometry.Time(width);
+    return geometry;
+}
+
+double LabelStep(double pixelsPerSecond, double pixels) {
+    static const double kSteps[] = {0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300};
+    for (double step : kSteps) {
+        if (step * pixelsPerSecond >= pixels) return step;
+    }
+    return 600;
+}
+
+std::vector<double> SecondTicks(const RollGeometry& geometry, double step, double endSecond) {
+    std::vector<double> ticks;
+    const double last = std::min(geometry.lastSecond, endSecond);
+    for (double s = std::floor(geometry.firstSecond / step) * step; s <= last; s += step) ticks.push_back(s);
+    return ticks;
+}
+
+std::vector<double> BarTicks(const RollGeometry& geometry, double barSeconds, double step, double endSecond) {
+    std::vector<double> bars;
+    const double last = std::min(geometry.lastSecond, endSecond);
+    for (double b = std::floor(geometry.firstSecond / barSeconds / step) * step; b * barSeconds <= last; b += step) {
+        bars.push_back(b);
+    }
+    return bars;
+}
+
+}  // namespace voxtrope::app

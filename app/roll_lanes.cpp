@@ -1,0 +1,219 @@
+#include "roll_lanes.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QString>
+#include <QVector>
+#include <algorithm>
+#include <cmath>
+
+#include "roll_columns.h"
+
+using voxtrope::playback::IsSharp;
+using voxtrope::playback::PianoRoll;
+using voxtrope::playback::RollFrame;
+
+namespace voxtrope::app {
+namespace {
+
+constexpr double kKeyboardWidth = RollGeometry::kKeyboardWidth;
+
+QString NoteName(int semitone) { return QString::fromStdString(playback::NoteName(semitone)); }
+
+QRect ToQRect(const PixelRect& rect) { return QRect(rect.left, rect.top, rect.width, rect.height); }
+
+// A frame a pixel or more: lines from frame to frame, the pitch broken where there is none.
+void PaintFrameLines(QPainter& painter, const RollGeometry& geometry, std::span<const RollFrame> frames,
+                     FrameRange range, const QPen& pitchPen, const QPen& levelPen, const QColor& offColour) {
+    QPainterPath pitchPath, levelPath;
+    QVector<QRectF> off;
+    bool pitchOpen = false;
+    for (size_t k = range.first; k < range.end; ++k) {
+        const RollFrame& frame = frames[k];
+        const QPointF level(geometry.X(frame.time), geometry.LoudnessY(frame.amplitude));
+        k == range.first ? levelPath.moveTo(level) : levelPath.lineTo(level);
+        if (frame.pitch < 0) {
+            pitchOpen = false;
+            continue;
+        }
+        const QPointF point(geometry.X(frame.time), geometry.Y(frame.pitch));
+        pitchOpen ? pitchPath.lineTo(point) : pitchPath.moveTo(point);
+        pitchOpen = true;
+        if (frame.offPitch) off.push_back(QRectF(point.x() - 1.5, point.y() - 1.5, 3, 3));
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(levelPen);
+    painter.drawPath(levelPath);
+    painter.setPen(pitchPen);
+    painter.drawPath(pitchPath);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const QRectF& mark : off) painter.fillRect(mark, offColour);
+}
+
+// Several frames a pixel: each pixel column drawn once, from its lowest value to its highest,
+// joined to the next column; an off-pitch mark where any frame is off, 3 pixels apart at the least.
+void PaintFrameColumns(QPainter& painter, const RollGeometry& geometry, std::span<const RollFrame> frames,
+                       FrameRange range, const QPen& pitchPen, const QPen& levelPen, const QColor& offColour) {
+    const FrameColumns thinned = ThinFrames(frames, range, geometry);
+    const std::vector<FrameColumn>& columns = thinned.columns;
+    QVector<QLineF> pitchLines, levelLines;
+    QVector<QRectF> off;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const FrameColumn& column = columns[c];
+        const double cx = thinned.firstColumn + static_cast<double>(c) + 0.5;
+        if (column.HasLevel()) {
+            levelLines.push_back(QLineF(cx, column.levelLow, cx, column.levelHigh + 0.5));
+            if (c + 1 < columns.size() && columns[c + 1].HasLevel()) {
+                const double next = (columns[c + 1].levelLow + columns[c + 1].levelHigh) / 2;
+                levelLines.push_back(QLineF(cx, (column.levelLow + column.levelHigh) / 2, cx + 1, next));
+            }
+        }
+        if (!column.HasPitch()) continue;
+        pitchLines.push_back(QLineF(cx, column.pitchLow, cx, column.pitchHigh + 0.5));
+        if (c + 1 < columns.size() && columns[c + 1].HasPitch()) {
+            pitchLines.push_back(QLineF(cx, (column.pitchLow + column.pitchHigh) / 2, cx + 1,
+                                        (columns[c + 1].pitchLow + columns[c + 1].pitchHigh) / 2));
+        }
+        if (column.off && (off.isEmpty() || cx - off.back().center().x() >= 3)) {
+            off.push_back(QRectF(cx - 1.5, (column.pitchLow + column.pitchHigh) / 2 - 1.5, 3, 3));
+        }
+    }
+    painter.setPen(levelPen);
+    painter.drawLines(levelLines);
+    painter.setPen(pitchPen);
+    painter.drawLines(pitchLines);
+    for (const QRectF& mark : off) painter.fillRect(mark, offColour);
+}
+
+}  // namespace
+
+void PaintRows(QPainter& painter, const RollGeometry& geometry) {
+    painter.fillRect(QRect(0, 0, static_cast<int>(geometry.width), static_cast<int>(geometry.height)),
+                     QColor(0xfc, 0xfc, 0xfc));
+    for (int pitch = geometry.lowest; pitch <= geometry.highest; ++pitch) {
+        painter.fillRect(QRectF(kKeyboardWidth, geometry.Y(pitch) - geometry.semitone / 2, geometry.width, geometry.semitone),
+                         IsSharp(pitch) ? QColor(0xee, 0xee, 0xee) : QColor(0xf8, 0xf8, 0xf8));
+    }
+}
+
+void PaintGrid(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll) {
+    painter.setPen(QColor(0xdd, 0xdd, 0xdd));
+    for (double s : SecondTicks(geometry, LabelStep(geometry.pixelsPerSecond, 60), roll.seconds)) {
+        painter.drawLine(QPointF(geometry.X(s), 0), QPointF(geometry.X(s), geometry.axisTop));
+    }
+    const double bar = playback::BarSeconds(roll.tempo);
+    if (bar * geometry.pixelsPerSecond >= 6) {
+        QPen dashed(QColor(0x99, 0x99, 0xcc));
+        dashed.setStyle(Qt::DashLine);
+        painter.setPen(dashed);
+        for (double b : BarTicks(geometry, bar, 1, roll.seconds)) {
+            painter.drawLine(QPointF(geometry.X(b * bar), geometry.rollTop),
+                             QPointF(geometry.X(b * bar), geometry.rollTop + geometry.rollHeight));
+        }
+    }
+}
+
+void PaintRests(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll) {
+    // The rows darkened, as an opaque stripe stretched sideways: the raster engine fills tall
+    // narrow shapes span by span, many times slower than it copies an image.
+    QImage stripe(1, static_cast<int>(geometry.height), QImage::Format_RGB32);
+    for (int row = 0; row < stripe.height(); ++row) {
+        const double pitch = geometry.highest + 0.5 - (row + 0.5 - geometry.rollTop) / geometry.semitone;
+        const int p = static_cast<int>(std::floor(pitch + 0.5));
+        stripe.setPixel(0, row, IsSharp(p) ? qRgb(0xe0, 0xe0, 0xe0) : qRgb(0xe9, 0xe9, 0xe9));
+    }
+    for (const PixelRect& rest : RestRects(roll, geometry)) {
+        painter.drawImage(ToQRect(rest), stripe, QRect(0, rest.top, 1, rest.height));
+    }
+}
+
+void PaintChannelNotes(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, size_t channel) {
+    const std::span<const playback::RollNote> notes = playback::ChannelNotes(roll, channel);
+    const QColor noteColour(QString::fromLatin1(playback::ChannelNoteColour(channel)));
+    for (const PixelRect& rect : NoteRects(notes, geometry)) painter.fillRect(ToQRect(rect), noteColour);
+    const QColor volumeColour(QString::fromLatin1(playback::ChannelVolumeColour(channel)));
+    for (const PixelRect& rect : VolumeRects(notes, geometry)) painter.fillRect(ToQRect(rect), volumeColour);
+}
+
+void PaintFrames(QPainter& painter, const RollGeometry& geometry, std::span<const RollFrame> frames) {
+    const FrameRange range = VisibleFrames(frames.size(), geometry);
+    if (range.first >= range.end) return;
+    const QPen pitchPen(QColor(0xd9, 0x48, 0x0f), 1), levelPen(QColor(0x33, 0x33, 0x33), 1);
+    const QColor offColour(0xc0, 0, 0);
+    if (geometry.pixelsPerSecond >= kFrameLinesPixelsPerSecond) {
+        PaintFrameLines(painter, geometry, frames, range, pitchPen, levelPen, offColour);
+    } else {
+        PaintFrameColumns(painter, geometry, frames, range, pitchPen, levelPen, offColour);
+    }
+}
+
+void PaintTimbreChanges(QPainter& painter, const RollGeometry& geometry, const std::vector<double>& changes) {
+    painter.setPen(QPen(QColor(0x2b, 0x8a, 0x3e), 1));
+    for (auto change = std::lower_bound(changes.begin(), changes.end(), geometry.firstSecond);
+         change != changes.end() && *change <= geometry.lastSecond; ++change) {
+        painter.drawLine(QPointF(geometry.X(*change), geometry.timbreTop + 1),
+                         QPointF(geometry.X(*change), geometry.timbreTop + RollGeometry::kTimbreHeight - 1));
+    }
+}
+
+void PaintTimeLabels(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, const QFont& font) {
+    painter.setPen(QColor(0x55, 0x55, 0x55));
+    painter.setFont(font);
+    for (double s : SecondTicks(geometry, LabelStep(geometry.pixelsPerSecond, 60), roll.seconds)) {
+        painter.drawText(QPointF(geometry.X(s) + 2, geometry.axisTop + 12), QStringLiteral("%1s").arg(s, 0, 'g', 4));
+    }
+    const double bar = playback::BarSeconds(roll.tempo);
+    const double barStep = std::ceil(LabelStep(geometry.pixelsPerSecond / bar, 40));
+    if (bar * geometry.pixelsPerSecond * barStep >= 40) {
+        painter.setPen(QColor(0x66, 0x66, 0xaa));
+        for (double b : BarTicks(geometry, bar, barStep, roll.seconds)) {
+            painter.drawText(QPointF(geometry.X(b * bar) + 2, geometry.rollTop + 10), QString::number(static_cast<int>(b) + 1));
+        }
+    }
+}
+
+void PaintCursor(QPainter& painter, const RollGeometry& geometry, int x) {
+    if (x >= 0) painter.fillRect(QRectF(x, 0, 2, geometry.axisTop), QColor(0x10, 0x90, 0x10));
+}
+
+void PaintKeyboard(QPainter& painter, const RollGeometry& geometry, const QFont& font) {
+    painter.fillRect(QRectF(0, 0, kKeyboardWidth, geometry.height), QColor(0xf0, 0xf0, 0xf0));
+    painter.setPen(QColor(0x33, 0x33, 0x33));
+    painter.setFont(font);
+    for (int pitch = geometry.lowest; pitch <= geometry.highest; ++pitch) {
+        const bool sharp = IsSharp(pitch);
+        if (sharp) {
+            painter.fillRect(QRectF(0, geometry.Y(pitch) - geometry.semitone / 2, kKeyboardWidth * 0.5, geometry.semitone),
+                             QColor(0x44, 0x44, 0x44));
+        }
+        // Every C, and every white key once rows are tall enough for their names.
+        if (pitch % 12 == 0 || (geometry.semitone >= 11 && !sharp)) {
+            painter.drawText(QPointF(kKeyboardWidth * 0.5 + 3, geometry.Y(pitch) + 4), NoteName(pitch));
+        }
+    }
+    painter.drawText(QPointF(4, geometry.loudnessTop + 12), QStringLiteral("V"));
+    painter.drawText(QPointF(4, geometry.timbreTop + 12), QStringLiteral("y"));
+}
+
+void PaintLegend(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, const QFont& font) {
+    if (roll.channels.size() <= 1) return;
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    double right = geometry.width - 6;
+    // From the last channel leftwards, so that the first one reads first.
+    for (size_t c = roll.channels.size(); c-- > 0;) {
+        const QString label = QString::fromStdString(playback::ChannelLabel(roll.channels[c]));
+        const double left = right - 14 - metrics.horizontalAdvance(label);
+        painter.fillRect(QRectF(left - 3, geometry.rollTop + 14, right - left + 6, 14), QColor(0xff, 0xff, 0xff, 0xd0));
+        painter.fillRect(QRectF(left, geometry.rollTop + 17, 9, 9), QColor(QString::fromLatin1(playback::ChannelNoteColour(c))));
+        painter.setPen(QColor(0x33, 0x33, 0x33));
+        painter.drawText(QPointF(left + 12, geometry.rollTop + 25), label);
+        right = left - 10;
+    }
+}
+
+}  // namespace voxtrope::app

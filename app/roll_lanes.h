@@ -1,0 +1,52 @@
+// The lanes of the preview's piano roll, each painting itself over the shared geometry. The view
+// paints them bottom first: rows, grid, rests, each channel's notes and V steps, the frames' pitch
+// and loudness, timbre ticks, time labels and cursor, clipped right of the keyboard; then the
+// keyboard with the lanes' names and the legend over everything.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "piano_roll.h"
+#include "roll_geometry.h"
+
+class QFont;
+class QPainter;
+
+namespace voxtrope::app {
+
+// The background and a row for each pitch, the sharps darker.
+void PaintRows(QPainter& painter, const RollGeometry& geometry);
+
+// A line at each labelled second, and a dashed line at each bar when bars are 6 pixels apart or more.
+void PaintGrid(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll);
+
+// Where no channel sounds, the rows darkened.
+void PaintRests(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll);
+
+// One channel's notes as bars in its colour, and their V steps in the loudness lane.
+void PaintChannelNotes(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll,
+                       size_t channel);
+
+// The frames' own pitch over the rows and their amplitude in the loudness lane, with frames off
+// their written note marked: as lines from frame to frame, or zoomed out a pixel column at a time.
+void PaintFrames(QPainter& painter, const RollGeometry& geometry, std::span<const playback::RollFrame> frames);
+
+// A tick in the timbre lane at each register write (seconds, in time order).
+void PaintTimbreChanges(QPainter& painter, const RollGeometry& geometry, const std::vector<double>& changes);
+
+// The seconds along the bottom, and the bar numbers along the top where they fit, in `font`.
+void PaintTimeLabels(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll,
+                     const QFont& font);
+
+// The playback cursor at viewport column `x`; nothing for x < 0.
+void PaintCursor(QPainter& painter, const RollGeometry& geometry, int x);
+
+// The keyboard left of the notes with the pitches' names, and the lanes' names, in `font`.
+void PaintKeyboard(QPainter& painter, const RollGeometry& geometry, const QFont& font);
+
+// With several channels, each one's colour and name at the top right of the roll, in `font`.
+void PaintLegend(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll, const QFont& font);
+
+}  // namespace voxtrope::app
