@@ -11,6 +11,7 @@
 
 #include "roll_columns.h"
 #include "roll_lanes.h"
+#include "window_texts.h"
 
 using voxtrope::app::RollGeometry;
 using voxtrope::playback::BarSeconds;
@@ -99,7 +100,7 @@ int CPianoRollView::CursorX() const {
 QString CPianoRollView::DescribeAt(double x) const {
     const double t = TimeAtX(x);
     if (x < kKeyboardWidth || t < 0 || t > m_roll.seconds) return {};
-    QString text = QStringLiteral("%1秒  %2小節目").arg(t, 0, 'f', 2).arg(static_cast<int>(t / BarSeconds(m_roll.tempo)) + 1);
+    QString text = QString::fromUtf8(voxtrope::texts::kValuesTimeBar).arg(t, 0, 'f', 2).arg(static_cast<int>(t / BarSeconds(m_roll.tempo)) + 1);
     // The note each channel sounds there; with several channels, each named by its letter.
     QStringList notes;
     for (size_t c = 0; c < m_roll.channels.size(); ++c) {
@@ -109,22 +110,22 @@ QString CPianoRollView::DescribeAt(double x) const {
         const QString letter = m_roll.channels.size() > 1 ? QStringLiteral("%1:").arg(QChar::fromLatin1(m_roll.channels[c].letter)) : QString();
         notes.push_back(QStringLiteral("%1%2 V%3").arg(letter, NoteName(channelNotes[n].note)).arg(channelNotes[n].volume));
     }
-    text += notes.isEmpty() ? QStringLiteral("  休符") : QStringLiteral("  音符 ") + notes.join(QLatin1Char(' '));
+    text += notes.isEmpty() ? QString::fromUtf8(voxtrope::texts::kValuesRest) : QString::fromUtf8(voxtrope::texts::kValuesNotes) + notes.join(QLatin1Char(' '));
     const auto k = static_cast<size_t>(t * 60);
     if (k < m_roll.frames.size()) {
         const RollFrame& frame = m_roll.frames[k];
         if (frame.pitch >= 0) {
             const int nearest = static_cast<int>(std::lround(frame.pitch));
             const int cents = static_cast<int>(std::lround((frame.pitch - nearest) * 100));
-            text += QStringLiteral("  声 %1 %2%3セント (%4 Hz)")
+            text += QString::fromUtf8(voxtrope::texts::kValuesVoice)
                         .arg(NoteName(nearest))
                         .arg(cents >= 0 ? QStringLiteral("+") : QString())
                         .arg(cents)
                         .arg(440.0 * std::exp2((frame.pitch - 57) / 12), 0, 'f', 1);
         } else {
-            text += QStringLiteral("  声 なし");
+            text += QString::fromUtf8(voxtrope::texts::kValuesNoVoice);
         }
-        text += QStringLiteral("  振幅 %1%").arg(static_cast<int>(std::lround(frame.amplitude * 100)));
+        text += QString::fromUtf8(voxtrope::texts::kValuesAmplitude).arg(static_cast<int>(std::lround(frame.amplitude * 100)));
     }
     return text;
 }

@@ -23,6 +23,15 @@ inline constexpr char kCancel[] = "キャンセル";
 inline constexpr char kNoAudioOutput[] = "音声の出力先が見つからないため再生できません";
 inline constexpr char kAudioFormatRefused[] = "音声の出力先が %1 Hz 16ビットの音を受け付けないため再生できません";
 
+// The values under the mouse on the roll: time and bar; each sounding channel's note and V, or a
+// rest; the frame's pitch, cents from its semitone and frequency, or none; its amplitude.
+inline constexpr char kValuesTimeBar[] = "%1秒  %2小節目";
+inline constexpr char kValuesRest[] = "  休符";
+inline constexpr char kValuesNotes[] = "  音符 ";
+inline constexpr char kValuesVoice[] = "  声 %1 %2%3セント (%4 Hz)";
+inline constexpr char kValuesNoVoice[] = "  声 なし";
+inline constexpr char kValuesAmplitude[] = "  振幅 %1%";
+
 // The dialog's progress window for a recording. The recording's path follows.
 inline constexpr char kAnalysingRecording[] = "録音を分析しています: ";
 
