@@ -21,75 +21,75 @@ QAudioFormat MonoFormat(int rate) {
 
 }  // namespace
 
-CAudioPlayback::CAudioPlayback(const QAudioDevice& device, QObject* parent) : QObject(parent), m_device(device) {}
+AudioPlayback::AudioPlayback(const QAudioDevice& device, QObject* parent) : QObject(parent), device_(device) {}
 
-CAudioPlayback::~CAudioPlayback() { Stop(); }
+AudioPlayback::~AudioPlayback() { stop(); }
 
-QString CAudioPlayback::Unavailable() const {
-    if (m_device.isNull()) return QString::fromUtf8(voxtrope::texts::kNoAudioOutput);
-    if (!m_device.isFormatSupported(MonoFormat(m_rate))) {
-        return QString::fromUtf8(voxtrope::texts::kAudioFormatRefused).arg(m_rate);
+QString AudioPlayback::unavailable() const {
+    if (device_.isNull()) return QString::fromUtf8(voxtrope::texts::kNoAudioOutput);
+    if (!device_.isFormatSupported(MonoFormat(rate_))) {
+        return QString::fromUtf8(voxtrope::texts::kAudioFormatRefused).arg(rate_);
     }
     return {};
 }
 
-void CAudioPlayback::SetSamples(const std::vector<float>& samples, int rate) {
+void AudioPlayback::setSamples(const std::vector<float>& samples, int rate) {
     std::vector<uint8_t> pcm;
     voxtrope::playback::AppendPcm16(samples.data(), samples.size(), pcm);
-    SetPcm(QByteArray(reinterpret_cast<const char*>(pcm.data()), static_cast<qsizetype>(pcm.size())), rate);
+    setPcm(QByteArray(reinterpret_cast<const char*>(pcm.data()), static_cast<qsizetype>(pcm.size())), rate);
 }
 
-void CAudioPlayback::SetPcm(QByteArray pcm, int rate) {
-    Stop();
-    m_rate = rate;
-    m_pcm = std::move(pcm);
+void AudioPlayback::setPcm(QByteArray pcm, int rate) {
+    stop();
+    rate_ = rate;
+    pcm_ = std::move(pcm);
 }
 
-double CAudioPlayback::Seconds() const { return static_cast<double>(m_pcm.size() / 2) / m_rate; }
+double AudioPlayback::seconds() const { return static_cast<double>(pcm_.size() / 2) / rate_; }
 
-bool CAudioPlayback::Play(double fromSeconds) {
-    Stop();
-    if (!Unavailable().isEmpty() || m_pcm.isEmpty()) return false;
-    const qint64 sample = std::clamp<qint64>(static_cast<qint64>(fromSeconds * m_rate), 0, m_pcm.size() / 2);
-    m_startSeconds = static_cast<double>(sample) / m_rate;
-    m_buffer.setData(m_pcm);
-    m_buffer.open(QIODevice::ReadOnly);
-    m_buffer.seek(sample * 2);
-    m_sink = new QAudioSink(m_device, MonoFormat(m_rate), this);
-    connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-        if (m_sink == nullptr) return;
+bool AudioPlayback::play(double fromSeconds) {
+    stop();
+    if (!unavailable().isEmpty() || pcm_.isEmpty()) return false;
+    const qint64 sample = std::clamp<qint64>(static_cast<qint64>(fromSeconds * rate_), 0, pcm_.size() / 2);
+    startSeconds_ = static_cast<double>(sample) / rate_;
+    buffer_.setData(pcm_);
+    buffer_.open(QIODevice::ReadOnly);
+    buffer_.seek(sample * 2);
+    sink_ = new QAudioSink(device_, MonoFormat(rate_), this);
+    connect(sink_, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+        if (sink_ == nullptr) return;
         // Idle also means the sink's own buffer ran dry while the window was busy for a moment:
         // it then takes up the sound again. Only idle with every sample taken is the end.
-        if (state == QAudio::IdleState && m_buffer.atEnd()) {
-            Stop();
-        } else if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
-            Stop();
+        if (state == QAudio::IdleState && buffer_.atEnd()) {
+            stop();
+        } else if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
+            stop();
         }
     });
-    m_sink->start(&m_buffer);
-    if (m_sink->error() != QAudio::NoError) {
-        Stop();
+    sink_->start(&buffer_);
+    if (sink_->error() != QAudio::NoError) {
+        stop();
         return false;
     }
     return true;
 }
 
-void CAudioPlayback::Stop() {
-    if (m_sink == nullptr) return;
-    m_stoppedAt = HeardSeconds();
-    QAudioSink* sink = m_sink;
-    m_sink = nullptr;
+void AudioPlayback::stop() {
+    if (sink_ == nullptr) return;
+    stoppedAt_ = heardSeconds();
+    QAudioSink* sink = sink_;
+    sink_ = nullptr;
     sink->disconnect(this);
     sink->stop();
     sink->deleteLater();
-    m_buffer.close();
-    emit Stopped();
+    buffer_.close();
+    emit stopped();
 }
 
-double CAudioPlayback::HeardSeconds() const {
-    if (m_sink == nullptr) return m_startSeconds;
+double AudioPlayback::heardSeconds() const {
+    if (sink_ == nullptr) return startSeconds_;
     // What the sink took, less what still waits in its buffer.
-    const double taken = static_cast<double>(m_sink->processedUSecs()) / 1e6;
-    const double waiting = static_cast<double>(std::max<qsizetype>(0, m_sink->bufferSize() - m_sink->bytesFree())) / (2.0 * m_rate);
-    return m_startSeconds + std::max(0.0, taken - waiting);
+    const double taken = static_cast<double>(sink_->processedUSecs()) / 1e6;
+    const double waiting = static_cast<double>(std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree())) / (2.0 * rate_);
+    return startSeconds_ + std::max(0.0, taken - waiting);
 }

@@ -11,43 +11,43 @@
 
 class QAudioSink;
 
-class CAudioPlayback : public QObject {
+class AudioPlayback : public QObject {
     Q_OBJECT
 
 public:
     // `device` may be null: nothing can then be played.
-    CAudioPlayback(const QAudioDevice& device, QObject* parent);
-    ~CAudioPlayback() override;
+    AudioPlayback(const QAudioDevice& device, QObject* parent);
+    ~AudioPlayback() override;
 
     // Why nothing can be played on the device, or "" when it can.
-    QString Unavailable() const;
+    QString unavailable() const;
 
     // The sound to play: mono samples, full scale ±1, at `rate` Hz.
-    void SetSamples(const std::vector<float>& samples, int rate);
+    void setSamples(const std::vector<float>& samples, int rate);
     // The same as 16-bit mono PCM, little-endian.
-    void SetPcm(QByteArray pcm, int rate);
-    bool HasSamples() const { return !m_pcm.isEmpty(); }
-    double Seconds() const;
+    void setPcm(QByteArray pcm, int rate);
+    bool hasSamples() const { return !pcm_.isEmpty(); }
+    double seconds() const;
 
     // Starts playing at `fromSeconds`; false when the device cannot play.
-    bool Play(double fromSeconds);
-    void Stop();
-    bool IsPlaying() const { return m_sink != nullptr; }
+    bool play(double fromSeconds);
+    void stop();
+    bool isPlaying() const { return sink_ != nullptr; }
     // The time the last playback had reached when it stopped, in seconds from the start.
-    double StoppedAt() const { return m_stoppedAt; }
+    double stoppedAt() const { return stoppedAt_; }
 
     // The time the listener hears now, in seconds from the start.
-    double HeardSeconds() const;
+    double heardSeconds() const;
 
 signals:
-    void Stopped();  // by Stop() or at the end of the sound
+    void stopped();  // by stop() or at the end of the sound
 
 private:
-    QAudioDevice m_device;
-    QByteArray m_pcm;  // 16-bit mono
-    int m_rate = 44100;
-    QBuffer m_buffer;
-    QAudioSink* m_sink = nullptr;
-    double m_startSeconds = 0;
-    double m_stoppedAt = 0;
+    QAudioDevice device_;
+    QByteArray pcm_;  // 16-bit mono
+    int rate_ = 44100;
+    QBuffer buffer_;
+    QAudioSink* sink_ = nullptr;
+    double startSeconds_ = 0;
+    double stoppedAt_ = 0;
 };

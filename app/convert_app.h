@@ -1,4 +1,5 @@
-// The application object: runs the converter dialog and ends the program when it closes.
+// The application object: runs the converter dialog and ends the program when it closes. Named
+// as the original converter's application (CConvertApp), like the dialog it runs.
 #pragma once
 
 #include <QApplication>

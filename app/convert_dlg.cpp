@@ -82,7 +82,7 @@ CConvertDlg::CConvertDlg(voxtrope::RememberedSettings& remembered, voxtrope::Wor
       m_appIcon(ApplicationIcon()),
       m_remembered(remembered),
       m_workspace(workspace),
-      m_recordingAnalysis(new CRecordingAnalysis(tables, this)) {
+      m_recordingAnalysis(new ::RecordingAnalysis(tables, this)) {
     setObjectName(QStringLiteral("IDD_CONVERT_DIALOG"));
     setWindowTitle(QString::fromUtf8(kDialogCaption));
     setFont(DialogFont());
@@ -91,11 +91,11 @@ CConvertDlg::CConvertDlg(voxtrope::RememberedSettings& remembered, voxtrope::Wor
     DoDataExchange();
     OnInitDialog();
     // A dropped recording becomes a frame file; its name then fills the path.
-    connect(m_recordingAnalysis, &CRecordingAnalysis::Finished, this, [this](const QString& frameFile, int voiced) {
+    connect(m_recordingAnalysis, &RecordingAnalysis::finished, this, [this](const QString& frameFile, int voiced) {
         m_editPath->setText(frameFile);
         if (voiced == 0) ShowMessage(voxtrope::analyser::messages::kNoVoicedFrame, BoxStyle::Plain);
     });
-    connect(m_recordingAnalysis, &CRecordingAnalysis::Failed, this,
+    connect(m_recordingAnalysis, &RecordingAnalysis::failed, this,
             [this](const QString& message) { ShowMessage(message.toStdString(), BoxStyle::Plain); });
 }
 
@@ -280,7 +280,7 @@ void CConvertDlg::OnPreview() {
         ShowMessage(message, BoxStyle::Plain);
         return;
     }
-    auto* window = new CPreviewWindow(std::move(document), QMediaDevices::defaultAudioOutput(), this);
+    auto* window = new ::PreviewWindow(std::move(document), QMediaDevices::defaultAudioOutput(), this);
     window->setWindowIcon(m_appIcon);
     window->show();
     m_previewWindow = window;
@@ -332,6 +332,6 @@ void CConvertDlg::OpenFile(const QString& path) {
     if (path.endsWith(QStringLiteral("bin"), Qt::CaseInsensitive)) {
         m_editPath->setText(path);
     } else {
-        m_recordingAnalysis->Start(path);
+        m_recordingAnalysis->start(path);
     }
 }

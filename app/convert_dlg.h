@@ -1,5 +1,7 @@
 // The converter's one window: the path, the conversion options and the browse, convert and
-// exit buttons, built from the dialog template.
+// exit buttons, built from the dialog template. It mirrors the original converter's dialog, so it
+// keeps that dialog's names (CConvertDlg, m_ members, On handlers, IDC_ ids); the windows added
+// beside it use Qt's style.
 #pragma once
 
 #include <QDialog>
@@ -12,7 +14,7 @@
 #include "frame_file_job.h"
 #include "settings.h"
 
-class CRecordingAnalysis;
+class RecordingAnalysis;
 class QLineEdit;
 class QRadioButton;
 
@@ -28,7 +30,7 @@ public:
                 voxtrope::analyser::TimbreTableCache& tables, QWidget* parent = nullptr);
 
     // The analysis of a dropped recording (tests watch its progress window and signals).
-    CRecordingAnalysis* RecordingAnalysis() const { return m_recordingAnalysis; }
+    ::RecordingAnalysis* RecordingAnalysis() const { return m_recordingAnalysis; }
 
     // The preview window opened last, or null once it has closed.
     QWidget* PreviewWindow() const { return m_previewWindow; }
@@ -83,7 +85,7 @@ private:
     std::map<int, QWidget*> m_controls;  // by template id
     voxtrope::RememberedSettings& m_remembered;
     voxtrope::Workspace& m_workspace;
-    CRecordingAnalysis* m_recordingAnalysis = nullptr;
+    ::RecordingAnalysis* m_recordingAnalysis = nullptr;
 
     // The last finished conversion, for the preview.
     std::string m_convertedText, m_convertedFrames;

@@ -1,5 +1,6 @@
 // The converter dialog's template: its caption, size and the 30 controls with their ids,
-// kinds, texts and places in dialog units, in template (drawing and tab) order.
+// kinds, texts and places in dialog units, in template (drawing and tab) order. The ids keep the
+// original dialog's IDC_ names.
 #pragma once
 
 #include <array>

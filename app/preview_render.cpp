@@ -7,16 +7,16 @@
 #include "renderer.h"
 #include "wav_writer.h"
 
-CPreviewRender::CPreviewRender(QObject* parent) : QObject(parent), m_job(new BackgroundJob(this)) {
-    connect(m_job, &BackgroundJob::progressed, this, &CPreviewRender::Progress);
+PreviewRender::PreviewRender(QObject* parent) : QObject(parent), job_(new BackgroundJob(this)) {
+    connect(job_, &BackgroundJob::progressed, this, &PreviewRender::progressed);
 }
 
-void CPreviewRender::Start(const voxtrope::playback::MmlScore& score, int tempo, int rate) {
-    m_job->start([this, score, tempo, rate](const BackgroundJob::Progress& progress) -> std::function<void()> {
+void PreviewRender::start(const voxtrope::playback::MmlScore& score, int tempo, int rate) {
+    job_->start([this, score, tempo, rate](const BackgroundJob::Progress& progress) -> std::function<void()> {
         // Straight into 16-bit samples, the form the audio output takes: an hour of sound is
         // 318 MB so, twice that as floats.
         QByteArray pcm;
-        bool failed = false;
+        bool outOfMemory = false;
         try {
             pcm.reserve(static_cast<qsizetype>(voxtrope::playback::RenderedSamples(score, tempo, rate) * 2));
             std::vector<uint8_t> block;
@@ -31,16 +31,16 @@ void CPreviewRender::Start(const voxtrope::playback::MmlScore& score, int tempo,
                 progress);
         } catch (const std::bad_alloc&) {
             pcm.clear();
-            failed = true;
+            outOfMemory = true;
         }
-        return [this, failed, pcm = std::move(pcm)]() mutable {
-            if (m_job->wasCancelled()) {
-                emit Cancelled();
-            } else if (failed) {
-                emit Failed(QString::fromUtf8(voxtrope::messages::kNoMemory));
+        return [this, outOfMemory, pcm = std::move(pcm)]() mutable {
+            if (job_->wasCancelled()) {
+                emit cancelled();
+            } else if (outOfMemory) {
+                emit failed(QString::fromUtf8(voxtrope::messages::kNoMemory));
             } else {
-                m_pcm = std::move(pcm);
-                emit Finished();
+                pcm_ = std::move(pcm);
+                emit finished();
             }
         };
     });

@@ -9,27 +9,27 @@
 #include "background_job.h"
 #include "mml_reader.h"
 
-class CPreviewRender : public QObject {
+class PreviewRender : public QObject {
     Q_OBJECT
 
 public:
-    explicit CPreviewRender(QObject* parent);
+    explicit PreviewRender(QObject* parent);
 
     // Starts rendering `score` unless a rendering is running already.
-    void Start(const voxtrope::playback::MmlScore& score, int tempo, int rate);
-    void Cancel() { m_job->cancel(); }
-    bool IsRunning() const { return m_job->isRunning(); }
+    void start(const voxtrope::playback::MmlScore& score, int tempo, int rate);
+    void cancel() { job_->cancel(); }
+    bool isRunning() const { return job_->isRunning(); }
 
     // The sound of the last finished rendering as 16-bit mono PCM, handed over once.
-    QByteArray TakePcm() { return std::move(m_pcm); }
+    QByteArray takePcm() { return std::move(pcm_); }
 
 signals:
-    void Progress(int permille);
-    void Finished();
-    void Cancelled();
-    void Failed(const QString& message);  // no memory for the sound
+    void progressed(int permille);
+    void finished();
+    void cancelled();
+    void failed(const QString& message);  // no memory for the sound
 
 private:
-    BackgroundJob* m_job;
-    QByteArray m_pcm;
+    BackgroundJob* job_;
+    QByteArray pcm_;
 };

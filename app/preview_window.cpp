@@ -24,149 +24,149 @@ using namespace voxtrope::texts;
 
 }  // namespace
 
-CPreviewWindow::CPreviewWindow(voxtrope::playback::ScoreDocument document, const QAudioDevice& device, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_document(std::move(document)) {
+PreviewWindow::PreviewWindow(voxtrope::playback::ScoreDocument document, const QAudioDevice& device, QWidget* parent)
+    : QWidget(parent, Qt::Window), document_(std::move(document)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("PreviewWindow"));
-    const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(m_document.textPath))).fileName();
+    const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(document_.textPath))).fileName();
     setWindowTitle(T(kPreviewTitle).arg(name));
 
-    m_view = new CPianoRollView(this);
-    m_view->SetRoll(m_document.roll);
-    m_play = new QPushButton(T(kPlay), this);
-    m_zoomOut = new QPushButton(T(kZoomOut), this);
-    m_zoomIn = new QPushButton(T(kZoomIn), this);
-    m_zoomOut->setToolTip(T(kZoomOutTip));
-    m_zoomIn->setToolTip(T(kZoomInTip));
-    for (QPushButton* button : {m_zoomOut, m_zoomIn}) {
+    view_ = new PianoRollView(this);
+    view_->setRoll(document_.roll);
+    play_ = new QPushButton(T(kPlay), this);
+    zoomOut_ = new QPushButton(T(kZoomOut), this);
+    zoomIn_ = new QPushButton(T(kZoomIn), this);
+    zoomOut_->setToolTip(T(kZoomOutTip));
+    zoomIn_->setToolTip(T(kZoomInTip));
+    for (QPushButton* button : {zoomOut_, zoomIn_}) {
         button->setFixedWidth(button->sizeHint().height() + 6);
         button->setFocusPolicy(Qt::NoFocus);  // the keys stay with the roll
     }
-    m_progress = new QProgressBar(this);
-    m_progress->setRange(0, 1000);
-    m_progress->setFormat(T(kRenderingProgress));
-    m_progress->setMaximumWidth(260);
-    m_cancel = new QPushButton(T(kCancel), this);
-    m_values = new QLabel(this);
-    m_values->setTextInteractionFlags(Qt::NoTextInteraction);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 1000);
+    progress_->setFormat(T(kRenderingProgress));
+    progress_->setMaximumWidth(260);
+    cancel_ = new QPushButton(T(kCancel), this);
+    values_ = new QLabel(this);
+    values_->setTextInteractionFlags(Qt::NoTextInteraction);
 
     auto* controls = new QHBoxLayout;
-    controls->addWidget(m_play);
-    controls->addWidget(m_zoomOut);
-    controls->addWidget(m_zoomIn);
-    controls->addWidget(m_progress);
-    controls->addWidget(m_cancel);
-    controls->addWidget(m_values, 1);
+    controls->addWidget(play_);
+    controls->addWidget(zoomOut_);
+    controls->addWidget(zoomIn_);
+    controls->addWidget(progress_);
+    controls->addWidget(cancel_);
+    controls->addWidget(values_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
-    layout->addWidget(m_view, 1);
+    layout->addWidget(view_, 1);
 
-    m_playback = new CAudioPlayback(device, this);
-    m_render = new CPreviewRender(this);
-    m_follow = new QTimer(this);
-    m_follow->setInterval(30);
+    playback_ = new AudioPlayback(device, this);
+    render_ = new PreviewRender(this);
+    follow_ = new QTimer(this);
+    follow_->setInterval(30);
 
-    connect(m_play, &QPushButton::clicked, this, &CPreviewWindow::OnPlayStop);
-    connect(m_zoomIn, &QPushButton::clicked, m_view, &CPianoRollView::ZoomIn);
-    connect(m_zoomOut, &QPushButton::clicked, m_view, &CPianoRollView::ZoomOut);
-    connect(m_cancel, &QPushButton::clicked, m_render, &CPreviewRender::Cancel);
-    connect(m_view, &CPianoRollView::HoverText, m_values, &QLabel::setText);
-    connect(m_view, &CPianoRollView::Clicked, this, [this](double seconds) {
-        m_startAt = seconds;
-        if (m_playback->IsPlaying()) {
-            m_playback->Play(seconds);
-            m_follow->start();
-            UpdatePlayButton();
+    connect(play_, &QPushButton::clicked, this, &PreviewWindow::playOrStop);
+    connect(zoomIn_, &QPushButton::clicked, view_, &PianoRollView::zoomIn);
+    connect(zoomOut_, &QPushButton::clicked, view_, &PianoRollView::zoomOut);
+    connect(cancel_, &QPushButton::clicked, render_, &PreviewRender::cancel);
+    connect(view_, &PianoRollView::hoverText, values_, &QLabel::setText);
+    connect(view_, &PianoRollView::clicked, this, [this](double seconds) {
+        startAt_ = seconds;
+        if (playback_->isPlaying()) {
+            playback_->play(seconds);
+            follow_->start();
+            updatePlayButton();
         } else {
-            m_view->SetCursorTime(seconds, false);
+            view_->setCursorTime(seconds, false);
         }
     });
-    connect(m_render, &CPreviewRender::Progress, m_progress, &QProgressBar::setValue);
-    connect(m_render, &CPreviewRender::Finished, this, [this] {
-        m_playback->SetPcm(m_render->TakePcm(), kRate);
-        RenderEnded();
-        if (m_playWhenRendered) OnPlayStop();
+    connect(render_, &PreviewRender::progressed, progress_, &QProgressBar::setValue);
+    connect(render_, &PreviewRender::finished, this, [this] {
+        playback_->setPcm(render_->takePcm(), kRate);
+        renderEnded();
+        if (playWhenRendered_) playOrStop();
     });
-    connect(m_render, &CPreviewRender::Cancelled, this, [this] {
-        m_playWhenRendered = false;
-        RenderEnded();
+    connect(render_, &PreviewRender::cancelled, this, [this] {
+        playWhenRendered_ = false;
+        renderEnded();
     });
-    connect(m_render, &CPreviewRender::Failed, this, [this](const QString& message) {
-        m_playWhenRendered = false;
-        RenderEnded();
-        if (m_play->isEnabled()) m_play->setToolTip(message);  // play renders again when pressed
+    connect(render_, &PreviewRender::failed, this, [this](const QString& message) {
+        playWhenRendered_ = false;
+        renderEnded();
+        if (play_->isEnabled()) play_->setToolTip(message);  // play renders again when pressed
     });
-    connect(m_playback, &CAudioPlayback::Stopped, this, [this] {
-        m_follow->stop();
-        UpdatePlayButton();
+    connect(playback_, &AudioPlayback::stopped, this, [this] {
+        follow_->stop();
+        updatePlayButton();
     });
-    connect(m_follow, &QTimer::timeout, this, [this] { ShowPlaybackTime(m_playback->HeardSeconds()); });
+    connect(follow_, &QTimer::timeout, this, [this] { showPlaybackTime(playback_->heardSeconds()); });
 
     resize(960, 540);
-    m_view->setFocus();
-    StartRender(false);
+    view_->setFocus();
+    startRender(false);
 }
 
-CPreviewWindow::~CPreviewWindow() {
+PreviewWindow::~PreviewWindow() {
     // The children go in the order they were made: no signal of the sound may reach the buttons
     // once they are gone.
-    m_playback->disconnect(this);
-    m_render->disconnect(this);
-    m_playback->Stop();
+    playback_->disconnect(this);
+    render_->disconnect(this);
+    playback_->stop();
 }
 
-void CPreviewWindow::StartRender(bool playWhenDone) {
-    m_playWhenRendered = playWhenDone;
-    m_progress->setValue(0);
-    m_progress->show();
-    m_cancel->show();
-    m_render->Start(m_document.score, m_document.tempo, kRate);
-    UpdatePlayButton();
+void PreviewWindow::startRender(bool playWhenDone) {
+    playWhenRendered_ = playWhenDone;
+    progress_->setValue(0);
+    progress_->show();
+    cancel_->show();
+    render_->start(document_.score, document_.tempo, kRate);
+    updatePlayButton();
 }
 
-void CPreviewWindow::RenderEnded() {
-    m_progress->hide();
-    m_cancel->hide();
-    UpdatePlayButton();
+void PreviewWindow::renderEnded() {
+    progress_->hide();
+    cancel_->hide();
+    updatePlayButton();
 }
 
-void CPreviewWindow::UpdatePlayButton() {
-    const QString unavailable = m_playback->Unavailable();
-    m_play->setText(m_playback->IsPlaying() ? T(kStop) : T(kPlay));
+void PreviewWindow::updatePlayButton() {
+    const QString unavailable = playback_->unavailable();
+    play_->setText(playback_->isPlaying() ? T(kStop) : T(kPlay));
     if (!unavailable.isEmpty()) {
-        m_play->setEnabled(false);
-        m_play->setToolTip(unavailable);
-    } else if (m_render->IsRunning()) {
-        m_play->setEnabled(false);
-        m_play->setToolTip(T(kRendering));
+        play_->setEnabled(false);
+        play_->setToolTip(unavailable);
+    } else if (render_->isRunning()) {
+        play_->setEnabled(false);
+        play_->setToolTip(T(kRendering));
     } else {
         // Once a rendering was cancelled, play renders again first.
-        m_play->setEnabled(true);
-        m_play->setToolTip(m_playback->IsPlaying() ? T(kStopTip) : T(kPlayTip));
+        play_->setEnabled(true);
+        play_->setToolTip(playback_->isPlaying() ? T(kStopTip) : T(kPlayTip));
     }
 }
 
-void CPreviewWindow::OnPlayStop() {
-    if (m_playback->IsPlaying()) {
-        m_playback->Stop();
+void PreviewWindow::playOrStop() {
+    if (playback_->isPlaying()) {
+        playback_->stop();
         return;
     }
-    if (!m_playback->Unavailable().isEmpty()) return;
-    if (!m_playback->HasSamples()) {
-        if (!m_render->IsRunning() && !m_document.score.channels.empty()) StartRender(true);
+    if (!playback_->unavailable().isEmpty()) return;
+    if (!playback_->hasSamples()) {
+        if (!render_->isRunning() && !document_.score.channels.empty()) startRender(true);
         return;
     }
-    m_playWhenRendered = false;
-    if (m_startAt >= m_playback->Seconds()) m_startAt = 0;
-    if (m_playback->Play(m_startAt)) m_follow->start();
-    UpdatePlayButton();
+    playWhenRendered_ = false;
+    if (startAt_ >= playback_->seconds()) startAt_ = 0;
+    if (playback_->play(startAt_)) follow_->start();
+    updatePlayButton();
 }
 
-void CPreviewWindow::ShowPlaybackTime(double seconds) { m_view->SetCursorTime(seconds, true); }
+void PreviewWindow::showPlaybackTime(double seconds) { view_->setCursorTime(seconds, true); }
 
-void CPreviewWindow::keyPressEvent(QKeyEvent* event) {
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space) {
-        if (m_play->isEnabled()) OnPlayStop();
+        if (play_->isEnabled()) playOrStop();
         return;
     }
     if (event->key() == Qt::Key_Escape) {

@@ -8,57 +8,57 @@
 
 #include "render_job.h"
 
-class CAudioPlayback;
-class CPianoRollView;
-class CPreviewRender;
+class AudioPlayback;
+class PianoRollView;
+class PreviewRender;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
 
-class CPreviewWindow : public QWidget {
+class PreviewWindow : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kRate = 44100;  // Hz, the rendered sound's
 
     // `device` is the audio output to play on; a null device disables play (with a tooltip).
-    CPreviewWindow(voxtrope::playback::ScoreDocument document, const QAudioDevice& device, QWidget* parent = nullptr);
-    ~CPreviewWindow() override;
+    PreviewWindow(voxtrope::playback::ScoreDocument document, const QAudioDevice& device, QWidget* parent = nullptr);
+    ~PreviewWindow() override;
 
-    CPianoRollView* RollView() const { return m_view; }
-    QPushButton* PlayButton() const { return m_play; }
-    QProgressBar* RenderProgress() const { return m_progress; }
-    QPushButton* CancelButton() const { return m_cancel; }
-    QLabel* ValuesLabel() const { return m_values; }
-    CPreviewRender* Render() const { return m_render; }
-    const voxtrope::playback::ScoreDocument& Document() const { return m_document; }
+    PianoRollView* rollView() const { return view_; }
+    QPushButton* playButton() const { return play_; }
+    QProgressBar* renderProgress() const { return progress_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QLabel* valuesLabel() const { return values_; }
+    PreviewRender* rendering() const { return render_; }
+    const voxtrope::playback::ScoreDocument& document() const { return document_; }
 
     // Moves the cursor to the time playback has reached, scrolling to keep it in view.
-    void ShowPlaybackTime(double seconds);
+    void showPlaybackTime(double seconds);
 
 public slots:
-    void OnPlayStop();
+    void playOrStop();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void StartRender(bool playWhenDone);
-    void RenderEnded();  // finished, cancelled or failed: the progress goes, play is set anew
-    void UpdatePlayButton();
+    void startRender(bool playWhenDone);
+    void renderEnded();  // finished, cancelled or failed: the progress goes, play is set anew
+    void updatePlayButton();
 
-    voxtrope::playback::ScoreDocument m_document;
-    CPianoRollView* m_view = nullptr;
-    QPushButton* m_play = nullptr;
-    QPushButton* m_zoomOut = nullptr;
-    QPushButton* m_zoomIn = nullptr;
-    QProgressBar* m_progress = nullptr;
-    QPushButton* m_cancel = nullptr;
-    QLabel* m_values = nullptr;
-    CAudioPlayback* m_playback = nullptr;
-    CPreviewRender* m_render = nullptr;
-    QTimer* m_follow = nullptr;
-    bool m_playWhenRendered = false;
-    double m_startAt = 0;  // seconds: where play starts (the last click on the roll)
+    voxtrope::playback::ScoreDocument document_;
+    PianoRollView* view_ = nullptr;
+    QPushButton* play_ = nullptr;
+    QPushButton* zoomOut_ = nullptr;
+    QPushButton* zoomIn_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QLabel* values_ = nullptr;
+    AudioPlayback* playback_ = nullptr;
+    PreviewRender* render_ = nullptr;
+    QTimer* follow_ = nullptr;
+    bool playWhenRendered_ = false;
+    double startAt_ = 0;  // seconds: where play starts (the last click on the roll)
 };

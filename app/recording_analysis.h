@@ -12,31 +12,31 @@
 class QProgressDialog;
 class QWidget;
 
-class CRecordingAnalysis : public QObject {
+class RecordingAnalysis : public QObject {
     Q_OBJECT
 
 public:
     // `tables` is the process's timbre table holder; `window` owns the progress window.
-    CRecordingAnalysis(voxtrope::analyser::TimbreTableCache& tables, QWidget* window);
+    RecordingAnalysis(voxtrope::analyser::TimbreTableCache& tables, QWidget* window);
 
     // Starts analysing `audioPath` unless an analysis is running already.
-    void Start(const QString& audioPath);
-    bool IsRunning() const { return m_job->isRunning(); }
+    void start(const QString& audioPath);
+    bool isRunning() const { return job_->isRunning(); }
 
     // The progress window while an analysis runs, otherwise null.
-    QProgressDialog* ProgressWindow() const { return m_progress; }
+    QProgressDialog* progressWindow() const { return progress_; }
 
 signals:
     // The frame file was written; `voicedFrames` is 0 when it holds only rests.
-    void Finished(const QString& frameFile, int voicedFrames);
-    void Failed(const QString& message);
-    void Cancelled();
+    void finished(const QString& frameFile, int voicedFrames);
+    void failed(const QString& message);
+    void cancelled();
 
 private:
-    void Done(const QString& frameFile, const QString& message, int voicedFrames);
+    void done(const QString& frameFile, const QString& message, int voicedFrames);
 
-    voxtrope::analyser::TimbreTableCache& m_tables;
-    QWidget* m_window;
-    QProgressDialog* m_progress = nullptr;
-    BackgroundJob* m_job;
+    voxtrope::analyser::TimbreTableCache& tables_;
+    QWidget* window_;
+    QProgressDialog* progress_ = nullptr;
+    BackgroundJob* job_;
 };

@@ -10,40 +10,40 @@
 #include "piano_roll.h"
 #include "roll_geometry.h"
 
-class CPianoRollView : public QAbstractScrollArea {
+class PianoRollView : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    explicit CPianoRollView(QWidget* parent = nullptr);
+    explicit PianoRollView(QWidget* parent = nullptr);
 
-    void SetRoll(voxtrope::playback::PianoRoll roll);
-    const voxtrope::playback::PianoRoll& Roll() const { return m_roll; }
+    void setRoll(voxtrope::playback::PianoRoll roll);
+    const voxtrope::playback::PianoRoll& roll() const { return roll_; }
 
     // Zoom: pixels a second of music, kept within kMinPixelsPerSecond-kMaxPixelsPerSecond. The
     // time under viewport x `anchor` stays where it is.
-    double PixelsPerSecond() const { return m_pixelsPerSecond; }
-    void SetPixelsPerSecond(double pixelsPerSecond, int anchor);
-    void ZoomIn();   // one step, about the middle of the view
-    void ZoomOut();
+    double pixelsPerSecond() const { return pixelsPerSecond_; }
+    void setPixelsPerSecond(double pixelsPerSecond, int anchor);
+    void zoomIn();   // one step, about the middle of the view
+    void zoomOut();
 
     // Time at the left edge of the notes (right of the keyboard), in seconds.
-    double FirstVisibleSecond() const;
+    double firstVisibleSecond() const;
     // Viewport x of a time, and the time at a viewport x.
-    double XAtTime(double seconds) const;
-    double TimeAtX(double x) const;
+    double xAtTime(double seconds) const;
+    double timeAtX(double x) const;
     // Viewport y of the middle of a pitch's row (semitones, 57 = A4).
-    double YAtPitch(double pitch) const;
+    double yAtPitch(double pitch) const;
 
     // The playback cursor at `seconds` (< 0 hides it). With `follow`, a cursor leaving the view
     // scrolls the view on.
-    void SetCursorTime(double seconds, bool follow);
-    double CursorTime() const { return m_cursor; }
+    void setCursorTime(double seconds, bool follow);
+    double cursorTime() const { return cursor_; }
     // Viewport x of the cursor, or -1 when it is hidden or out of view.
-    int CursorX() const;
+    int cursorX() const;
 
     // What lies at viewport x: the time, the bar, the written note and its V, the frame's own
     // pitch and its distance from the nearest semitone, and the frame's level.
-    QString DescribeAt(double x) const;
+    QString describeAt(double x) const;
 
     static constexpr double kKeyboardWidth = voxtrope::app::RollGeometry::kKeyboardWidth;  // pixels
     static constexpr double kMinPixelsPerSecond = 2;
@@ -51,8 +51,8 @@ public:
     static constexpr double kZoomStep = 1.25;
 
 signals:
-    void HoverText(const QString& text);  // empty when the mouse leaves
-    void Clicked(double seconds);         // a click on the roll, at that time
+    void hoverText(const QString& text);  // empty when the mouse leaves
+    void clicked(double seconds);         // a click on the roll, at that time
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,11 +66,11 @@ protected:
 
 private:
     // Where the roll's rows and lanes lie in the viewport at the present zoom and scroll.
-    voxtrope::app::RollGeometry Geometry() const;
-    void UpdateScrollRange();
-    double NotesWidth() const;
+    voxtrope::app::RollGeometry rollGeometry() const;
+    void updateScrollRange();
+    double notesWidth() const;
 
-    voxtrope::playback::PianoRoll m_roll;
-    double m_pixelsPerSecond = 100;
-    double m_cursor = -1;
+    voxtrope::playback::PianoRoll roll_;
+    double pixelsPerSecond_ = 100;
+    double cursor_ = -1;
 };

@@ -71,12 +71,12 @@ int main(int argc, char** argv) {
         timer.start();
         voxtrope::playback::ScoreDocument document;
         if (!voxtrope::playback::LoadScoreDocument(folder.file("song.txt"), folder.file("song.bin"), 120, document).empty()) return 1;
-        auto* window = new CPreviewWindow(std::move(document), QAudioDevice());
+        auto* window = new PreviewWindow(std::move(document), QAudioDevice());
         window->resize(1280, 720);
         ShowExposed(window);
-        window->RollView()->viewport()->repaint();
+        window->rollView()->viewport()->repaint();
         opens.push_back(Milliseconds(timer));
-        window->Render()->Cancel();
+        window->rendering()->cancel();
         window->close();
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -84,12 +84,12 @@ int main(int argc, char** argv) {
 
     voxtrope::playback::ScoreDocument document;
     voxtrope::playback::LoadScoreDocument(folder.file("song.txt"), folder.file("song.bin"), 120, document);
-    auto* window = new CPreviewWindow(std::move(document), QAudioDevice());
+    auto* window = new PreviewWindow(std::move(document), QAudioDevice());
     window->resize(1280, 720);
     ShowExposed(window);
     // The sound renders meanwhile on its worker; the repaints are timed once it is done.
-    while (window->Render()->IsRunning()) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    CPianoRollView* view = window->RollView();
+    while (window->rendering()->isRunning()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    PianoRollView* view = window->rollView();
     PaintCounter counter;
     view->viewport()->installEventFilter(&counter);
     view->viewport()->repaint();
@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
                 qPrintable(QApplication::platformName()));
     std::printf("| open: read, build the roll, first paint | %.1f | %.1f |\n", Median(opens),
                 *std::max_element(opens.begin(), opens.end()));
-    for (double zoom : {CPianoRollView::kMinPixelsPerSecond, 20.0, 100.0, 1000.0}) {
-        view->SetPixelsPerSecond(zoom, 0);
+    for (double zoom : {PianoRollView::kMinPixelsPerSecond, 20.0, 100.0, 1000.0}) {
+        view->setPixelsPerSecond(zoom, 0);
         view->horizontalScrollBar()->setValue(0);
         std::vector<double> scrolls, zooms;
         for (int step = 0; step < 60; ++step) {
@@ -112,15 +112,15 @@ int main(int argc, char** argv) {
             QElapsedTimer timer;
             timer.start();
             if (step % 2 == 0) {
-                view->ZoomIn();
+                view->zoomIn();
             } else {
-                view->ZoomOut();
+                view->zoomOut();
             }
             view->viewport()->repaint();
             zooms.push_back(Milliseconds(timer));
         }
         std::printf("| scroll step at %g px/s (%.0f s in view) | %.2f | %.2f |\n", zoom,
-                    (view->viewport()->width() - CPianoRollView::kKeyboardWidth) / zoom, Median(scrolls),
+                    (view->viewport()->width() - PianoRollView::kKeyboardWidth) / zoom, Median(scrolls),
                     *std::max_element(scrolls.begin(), scrolls.end()));
         std::printf("| zoom step from %g px/s | %.2f | %.2f |\n", zoom, Median(zooms),
                     *std::max_element(zooms.begin(), zooms.end()));
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
         std::printf("only %d of %d repaints painted: the figures are not valid\n", counter.paints, expected);
         return 1;
     }
-    window->Render()->Cancel();
+    window->rendering()->cancel();
     window->close();
     return 0;
 }

@@ -227,17 +227,17 @@ private slots:
         // A path typed afterwards does not change what the preview shows.
         edit(IDC_EDIT_PATH)->setText(QStringLiteral("other.bin"));
         QTest::mouseClick(button(IDC_BUTTON_PREVIEW), Qt::LeftButton);
-        auto* preview = qobject_cast<CPreviewWindow*>(dialog->PreviewWindow());
+        auto* preview = qobject_cast<PreviewWindow*>(dialog->PreviewWindow());
         QVERIFY(preview != nullptr);
         QVERIFY(preview->isVisible());
         QCOMPARE(preview->windowTitle(), Utf8("プレビュー: track.txt"));
-        QCOMPARE(preview->Document().framePath, folder->file("track.bin"));
-        QCOMPARE(preview->RollView()->Roll().frames.size(), size_t{3});
-        QCOMPARE(preview->RollView()->Roll().notes.size(), size_t{1});
+        QCOMPARE(preview->document().framePath, folder->file("track.bin"));
+        QCOMPARE(preview->rollView()->roll().frames.size(), size_t{3});
+        QCOMPARE(preview->rollView()->roll().notes.size(), size_t{1});
         QVERIFY(!preview->isModal());
         // Its controls answer while the dialog stays modal.
-        QTest::keyClick(preview->RollView(), Qt::Key_Plus);
-        QCOMPARE(preview->RollView()->PixelsPerSecond(), 100 * CPianoRollView::kZoomStep);
+        QTest::keyClick(preview->rollView(), Qt::Key_Plus);
+        QCOMPARE(preview->rollView()->pixelsPerSecond(), 100 * PianoRollView::kZoomStep);
         preview->close();
         QTRY_VERIFY(dialog->PreviewWindow() == nullptr);
     }
@@ -475,13 +475,13 @@ private slots:
                                            SF_FORMAT_WAV | SF_FORMAT_PCM_16));
         edit(IDC_EDIT_PATH)->setText("kept");
         Drop(QString::fromStdString(wav));
-        QVERIFY(dialog->RecordingAnalysis()->IsRunning());
-        QVERIFY(dialog->RecordingAnalysis()->ProgressWindow() != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->RecordingAnalysis()->IsRunning(), 300000);
+        QVERIFY(dialog->RecordingAnalysis()->isRunning());
+        QVERIFY(dialog->RecordingAnalysis()->progressWindow() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->RecordingAnalysis()->isRunning(), 300000);
         const QString frameFile = QString::fromStdString(folder->file("voice.bin"));
         QCOMPARE(edit(IDC_EDIT_PATH)->text(), frameFile);
         QCOMPARE(QFileInfo(frameFile).size(), 30 * 16);
-        QVERIFY(dialog->RecordingAnalysis()->ProgressWindow() == nullptr);
+        QVERIFY(dialog->RecordingAnalysis()->progressWindow() == nullptr);
 
         BoxSeen seen;
         AnswerNextBox(dialog.get(), seen);
@@ -495,9 +495,9 @@ private slots:
         QVERIFY(voxtrope::test::WriteAudio(wav, voxtrope::test::Tone(110, 240, 1, 8000), 1, 8000,
                                            SF_FORMAT_WAV | SF_FORMAT_PCM_16));
         edit(IDC_EDIT_PATH)->setText("kept");
-        QSignalSpy cancelled(dialog->RecordingAnalysis(), &CRecordingAnalysis::Cancelled);
+        QSignalSpy cancelled(dialog->RecordingAnalysis(), &RecordingAnalysis::cancelled);
         Drop(QString::fromStdString(wav));
-        QProgressDialog* progress = dialog->RecordingAnalysis()->ProgressWindow();
+        QProgressDialog* progress = dialog->RecordingAnalysis()->progressWindow();
         QVERIFY(progress != nullptr);
         // The window stays responsive while the worker runs: the progress window takes the click.
         QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 0, 300000);
@@ -505,7 +505,7 @@ private slots:
         QVERIFY(cancelButton != nullptr);
         QCOMPARE(cancelButton->text(), QString::fromUtf8("キャンセル"));
         QTest::mouseClick(cancelButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->RecordingAnalysis()->IsRunning(), 300000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->RecordingAnalysis()->isRunning(), 300000);
         QCOMPARE(cancelled.count(), 1);
         QCOMPARE(edit(IDC_EDIT_PATH)->text(), QStringLiteral("kept"));
         QVERIFY(!QFileInfo::exists(QString::fromStdString(folder->file("long.bin"))));
@@ -542,7 +542,7 @@ private slots:
     void openedFrameFileFillsThePath() {
         dialog->OpenFile(QStringLiteral("/music/take.BIN"));
         QCOMPARE(edit(IDC_EDIT_PATH)->text(), QStringLiteral("/music/take.BIN"));
-        QVERIFY(!dialog->RecordingAnalysis()->IsRunning());
+        QVERIFY(!dialog->RecordingAnalysis()->isRunning());
     }
 
     void applicationRunsTheDialogUntilItClosesAndReturnsFalse() {

@@ -53,7 +53,7 @@ private:
     std::unique_ptr<voxtrope::test::TempFolder> folder;
 
     // A preview window of `text` (with the frames above when `withFrames`), on no audio device.
-    CPreviewWindow* open(const std::string& text = kText, bool withFrames = true, bool show = true) {
+    PreviewWindow* open(const std::string& text = kText, bool withFrames = true, bool show = true) {
         voxtrope::test::WriteText(folder->file("song.txt"), text);
         std::vector<voxtrope::test::FrameSpec> frames(60, voxtrope::test::FrameSpec{0x0141, 233, 1000});
         frames.resize(120, voxtrope::test::FrameSpec{0, 0, 0});
@@ -62,7 +62,7 @@ private:
         const std::string message =
             voxtrope::playback::LoadScoreDocument(folder->file("song.txt"), withFrames ? folder->file("song.bin") : "", 120, document);
         if (!message.empty()) qWarning("%s", message.c_str());
-        auto* window = new CPreviewWindow(std::move(document), QAudioDevice());
+        auto* window = new PreviewWindow(std::move(document), QAudioDevice());
         if (show) {
             window->show();
             if (!QTest::qWaitForWindowExposed(window)) qWarning("the preview window was not exposed");
@@ -70,7 +70,7 @@ private:
         return window;
     }
 
-    static QImage grab(CPianoRollView* view) { return view->viewport()->grab().toImage(); }
+    static QImage grab(PianoRollView* view) { return view->viewport()->grab().toImage(); }
 
 private slots:
     void init() { folder = std::make_unique<voxtrope::test::TempFolder>(); }
@@ -82,25 +82,25 @@ private slots:
     }
 
     void opensWithTheNotesDrawnOverTheSungPitch() {
-        CPreviewWindow* window = open();
+        PreviewWindow* window = open();
         QCOMPARE(window->windowTitle(), QStringLiteral("プレビュー: song.txt"));
-        CPianoRollView* view = window->RollView();
-        QCOMPARE(view->Roll().notes.size(), size_t{1});
-        QCOMPARE(view->Roll().frames.size(), size_t{120});
+        PianoRollView* view = window->rollView();
+        QCOMPARE(view->roll().notes.size(), size_t{1});
+        QCOMPARE(view->roll().frames.size(), size_t{120});
         const QImage image = grab(view);
         // The note's bar at A4 from 0 to 1 s; the frames' line at A+4; a rest after 1 s.
-        QCOMPARE(Pixel(image, view->XAtTime(0.5), view->YAtPitch(57)), kNoteColour);
-        QVERIFY(Pixel(image, view->XAtTime(1.5), view->YAtPitch(57)) != kNoteColour);
+        QCOMPARE(Pixel(image, view->xAtTime(0.5), view->yAtPitch(57)), kNoteColour);
+        QVERIFY(Pixel(image, view->xAtTime(1.5), view->yAtPitch(57)) != kNoteColour);
         // The rest is shaded: its rows darker than the same rows under the note.
         for (int pitch : {56, 59}) {
-            QVERIFY(Pixel(image, view->XAtTime(1.5), view->YAtPitch(pitch)).lightness() <
-                    Pixel(image, view->XAtTime(0.5), view->YAtPitch(pitch)).lightness());
+            QVERIFY(Pixel(image, view->xAtTime(1.5), view->yAtPitch(pitch)).lightness() <
+                    Pixel(image, view->xAtTime(0.5), view->yAtPitch(pitch)).lightness());
         }
         // The line is drawn smoothly: in one of the pixels it crosses, closer to its own colour
         // (#d9480f) than to the grey behind it.
         int redder = 0;
         for (int dy = -1; dy <= 1; ++dy) {
-            const QColor line = Pixel(image, view->XAtTime(0.5), view->YAtPitch(58 - 0.0059) + dy);
+            const QColor line = Pixel(image, view->xAtTime(0.5), view->yAtPitch(58 - 0.0059) + dy);
             redder = std::max(redder, line.red() - line.blue());
         }
         QVERIFY2(redder > 0x60, qPrintable(QString::number(redder)));
@@ -109,36 +109,36 @@ private slots:
     }
 
     void playIsDisabledWithAReasonWithoutAnAudioDevice() {
-        CPreviewWindow* window = open();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->Render()->IsRunning(), 60000);
-        QVERIFY(window->RenderProgress()->isHidden());
-        QVERIFY(!window->PlayButton()->isEnabled());
-        QCOMPARE(window->PlayButton()->toolTip(), QStringLiteral("音声の出力先が見つからないため再生できません"));
+        PreviewWindow* window = open();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->rendering()->isRunning(), 60000);
+        QVERIFY(window->renderProgress()->isHidden());
+        QVERIFY(!window->playButton()->isEnabled());
+        QCOMPARE(window->playButton()->toolTip(), QStringLiteral("音声の出力先が見つからないため再生できません"));
         // Everything else works: the keys still zoom, the roll still answers the mouse.
-        const double before = window->RollView()->PixelsPerSecond();
-        QTest::keyClick(window->RollView(), Qt::Key_Plus);
-        QCOMPARE(window->RollView()->PixelsPerSecond(), before * CPianoRollView::kZoomStep);
+        const double before = window->rollView()->pixelsPerSecond();
+        QTest::keyClick(window->rollView(), Qt::Key_Plus);
+        QCOMPARE(window->rollView()->pixelsPerSecond(), before * PianoRollView::kZoomStep);
     }
 
     void zoom_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<double>("factor");
-        QTest::newRow("+ key") << "+" << CPianoRollView::kZoomStep;
-        QTest::newRow("= key (unshifted +)") << "=" << CPianoRollView::kZoomStep;
-        QTest::newRow("- key") << "-" << 1 / CPianoRollView::kZoomStep;
-        QTest::newRow("wheel up a notch") << "wheel 120" << CPianoRollView::kZoomStep;
-        QTest::newRow("wheel down two notches") << "wheel -240" << 1 / (CPianoRollView::kZoomStep * CPianoRollView::kZoomStep);
+        QTest::newRow("+ key") << "+" << PianoRollView::kZoomStep;
+        QTest::newRow("= key (unshifted +)") << "=" << PianoRollView::kZoomStep;
+        QTest::newRow("- key") << "-" << 1 / PianoRollView::kZoomStep;
+        QTest::newRow("wheel up a notch") << "wheel 120" << PianoRollView::kZoomStep;
+        QTest::newRow("wheel down two notches") << "wheel -240" << 1 / (PianoRollView::kZoomStep * PianoRollView::kZoomStep);
     }
 
     void zoom() {
         QFETCH(QString, how);
         QFETCH(double, factor);
-        CPreviewWindow* window = open(LongText(1));
-        CPianoRollView* view = window->RollView();
+        PreviewWindow* window = open(LongText(1));
+        PianoRollView* view = window->rollView();
         view->horizontalScrollBar()->setValue(500);
-        const double before = view->PixelsPerSecond();
-        const double anchorX = how.startsWith("wheel") ? 300 : CPianoRollView::kKeyboardWidth + (view->viewport()->width() - CPianoRollView::kKeyboardWidth) / 2;
-        const double anchored = view->TimeAtX(anchorX);
+        const double before = view->pixelsPerSecond();
+        const double anchorX = how.startsWith("wheel") ? 300 : PianoRollView::kKeyboardWidth + (view->viewport()->width() - PianoRollView::kKeyboardWidth) / 2;
+        const double anchored = view->timeAtX(anchorX);
         if (how.startsWith("wheel")) {
             const int delta = how.mid(6).toInt();
             QWheelEvent wheel(QPointF(anchorX, 100), view->viewport()->mapToGlobal(QPointF(anchorX, 100)), QPoint(),
@@ -147,18 +147,18 @@ private slots:
         } else {
             QTest::keyClick(view, how.at(0).toLatin1());
         }
-        QVERIFY(std::abs(view->PixelsPerSecond() - before * factor) < 1e-9);
+        QVERIFY(std::abs(view->pixelsPerSecond() - before * factor) < 1e-9);
         // The time under the anchor stays under it, within a pixel.
-        QVERIFY2(std::abs(view->XAtTime(anchored) - anchorX) <= 1.0, qPrintable(QString::number(view->XAtTime(anchored))));
+        QVERIFY2(std::abs(view->xAtTime(anchored) - anchorX) <= 1.0, qPrintable(QString::number(view->xAtTime(anchored))));
     }
 
     void zoomStaysWithinItsLimits() {
-        CPreviewWindow* window = open(LongText(5));
-        CPianoRollView* view = window->RollView();
-        for (int i = 0; i < 60; ++i) view->ZoomIn();
-        QCOMPARE(view->PixelsPerSecond(), CPianoRollView::kMaxPixelsPerSecond);
-        for (int i = 0; i < 60; ++i) view->ZoomOut();
-        QCOMPARE(view->PixelsPerSecond(), CPianoRollView::kMinPixelsPerSecond);
+        PreviewWindow* window = open(LongText(5));
+        PianoRollView* view = window->rollView();
+        for (int i = 0; i < 60; ++i) view->zoomIn();
+        QCOMPARE(view->pixelsPerSecond(), PianoRollView::kMaxPixelsPerSecond);
+        for (int i = 0; i < 60; ++i) view->zoomOut();
+        QCOMPARE(view->pixelsPerSecond(), PianoRollView::kMinPixelsPerSecond);
         // Zoomed out, five minutes fit in the view: nothing to scroll.
         QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
     }
@@ -181,12 +181,12 @@ private slots:
         QFETCH(int, scroll);
         QFETCH(double, seconds);
         QFETCH(int, expected);
-        CPreviewWindow* window = open(LongText(1));
-        CPianoRollView* view = window->RollView();
-        view->SetPixelsPerSecond(pixelsPerSecond, 0);
+        PreviewWindow* window = open(LongText(1));
+        PianoRollView* view = window->rollView();
+        view->setPixelsPerSecond(pixelsPerSecond, 0);
         view->horizontalScrollBar()->setValue(scroll);
-        view->SetCursorTime(seconds, false);
-        QCOMPARE(view->CursorX(), expected);
+        view->setCursorTime(seconds, false);
+        QCOMPARE(view->cursorX(), expected);
         if (expected >= 0) {  // a 2-pixel line over x and x + 1
             const QImage image = grab(view);
             const QColor cursor = Pixel(image, expected, 5), after = Pixel(image, expected + 1, 5);
@@ -195,13 +195,13 @@ private slots:
     }
 
     void cursorFollowingPlaybackScrollsTheView() {
-        CPreviewWindow* window = open(LongText(1));
-        CPianoRollView* view = window->RollView();
-        const double beyond = view->TimeAtX(view->viewport()->width()) + 5;
-        window->ShowPlaybackTime(beyond);
-        QVERIFY(view->CursorX() > CPianoRollView::kKeyboardWidth);
-        QVERIFY(view->CursorX() < view->viewport()->width() / 2);
-        QCOMPARE(view->CursorTime(), beyond);
+        PreviewWindow* window = open(LongText(1));
+        PianoRollView* view = window->rollView();
+        const double beyond = view->timeAtX(view->viewport()->width()) + 5;
+        window->showPlaybackTime(beyond);
+        QVERIFY(view->cursorX() > PianoRollView::kKeyboardWidth);
+        QVERIFY(view->cursorX() < view->viewport()->width() / 2);
+        QCOMPARE(view->cursorTime(), beyond);
     }
 
     void valuesUnderTheMouse_data() {
@@ -215,35 +215,35 @@ private slots:
     void valuesUnderTheMouse() {
         QFETCH(double, seconds);
         QFETCH(QString, expected);
-        CPreviewWindow* window = open();
-        CPianoRollView* view = window->RollView();
-        QTest::mouseMove(view->viewport(), QPoint(static_cast<int>(std::lround(view->XAtTime(seconds))), 50));
-        QTRY_COMPARE(window->ValuesLabel()->text(), expected);
+        PreviewWindow* window = open();
+        PianoRollView* view = window->rollView();
+        QTest::mouseMove(view->viewport(), QPoint(static_cast<int>(std::lround(view->xAtTime(seconds))), 50));
+        QTRY_COMPARE(window->valuesLabel()->text(), expected);
     }
 
     // A text of two channels: each drawn in its colour over the whole length, both named under the
     // mouse (only the first channel was once shown, cut at its length).
     void everyChannelInItsColour() {
-        CPreviewWindow* window =
+        PreviewWindow* window =
             open("1 L%2\r\n9 @15Q0L%2\r\n\r\n1 V15O5C%48\r\n9 y0,33y2,20y3,0V12O4A%192\r\n"
                  "  ;TOTAL R%48\r\n  ;TOTAL R%192\r\n",
                  false);
-        CPianoRollView* view = window->RollView();
-        QCOMPARE(view->Roll().seconds, 2.0);
+        PianoRollView* view = window->rollView();
+        QCOMPARE(view->roll().seconds, 2.0);
         const QImage image = grab(view);
-        QCOMPARE(Pixel(image, view->XAtTime(0.25), view->YAtPitch(60)), QColor(voxtrope::playback::ChannelNoteColour(0)));
-        QCOMPARE(Pixel(image, view->XAtTime(1.5), view->YAtPitch(57)), QColor(voxtrope::playback::ChannelNoteColour(1)));
-        QTest::mouseMove(view->viewport(), QPoint(static_cast<int>(std::lround(view->XAtTime(0.25))), 50));
-        QTRY_COMPARE(window->ValuesLabel()->text(), QStringLiteral("0.25秒  1小節目  音符 1:O5C V15 9:O4A V12"));
-        QTest::mouseMove(view->viewport(), QPoint(static_cast<int>(std::lround(view->XAtTime(1.5))), 50));
-        QTRY_COMPARE(window->ValuesLabel()->text(), QStringLiteral("1.50秒  1小節目  音符 9:O4A V12"));
+        QCOMPARE(Pixel(image, view->xAtTime(0.25), view->yAtPitch(60)), QColor(voxtrope::playback::ChannelNoteColour(0)));
+        QCOMPARE(Pixel(image, view->xAtTime(1.5), view->yAtPitch(57)), QColor(voxtrope::playback::ChannelNoteColour(1)));
+        QTest::mouseMove(view->viewport(), QPoint(static_cast<int>(std::lround(view->xAtTime(0.25))), 50));
+        QTRY_COMPARE(window->valuesLabel()->text(), QStringLiteral("0.25秒  1小節目  音符 1:O5C V15 9:O4A V12"));
+        QTest::mouseMove(view->viewport(), QPoint(static_cast<int>(std::lround(view->xAtTime(1.5))), 50));
+        QTRY_COMPARE(window->valuesLabel()->text(), QStringLiteral("1.50秒  1小節目  音符 9:O4A V12"));
     }
 
     void notesAloneWithoutAFrameFile() {
-        CPreviewWindow* window = open(kText, false);
-        QVERIFY(window->Document().framePath.empty());
-        QVERIFY(window->RollView()->Roll().frames.empty());
-        QCOMPARE(Pixel(grab(window->RollView()), window->RollView()->XAtTime(0.5), window->RollView()->YAtPitch(57)),
+        PreviewWindow* window = open(kText, false);
+        QVERIFY(window->document().framePath.empty());
+        QVERIFY(window->rollView()->roll().frames.empty());
+        QCOMPARE(Pixel(grab(window->rollView()), window->rollView()->xAtTime(0.5), window->rollView()->yAtPitch(57)),
                  kNoteColour);
     }
 
@@ -262,50 +262,50 @@ private slots:
     void renderingReportsItsProgress() {
         voxtrope::playback::MmlScore score;
         QCOMPARE(voxtrope::playback::ReadMml(LongText(5), score), std::string());
-        CPreviewRender render(nullptr);
-        QSignalSpy progress(&render, &CPreviewRender::Progress);
-        QSignalSpy finished(&render, &CPreviewRender::Finished);
-        render.Start(score, 120, 44100);
+        PreviewRender render(nullptr);
+        QSignalSpy progress(&render, &PreviewRender::progressed);
+        QSignalSpy finished(&render, &PreviewRender::finished);
+        render.start(score, 120, 44100);
         QVERIFY(finished.wait(120000));
         QVERIFY(progress.size() > 10);
         for (qsizetype i = 1; i < progress.size(); ++i) QVERIFY(progress[i][0].toInt() > progress[i - 1][0].toInt());
         QVERIFY(progress.last().at(0).toInt() >= 990);
-        QCOMPARE(render.TakePcm().size(), qsizetype{300 * 44100 * 2});
+        QCOMPARE(render.takePcm().size(), qsizetype{300 * 44100 * 2});
     }
 
     void finishedRenderingHidesTheProgress() {
-        CPreviewWindow* window = open(LongText(1));
-        QVERIFY(window->RenderProgress()->isVisibleTo(window));
-        QTRY_VERIFY_WITH_TIMEOUT(!window->Render()->IsRunning(), 120000);
-        QVERIFY(window->RenderProgress()->isHidden());
-        QVERIFY(window->CancelButton()->isHidden());
+        PreviewWindow* window = open(LongText(1));
+        QVERIFY(window->renderProgress()->isVisibleTo(window));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->rendering()->isRunning(), 120000);
+        QVERIFY(window->renderProgress()->isHidden());
+        QVERIFY(window->cancelButton()->isHidden());
     }
 
     void cancelledRenderingStopsAndHidesTheProgress() {
-        CPreviewWindow* window = open(LongText(5), true, false);
-        QSignalSpy cancelled(window->Render(), &CPreviewRender::Cancelled);
-        QVERIFY(window->Render()->IsRunning());
-        window->CancelButton()->click();
+        PreviewWindow* window = open(LongText(5), true, false);
+        QSignalSpy cancelled(window->rendering(), &PreviewRender::cancelled);
+        QVERIFY(window->rendering()->isRunning());
+        window->cancelButton()->click();
         QVERIFY(cancelled.wait(60000));
-        QVERIFY(!window->Render()->IsRunning());
-        QVERIFY(window->RenderProgress()->isHidden());
-        QVERIFY(!window->PlayButton()->isEnabled());
+        QVERIFY(!window->rendering()->isRunning());
+        QVERIFY(window->renderProgress()->isHidden());
+        QVERIFY(!window->playButton()->isEnabled());
         window->close();
     }
 
     void closingDuringRenderingWaitsForTheWorker() {
-        CPreviewWindow* window = open(LongText(5));
-        QVERIFY(window->Render()->IsRunning());
+        PreviewWindow* window = open(LongText(5));
+        QVERIFY(window->rendering()->isRunning());
         window->close();  // deletes the window, which stops and joins the worker
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void playbackSamplesAndHeardTimeWithoutADevice() {
-        CAudioPlayback playback{QAudioDevice(), nullptr};
-        playback.SetSamples(std::vector<float>(44100 * 3, 0.25f), 44100);
-        QCOMPARE(playback.Seconds(), 3.0);
-        QVERIFY(!playback.Play(1.0));
-        QVERIFY(!playback.IsPlaying());
+        AudioPlayback playback{QAudioDevice(), nullptr};
+        playback.setSamples(std::vector<float>(44100 * 3, 0.25f), 44100);
+        QCOMPARE(playback.seconds(), 3.0);
+        QVERIFY(!playback.play(1.0));
+        QVERIFY(!playback.isPlaying());
     }
 
     // On the default audio output, only where CTest has set up a null one (a private PulseAudio
@@ -317,29 +317,29 @@ private slots:
         voxtrope::test::WriteText(folder->file("song.txt"), kText);
         voxtrope::playback::ScoreDocument document;
         QCOMPARE(voxtrope::playback::LoadScoreDocument(folder->file("song.txt"), "", 120, document), std::string());
-        auto* window = new CPreviewWindow(std::move(document), output);
+        auto* window = new PreviewWindow(std::move(document), output);
         window->show();
-        QTRY_VERIFY_WITH_TIMEOUT(window->PlayButton()->isEnabled(), 60000);
-        QCOMPARE(window->PlayButton()->toolTip(), QStringLiteral("再生 (スペース)"));
-        QTest::keyClick(window->RollView(), Qt::Key_Space);
-        QCOMPARE(window->PlayButton()->text(), QStringLiteral("停止"));
+        QTRY_VERIFY_WITH_TIMEOUT(window->playButton()->isEnabled(), 60000);
+        QCOMPARE(window->playButton()->toolTip(), QStringLiteral("再生 (スペース)"));
+        QTest::keyClick(window->rollView(), Qt::Key_Space);
+        QCOMPARE(window->playButton()->text(), QStringLiteral("停止"));
         // The cursor moves on with the sound, then the sound ends by itself.
-        QTRY_VERIFY_WITH_TIMEOUT(window->RollView()->CursorTime() > 0.5, 15000);
-        const int x = window->RollView()->CursorX();
-        QTRY_VERIFY_WITH_TIMEOUT(window->RollView()->CursorX() > x + 20, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(window->PlayButton()->text(), QStringLiteral("再生"), 15000);
-        QVERIFY(window->RollView()->CursorTime() > 1.5);
+        QTRY_VERIFY_WITH_TIMEOUT(window->rollView()->cursorTime() > 0.5, 15000);
+        const int x = window->rollView()->cursorX();
+        QTRY_VERIFY_WITH_TIMEOUT(window->rollView()->cursorX() > x + 20, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->playButton()->text(), QStringLiteral("再生"), 15000);
+        QVERIFY(window->rollView()->cursorTime() > 1.5);
         // Played again from a click at 1 s, and stopped by the button.
-        QTest::mouseClick(window->RollView()->viewport(), Qt::LeftButton, {},
-                          QPoint(static_cast<int>(std::lround(window->RollView()->XAtTime(1.0))), 40));
-        QTest::mouseClick(window->PlayButton(), Qt::LeftButton);
-        QCOMPARE(window->PlayButton()->text(), QStringLiteral("停止"));
-        QVERIFY(window->RollView()->CursorTime() >= 0.99);
-        QTest::mouseClick(window->PlayButton(), Qt::LeftButton);
-        QCOMPARE(window->PlayButton()->text(), QStringLiteral("再生"));
+        QTest::mouseClick(window->rollView()->viewport(), Qt::LeftButton, {},
+                          QPoint(static_cast<int>(std::lround(window->rollView()->xAtTime(1.0))), 40));
+        QTest::mouseClick(window->playButton(), Qt::LeftButton);
+        QCOMPARE(window->playButton()->text(), QStringLiteral("停止"));
+        QVERIFY(window->rollView()->cursorTime() >= 0.99);
+        QTest::mouseClick(window->playButton(), Qt::LeftButton);
+        QCOMPARE(window->playButton()->text(), QStringLiteral("再生"));
         // Closed while playing: the sound stops with the window.
-        QTest::mouseClick(window->PlayButton(), Qt::LeftButton);
-        QCOMPARE(window->PlayButton()->text(), QStringLiteral("停止"));
+        QTest::mouseClick(window->playButton(), Qt::LeftButton);
+        QCOMPARE(window->playButton()->text(), QStringLiteral("停止"));
         window->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -350,14 +350,14 @@ private slots:
         if (!qEnvironmentVariableIsSet("VOXTROPE_EXPECT_AUDIO")) QSKIP("plays only on the tests' own null output");
         const QAudioDevice output = QMediaDevices::defaultAudioOutput();
         if (output.isNull()) QFAIL("no audio output, though one was set up");
-        CAudioPlayback playback{output, nullptr};
-        playback.SetSamples(std::vector<float>(44100 * 3, 0.1f), 44100);
-        QVERIFY(playback.Play(0.0));
+        AudioPlayback playback{output, nullptr};
+        playback.setSamples(std::vector<float>(44100 * 3, 0.1f), 44100);
+        QVERIFY(playback.play(0.0));
         // The event loop stalled far longer than the sink's buffer lasts, once the sound is going.
-        QTRY_VERIFY_WITH_TIMEOUT(playback.HeardSeconds() > 0.05, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(playback.heardSeconds() > 0.05, 30000);
         QThread::msleep(2000);
-        QTRY_VERIFY_WITH_TIMEOUT(!playback.IsPlaying(), 60000);
-        QVERIFY2(playback.StoppedAt() > 2.5, qPrintable(QString::number(playback.StoppedAt())));
+        QTRY_VERIFY_WITH_TIMEOUT(!playback.isPlaying(), 60000);
+        QVERIFY2(playback.stoppedAt() > 2.5, qPrintable(QString::number(playback.stoppedAt())));
     }
 
     void renderWritesThePngOfTheSameRoll() {
