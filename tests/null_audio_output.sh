@@ -23,6 +23,16 @@ case $1 in
     ;;
   stop)
     pulseaudio --kill 2>/dev/null || true
+    # The server tidies its files in the folder as it ends: wait for it to be gone, and take the
+    # folder away once nothing is added to it any more.
+    for _ in $(seq 100); do
+      pulseaudio --check 2>/dev/null || break
+      sleep 0.1
+    done
+    for _ in $(seq 20); do
+      rm -rf "$folder" 2>/dev/null && exit 0
+      sleep 0.1
+    done
     rm -rf "$folder"
     ;;
 esac
