@@ -17,8 +17,8 @@ std::string Load(const std::string& textPath, const std::string& framePath, int 
     document = ScoreDocument{};
     document.textPath = textPath;
     document.tempo = tempo;
-    std::string message = ReadScoreFile(textPath, tempo, document.score);
-    if (message.empty()) message = CheckScoreLength(document.score, tempo);
+    // The reader refuses a text past the hour at the tempo itself.
+    const std::string message = ReadScoreFile(textPath, tempo, document.score);
     if (!message.empty()) return message;
     std::vector<uint8_t> frames;
     const bool haveFrames = !framePath.empty() && ReadFrameBytes(framePath, frames).empty();

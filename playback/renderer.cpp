@@ -16,9 +16,7 @@ int64_t TickStartSample(int64_t tick, int rate) { return (tick * rate + 30) / 60
 
 int64_t RenderedSamples(const MmlScore& score, int tempo, int rate) {
     int64_t ticks = 0;
-    for (const MmlChannel& channel : score.channels) {
-        ticks = std::max(ticks, static_cast<int64_t>(BuildTimeline(channel, tempo).ticks.size()));
-    }
+    for (const MmlChannel& channel : score.channels) ticks = std::max(ticks, TimelineTicks(channel, tempo));
     return TickStartSample(ticks, rate);
 }
 

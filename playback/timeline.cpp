@@ -1,5 +1,6 @@
 #include "timeline.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "chip_clocks.h"
@@ -60,10 +61,14 @@ const int8_t* SccSineWaveform() {
 
 int64_t PlayerTicks(int64_t ticks, int tempo) { return (ticks * 75 + tempo - 1) / tempo; }
 
+int64_t TimelineTicks(const MmlChannel& channel, int tempo) {
+    return std::max<int64_t>(1, PlayerTicks(channel.totalTicks, tempo));
+}
+
 Timeline BuildTimeline(const MmlChannel& channel, int tempo) {
     Timeline timeline;
     timeline.chip = channel.chip;
-    timeline.ticks.resize(static_cast<size_t>(std::max<int64_t>(1, PlayerTicks(channel.totalTicks, tempo))));
+    timeline.ticks.resize(static_cast<size_t>(TimelineTicks(channel, tempo)));
     Writer out(timeline);
 
     // The instrument before the first note.

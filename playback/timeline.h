@@ -34,4 +34,8 @@ Timeline BuildTimeline(const MmlChannel& channel, int tempo);
 // Player ticks of `ticks` MML ticks at the tempo, rounded up: the song's length.
 int64_t PlayerTicks(int64_t ticks, int tempo);
 
+// The player ticks the channel's timeline lasts: its total, rounded up, and at least one (every
+// event starts before the total, so none lands beyond).
+int64_t TimelineTicks(const MmlChannel& channel, int tempo);
+
 }  // namespace voxtrope::playback
