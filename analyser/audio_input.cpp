@@ -10,8 +10,6 @@
 #include <cmath>
 #include <memory>
 
-#include "analyser_messages.h"
-#include "messages.h"
 #include "offset_removal.h"
 
 namespace voxtrope::analyser {
@@ -24,21 +22,21 @@ struct SndfileCloser {
     void operator()(SNDFILE* file) const { sf_close(file); }
 };
 
-// The converter's open messages for a path that cannot be read as a file at all.
-std::string OpenFailure(const std::string& path) {
+// Why a path cannot be read as a file at all, in the converter's terms; None when it can.
+FileError OpenFailure(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
-        if (errno != ENOENT) return voxtrope::messages::kCannotOpen;
+        if (errno != ENOENT) return FileError::CannotOpen;
         const size_t slash = path.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
         struct stat folderStatus {};
         const bool folderExists = ::stat(folder.c_str(), &folderStatus) == 0 && S_ISDIR(folderStatus.st_mode);
-        return folderExists ? voxtrope::messages::kFileNotFound : voxtrope::messages::kCannotOpen;
+        return folderExists ? FileError::NotFound : FileError::CannotOpen;
     }
     // Only regular files are opened: a FIFO or a device could block or never end.
-    if (!S_ISREG(status.st_mode)) return voxtrope::messages::kCannotOpen;
-    if (::access(path.c_str(), R_OK) != 0) return voxtrope::messages::kCannotOpen;
-    return "";
+    if (!S_ISREG(status.st_mode)) return FileError::CannotOpen;
+    if (::access(path.c_str(), R_OK) != 0) return FileError::CannotOpen;
+    return FileError::None;
 }
 
 // ceil(length × 60 / rate): the number of 1/60 s frames `length` samples cover, without overflow.
@@ -48,18 +46,18 @@ int64_t FramesCovered(int64_t length, int rate) {
 
 // The section's first sample and length at the recording's own rate, or the message that refuses
 // it: outside the recording, reversed, empty, or more than 18000 frames long.
-std::string LocateSection(int64_t frames, int rate, const Section& section, int64_t& first, int64_t& length) {
+AnalysisError LocateSection(int64_t frames, int rate, const Section& section, int64_t& first, int64_t& length) {
     const double duration = static_cast<double>(frames) / rate;
     const double to = section.to < 0 ? duration : section.to;
     if (!std::isfinite(section.from) || !std::isfinite(to) || section.from < 0 || to > duration ||
         section.from >= to) {
-        return messages::kSectionOutside;
+        return AnalysisProblem::SectionOutside;
     }
     first = std::min<int64_t>(frames, std::llround(section.from * rate));
     length = std::min<int64_t>(frames, std::llround(to * rate)) - first;
-    if (length <= 0) return messages::kSectionOutside;
-    if (FramesCovered(length, rate) > kMaxFrames) return messages::kSectionTooLong;
-    return "";
+    if (length <= 0) return AnalysisProblem::SectionOutside;
+    if (FramesCovered(length, rate) > kMaxFrames) return AnalysisProblem::SectionTooLong;
+    return {};
 }
 
 // Appends the mono mix of `frames` interleaved frames; false on a sample that is not finite.
@@ -79,7 +77,7 @@ bool MixToMono(const float* interleaved, int64_t frames, int channels, std::vect
 // Takes the offset out of a checked section, already mono, resamples it to the analysis rate and
 // counts its frames. The offset goes first: the resampler's edges would turn a constant into a
 // rise and a fall that the high-pass lets through.
-std::string Resample(std::vector<float> mono, int rate, Recording& recording) {
+AnalysisError Resample(std::vector<float> mono, int rate, Recording& recording) {
     const auto length = static_cast<int64_t>(mono.size());
     RemoveOffset(mono.data(), length, rate);
     if (rate == kAnalysisRate) {
@@ -93,14 +91,14 @@ std::string Resample(std::vector<float> mono, int rate, Recording& recording) {
         data.data_out = recording.samples.data();
         data.output_frames = static_cast<long>(recording.samples.size());
         data.src_ratio = ratio;
-        if (src_simple(&data, SRC_SINC_MEDIUM_QUALITY, 1) != 0) return messages::kNotAudio;
+        if (src_simple(&data, SRC_SINC_MEDIUM_QUALITY, 1) != 0) return AnalysisProblem::NotAudio;
         // The resampler may give a few samples less than the duration asks (none at all for a
         // single input sample): the recording keeps its length, padded with silence.
         const auto expected = static_cast<long>(std::llround(static_cast<double>(length) * ratio));
         recording.samples.resize(static_cast<size_t>(std::max(data.output_frames_gen, std::max(expected, 1L))));
     }
     recording.frameCount = static_cast<int>(FramesCovered(length, rate));
-    return "";
+    return {};
 }
 
 // Frames read at a time: 16384, fewer when the channels would make a block of more than 1 MiB of
@@ -137,7 +135,7 @@ struct PassResult {
     bool ended = false;
 };
 
-std::string ReadPass(SNDFILE* file, int channels, const Pass& pass, PassResult& result) {
+AnalysisError ReadPass(SNDFILE* file, int channels, const Pass& pass, PassResult& result) {
     const int64_t blockFrames = BlockFrames(channels);
     std::vector<float> block(static_cast<size_t>(blockFrames * channels));
     result = {};
@@ -154,55 +152,54 @@ std::string ReadPass(SNDFILE* file, int channels, const Pass& pass, PassResult& 
         }
         wanted = std::min(wanted, blockFrames);
         const sf_count_t got = sf_readf_float(file, block.data(), wanted);
-        if (sf_error(file) != SF_ERR_NO_ERROR) return voxtrope::messages::kReadError;
+        if (sf_error(file) != SF_ERR_NO_ERROR) return FileError::ReadError;
         if (got <= 0) {
             result.ended = true;
             break;
         }
         if (read >= pass.keepFrom && kept < pass.keepAtMost &&
             !MixToMono(block.data(), got, channels, result.mono)) {
-            return messages::kBadSamples;
+            return AnalysisProblem::BadSamples;
         }
         result.framesRead += got;
     }
-    return "";
+    return {};
 }
 
 // The section of a file whose length libsndfile knows: refused or accepted from the length alone,
 // then reached by seeking, or by reading from the start in a format libsndfile cannot seek in
 // (GSM 6.10, VOX ADPCM).
-std::string ReadKnownLength(SNDFILE* file, const SF_INFO& info, const Section& section, std::vector<float>& mono) {
+AnalysisError ReadKnownLength(SNDFILE* file, const SF_INFO& info, const Section& section, std::vector<float>& mono) {
     int64_t first = 0;
     int64_t length = 0;
-    if (std::string refusal = LocateSection(info.frames, info.samplerate, section, first, length); !refusal.empty()) {
+    if (AnalysisError refusal = LocateSection(info.frames, info.samplerate, section, first, length)) {
         return refusal;
     }
     int64_t skipped = 0;
     if (first > 0 && info.seekable) {
-        if (sf_seek(file, first, SEEK_SET) != first) return voxtrope::messages::kReadError;
+        if (sf_seek(file, first, SEEK_SET) != first) return FileError::ReadError;
     } else {
         skipped = first;
     }
     PassResult result;
-    if (std::string failure = ReadPass(file, info.channels, {skipped, length, skipped + length}, result);
-        !failure.empty()) {
+    if (AnalysisError failure = ReadPass(file, info.channels, {skipped, length, skipped + length}, result)) {
         return failure;
     }
-    if (static_cast<int64_t>(result.mono.size()) != length) return voxtrope::messages::kReadError;
+    if (static_cast<int64_t>(result.mono.size()) != length) return FileError::ReadError;
     mono = std::move(result.mono);
-    return "";
+    return {};
 }
 
 // The section of a stream that does not say its length (a FLAC encoded to a pipe): read from the
 // start, the frames before the section dropped, until the section's end has been passed or, with
 // no end given, until the file ends or the section is known to be over 5 minutes.
-std::string ReadUnknownLength(SNDFILE* file, const SF_INFO& info, const Section& section, std::vector<float>& mono) {
+AnalysisError ReadUnknownLength(SNDFILE* file, const SF_INFO& info, const Section& section, std::vector<float>& mono) {
     const int rate = info.samplerate;
     const bool toEnd = section.to < 0;
     // What LocateSection refuses whatever the length; the rest it decides once the length read is known.
     if (!std::isfinite(section.from) || section.from < 0 ||
         (!toEnd && (!std::isfinite(section.to) || !(section.to > section.from)))) {
-        return messages::kSectionOutside;
+        return AnalysisProblem::SectionOutside;
     }
     const int64_t mostFrames = int64_t{kMaxFrames} / 60 * rate;  // the longest section accepted
     Pass pass;
@@ -218,52 +215,52 @@ std::string ReadUnknownLength(SNDFILE* file, const SF_INFO& info, const Section&
         pass.keepAtMost = std::min(pass.stopAfter - pass.keepFrom, mostFrames + 1);
     }
     PassResult result;
-    if (std::string failure = ReadPass(file, info.channels, pass, result); !failure.empty()) return failure;
-    if (result.ended && result.framesRead == 0) return messages::kEmptyRecording;
+    if (AnalysisError failure = ReadPass(file, info.channels, pass, result)) return failure;
+    if (result.ended && result.framesRead == 0) return AnalysisProblem::EmptyRecording;
     int64_t first = 0;
     int64_t length = 0;
-    if (std::string refusal = LocateSection(result.framesRead, rate, section, first, length); !refusal.empty()) {
+    if (AnalysisError refusal = LocateSection(result.framesRead, rate, section, first, length)) {
         return refusal;
     }
     // An accepted section starts at the first kept frame and is at most 5 minutes long: all kept.
     if (first != pass.keepFrom || length > static_cast<int64_t>(result.mono.size())) {
-        return voxtrope::messages::kReadError;
+        return FileError::ReadError;
     }
     mono = std::move(result.mono);
     mono.resize(static_cast<size_t>(length));
-    return "";
+    return {};
 }
 
 }  // namespace
 
-std::string PrepareRecording(const float* interleaved, int64_t frames, int channels, int rate,
+AnalysisError PrepareRecording(const float* interleaved, int64_t frames, int channels, int rate,
                              const Section& section, Recording& recording) {
     recording = {};
-    if (channels < 1 || frames <= 0) return messages::kEmptyRecording;
-    if (rate < kLowestRate || rate > kHighestRate) return messages::kRateOutOfRange;
+    if (channels < 1 || frames <= 0) return AnalysisProblem::EmptyRecording;
+    if (rate < kLowestRate || rate > kHighestRate) return AnalysisProblem::RateOutOfRange;
     int64_t first = 0;
     int64_t length = 0;
-    if (std::string refusal = LocateSection(frames, rate, section, first, length); !refusal.empty()) return refusal;
+    if (AnalysisError refusal = LocateSection(frames, rate, section, first, length)) return refusal;
     std::vector<float> mono;
     mono.reserve(static_cast<size_t>(length));
-    if (!MixToMono(interleaved + first * channels, length, channels, mono)) return messages::kBadSamples;
+    if (!MixToMono(interleaved + first * channels, length, channels, mono)) return AnalysisProblem::BadSamples;
     return Resample(std::move(mono), rate, recording);
 }
 
-std::string ReadRecording(const std::string& path, const Section& section, Recording& recording) {
+AnalysisError ReadRecording(const std::string& path, const Section& section, Recording& recording) {
     recording = {};
-    if (std::string failure = OpenFailure(path); !failure.empty()) return failure;
+    if (AnalysisError failure = OpenFailure(path)) return failure;
     SF_INFO info{};
     std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
-    if (!file) return messages::kNotAudio;
-    if (info.frames <= 0) return messages::kEmptyRecording;
-    if (info.channels < 1) return messages::kNotAudio;
-    if (info.samplerate < kLowestRate || info.samplerate > kHighestRate) return messages::kRateOutOfRange;
+    if (!file) return AnalysisProblem::NotAudio;
+    if (info.frames <= 0) return AnalysisProblem::EmptyRecording;
+    if (info.channels < 1) return AnalysisProblem::NotAudio;
+    if (info.samplerate < kLowestRate || info.samplerate > kHighestRate) return AnalysisProblem::RateOutOfRange;
     sf_command(file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
     std::vector<float> mono;
-    const std::string failure = info.frames == SF_COUNT_MAX ? ReadUnknownLength(file.get(), info, section, mono)
+    const AnalysisError failure = info.frames == SF_COUNT_MAX ? ReadUnknownLength(file.get(), info, section, mono)
                                                             : ReadKnownLength(file.get(), info, section, mono);
-    if (!failure.empty()) return failure;
+    if (failure) return failure;
     return Resample(std::move(mono), info.samplerate, recording);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis_error.h"
 #include "frame_record.h"
 
 namespace voxtrope::analyser {
@@ -24,13 +25,13 @@ struct Recording {
     int frameCount = 0;          // ceil(section duration × 60), 1-18000
 };
 
-// Reads the section of the recording at `path`. Returns "" or the message that refuses it; the
-// recording is complete only on "".
-std::string ReadRecording(const std::string& path, const Section& section, Recording& recording);
+// Reads the section of the recording at `path`. Returns no error, or why it is refused; the
+// recording is complete only without one.
+AnalysisError ReadRecording(const std::string& path, const Section& section, Recording& recording);
 
 // The same from samples already in memory (interleaved, `channels` per frame, at `rate` Hz): the
 // checks, the mix, the section, the offset and the resampling, without a file.
-std::string PrepareRecording(const float* interleaved, int64_t frames, int channels, int rate,
-                             const Section& section, Recording& recording);
+AnalysisError PrepareRecording(const float* interleaved, int64_t frames, int channels, int rate,
+                               const Section& section, Recording& recording);
 
 }  // namespace voxtrope::analyser

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analyser_messages.h"
 #include "harmonic_meter.h"
 #include "timbre_fit.h"
 
@@ -24,8 +23,8 @@ void CentredWindow(const std::vector<float>& samples, double centre, int length,
 
 }  // namespace
 
-std::string AnalyseRecording(const Recording& recording, const AnalysisOptions& options, const TimbreTable* table,
-                             FrameTrack& track, const Progress& progress) {
+AnalysisError AnalyseRecording(const Recording& recording, const AnalysisOptions& options, const TimbreTable* table,
+                               FrameTrack& track, const Progress& progress) {
     const int frames = recording.frameCount;
     track = {};
     track.f0.assign(frames, 0.0);
@@ -48,7 +47,7 @@ std::string AnalyseRecording(const Recording& recording, const AnalysisOptions& 
     for (int k = 0; k < frames; ++k) {
         CentredWindow(recording.samples, centreOf(k), tracker.windowLength(), window);
         tracker.addFrame(window.data(), !(track.rms[k] > quiet) || loudest <= 0);
-        if (progress && k % 256 == 0 && !progress(0.5 * k / frames)) return messages::kCancelled;
+        if (progress && k % 256 == 0 && !progress(0.5 * k / frames)) return AnalysisProblem::Cancelled;
     }
     track.f0 = tracker.decode();
     track.voicedFrames = static_cast<int>(std::count_if(track.f0.begin(), track.f0.end(), [](double f) { return f > 0; }));
@@ -69,12 +68,12 @@ std::string AnalyseRecording(const Recording& recording, const AnalysisOptions& 
                 meter.measure(window.data(), f0, count, harmonics);
             }
             fitter.addFrame(harmonics, count);
-            if (progress && k % 64 == 0 && !progress(0.5 + 0.5 * k / frames)) return messages::kCancelled;
+            if (progress && k % 64 == 0 && !progress(0.5 + 0.5 * k / frames)) return AnalysisProblem::Cancelled;
         }
         track.words = fitter.decode(options.fixedWord);
     }
     if (progress) progress(1.0);
-    return "";
+    return {};
 }
 
 std::vector<uint8_t> EncodeFrameFile(const FrameTrack& track) {

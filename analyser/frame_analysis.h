@@ -32,9 +32,9 @@ struct FrameTrack {
 using Progress = std::function<bool(double)>;
 
 // Analyses every frame of the recording. `table` is needed only when options.fitTimbre is set.
-// Returns "" or kCancelled.
-std::string AnalyseRecording(const Recording& recording, const AnalysisOptions& options, const TimbreTable* table,
-                             FrameTrack& track, const Progress& progress = {});
+// Returns no error, or Cancelled when `progress` asked to stop.
+AnalysisError AnalyseRecording(const Recording& recording, const AnalysisOptions& options, const TimbreTable* table,
+                               FrameTrack& track, const Progress& progress = {});
 
 // The frame file of a track: per frame the register word (bytes 0-1), round(f0 / 2) (bytes 4-5,
 // 0 when unvoiced) and the loudness (bytes 8-9, proportional to the RMS, the loudest frame

@@ -2,8 +2,6 @@
 
 #include <new>
 
-#include "analyser_messages.h"
-#include "messages.h"
 #include "file_save.h"
 #include "platform_file.h"
 
@@ -28,18 +26,18 @@ FrameFileOutcome Make(const std::string& audio, const std::string& target, const
                       const AnalysisOptions& options, TimbreTableCache& tables, const Progress& progress) {
     FrameFileOutcome outcome;
     if (platform::SameFile(target, audio)) {
-        outcome.message = voxtrope::messages::kOutputIsInput;
+        outcome.error = FileError::OutputIsInput;
         return outcome;
     }
     Recording recording;
-    outcome.message = ReadRecording(audio, section, recording);
-    if (!outcome.message.empty()) return outcome;
+    outcome.error = ReadRecording(audio, section, recording);
+    if (outcome.error) return outcome;
     const TimbreTable* table = options.fitTimbre ? &tables.get() : nullptr;
     FrameTrack track;
-    outcome.message = AnalyseRecording(recording, options, table, track, progress);
-    if (!outcome.message.empty()) return outcome;
+    outcome.error = AnalyseRecording(recording, options, table, track, progress);
+    if (outcome.error) return outcome;
     const std::vector<uint8_t> bytes = EncodeFrameFile(track);
-    outcome.message = SaveFile(bytes.data(), bytes.size(), target);
+    outcome.error = SaveFile(bytes.data(), bytes.size(), target);
     outcome.voicedFrames = track.voicedFrames;
     return outcome;
 }
@@ -51,7 +49,7 @@ FrameFileOutcome MakeFrameFile(const std::string& audio, const std::string& targ
     try {
         return Make(audio, target, section, options, tables, progress);
     } catch (const std::bad_alloc&) {
-        return {voxtrope::messages::kNoMemory, 0};
+        return {AnalysisProblem::NoMemory, 0};
     }
 }
 

@@ -26,13 +26,13 @@ private:
 std::string FrameFilePath(const std::string& audio);
 
 struct FrameFileOutcome {
-    std::string message;   // "" when the frame file was written
+    AnalysisError error;   // none when the frame file was written
     int voicedFrames = 0;  // 0 with a written file: it holds only rests
 };
 
 // Reads the section of `audio`, analyses it and saves the frame file at `target` (an older file
 // there keeps its bytes on any failure). Refuses a target that is the recording itself, however
-// its name leads there; says メモリを確保できませんでした when memory runs out on the way.
+// its name leads there (OutputIsInput); NoMemory when memory runs out on the way.
 FrameFileOutcome MakeFrameFile(const std::string& audio, const std::string& target, const Section& section,
                                const AnalysisOptions& options, TimbreTableCache& tables,
                                const Progress& progress = {});

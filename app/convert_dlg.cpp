@@ -1,6 +1,5 @@
 #include "convert_dlg.h"
 
-#include "analyser_messages.h"
 #include "output_path.h"
 #include "preview_window.h"
 #include "recording_analysis.h"
@@ -27,6 +26,7 @@
 #include <QUrl>
 
 #include "dialog_template.h"
+#include "error_texts.h"
 #include "messages.h"
 
 using namespace voxtrope::app;
@@ -93,7 +93,7 @@ CConvertDlg::CConvertDlg(voxtrope::RememberedSettings& remembered, voxtrope::Wor
     // A dropped recording becomes a frame file; its name then fills the path.
     connect(m_recordingAnalysis, &RecordingAnalysis::finished, this, [this](const QString& frameFile, int voiced) {
         m_editPath->setText(frameFile);
-        if (voiced == 0) ShowMessage(voxtrope::analyser::messages::kNoVoicedFrame, BoxStyle::Plain);
+        if (voiced == 0) ShowMessage(voxtrope::texts::kNoVoicedFrame, BoxStyle::Plain);
     });
     connect(m_recordingAnalysis, &RecordingAnalysis::failed, this,
             [this](const QString& message) { ShowMessage(message.toStdString(), BoxStyle::Plain); });
@@ -275,9 +275,9 @@ void CConvertDlg::OnConvert() {
 void CConvertDlg::OnPreview() {
     if (m_convertedText.empty()) return;
     voxtrope::playback::ScoreDocument document;
-    const std::string message = voxtrope::playback::LoadScoreDocument(m_convertedText, m_convertedFrames, m_convertedTempo, document);
-    if (!message.empty()) {
-        ShowMessage(message, BoxStyle::Plain);
+    if (const voxtrope::playback::PlaybackError error =
+            voxtrope::playback::LoadScoreDocument(m_convertedText, m_convertedFrames, m_convertedTempo, document)) {
+        ShowMessage(voxtrope::texts::ErrorText(error), BoxStyle::Plain);
         return;
     }
     auto* window = new ::PreviewWindow(std::move(document), QMediaDevices::defaultAudioOutput(), this);

@@ -2,8 +2,8 @@
 
 #include <QProgressDialog>
 
-#include "analyser_messages.h"
 #include "convert_dlg.h"
+#include "error_texts.h"
 #include "window_texts.h"
 
 RecordingAnalysis::RecordingAnalysis(voxtrope::analyser::TimbreTableCache& tables, QWidget* window)
@@ -32,21 +32,22 @@ void RecordingAnalysis::start(const QString& audioPath) {
         const voxtrope::analyser::FrameFileOutcome outcome = voxtrope::analyser::MakeFrameFile(
             audio, target, {}, voxtrope::analyser::AnalysisOptions{}, tables, progress);
         const QString frameFile = QString::fromStdString(target);
-        const QString message = QString::fromStdString(outcome.message);
+        const voxtrope::analyser::AnalysisError error = outcome.error;
         const int voiced = outcome.voicedFrames;
-        return [this, frameFile, message, voiced] { done(frameFile, message, voiced); };
+        return [this, frameFile, error, voiced] { done(frameFile, error, voiced); };
     });
 }
 
-void RecordingAnalysis::done(const QString& frameFile, const QString& message, int voicedFrames) {
+void RecordingAnalysis::done(const QString& frameFile, const voxtrope::analyser::AnalysisError& error,
+                             int voicedFrames) {
     const bool stoppedByUser = job_->wasCancelled();
     delete progress_;
     progress_ = nullptr;
-    if (message.isEmpty()) {
+    if (!error) {
         emit finished(frameFile, voicedFrames);
-    } else if (stoppedByUser && message == QString::fromUtf8(voxtrope::analyser::messages::kCancelled)) {
+    } else if (stoppedByUser && error.problem == voxtrope::analyser::AnalysisProblem::Cancelled) {
         emit cancelled();
     } else {
-        emit failed(message);
+        emit failed(QString::fromStdString(voxtrope::texts::ErrorText(error)));
     }
 }

@@ -33,7 +33,7 @@ signals:
     void cancelled();
 
 private:
-    void done(const QString& frameFile, const QString& message, int voicedFrames);
+    void done(const QString& frameFile, const voxtrope::analyser::AnalysisError& error, int voicedFrames);
 
     voxtrope::analyser::TimbreTableCache& tables_;
     QWidget* window_;

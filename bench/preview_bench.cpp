@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         voxtrope::playback::ScoreDocument document;
-        if (!voxtrope::playback::LoadScoreDocument(folder.file("song.txt"), folder.file("song.bin"), 120, document).empty()) return 1;
+        if (voxtrope::playback::LoadScoreDocument(folder.file("song.txt"), folder.file("song.bin"), 120, document)) return 1;
         auto* window = new PreviewWindow(std::move(document), QAudioDevice());
         window->resize(1280, 720);
         ShowExposed(window);

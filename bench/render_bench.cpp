@@ -28,12 +28,12 @@ int main() {
             return 1;
         }
         playback::MmlScore score;
-        if (!playback::ReadMml(test::ReadText(folder.file("song.txt")), score).empty()) return 1;
+        if (playback::ReadMml(test::ReadText(folder.file("song.txt")), score)) return 1;
         auto start = std::chrono::steady_clock::now();
         const std::vector<float> samples = playback::RenderScore(score, 120, 44100);
         const double render = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         start = std::chrono::steady_clock::now();
-        std::string error;
+        playback::PlaybackError error;
         const std::vector<uint8_t> vgm = playback::EncodeVgm(score, 120, error);
         const double encode = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double seconds = static_cast<double>(samples.size()) / 44100;

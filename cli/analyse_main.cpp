@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser_messages.h"
+#include "error_texts.h"
 #include "command_line.h"
 #include "frame_file_job.h"
 #include "platform_file.h"
@@ -146,9 +146,7 @@ int main(int argc, char** argv) {
             return platform::SameFile(entry.frameFile, target);
         });
         if (earlier != written.end()) {
-            report.failed(audio, analyser::messages::kOutputOfEarlierBefore + target +
-                                     analyser::messages::kOutputOfEarlierMiddle + earlier->audio +
-                                     analyser::messages::kOutputOfEarlierAfter);
+            report.failed(audio, texts::OutputOfEarlierText(target, earlier->audio));
             continue;
         }
         analyser::Progress progress;
@@ -161,13 +159,13 @@ int main(int argc, char** argv) {
         const analyser::FrameFileOutcome outcome =
             analyser::MakeFrameFile(audio, target, section, options, tables, progress);
         if (showProgress) std::fprintf(stderr, "\r\033[K");
-        if (!outcome.message.empty()) {
-            report.failed(audio, outcome.message);
+        if (outcome.error) {
+            report.failed(audio, texts::ErrorText(outcome.error));
             continue;
         }
         written.push_back({audio, target});
         report.finished(audio);
-        if (outcome.voicedFrames == 0) report.note(audio, analyser::messages::kNoVoicedFrame);
+        if (outcome.voicedFrames == 0) report.note(audio, texts::kNoVoicedFrame);
     }
     return report.exitStatus();
 }

@@ -33,17 +33,17 @@ ImageDrawing::ImageDrawing() {
 
 ImageDrawing::~ImageDrawing() = default;
 
-std::string PngFromSvg(const std::string& svg, std::vector<uint8_t>& png) {
+playback::PlaybackError PngFromSvg(const std::string& svg, std::vector<uint8_t>& png) {
     QSvgRenderer renderer(QByteArray::fromRawData(svg.data(), static_cast<qsizetype>(svg.size())));
-    if (!renderer.isValid()) return kPictureNotMade;
+    if (!renderer.isValid()) return playback::PlaybackProblem::PictureNotMade;
     const QSize size = renderer.defaultSize();
-    if (size.isEmpty()) return kPictureNotMade;
+    if (size.isEmpty()) return playback::PlaybackProblem::PictureNotMade;
     if (size.width() > kLargestPictureSide || size.height() > kLargestPictureSide ||
         static_cast<int64_t>(size.width()) * size.height() > kLargestPicturePixels) {
-        return kPictureTooLarge;
+        return playback::PlaybackProblem::PictureTooLarge;
     }
     QImage image(size, QImage::Format_RGB32);
-    if (image.isNull()) return kPictureTooLarge;  // the memory for it could not be had
+    if (image.isNull()) return playback::PlaybackProblem::PictureTooLarge;  // the memory for it could not be had
     image.fill(Qt::white);
     {
         QPainter painter(&image);
@@ -52,7 +52,7 @@ std::string PngFromSvg(const std::string& svg, std::vector<uint8_t>& png) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return kPictureNotMade;
+    if (!image.save(&buffer, "PNG")) return playback::PlaybackProblem::PictureNotMade;
     png.assign(bytes.begin(), bytes.end());
     return {};
 }

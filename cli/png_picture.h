@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace voxtrope::cli {
+#include "playback_error.h"
 
-inline constexpr char kPictureTooLarge[] = "画像が大き過ぎます";
-inline constexpr char kPictureNotMade[] = "画像を作れませんでした";
+namespace voxtrope::cli {
 
 // The Qt GUI layer on the offscreen platform (the program shows no window), with Qt's own notes
 // kept off stderr, which holds only the program's report. Keep it alive while PngFromSvg runs.
@@ -24,10 +23,10 @@ private:
     std::unique_ptr<Application> application_;
 };
 
-// Draws `svg` into `png`. Returns "" or one of the messages above. Pictures wider or higher than
+// Draws `svg` into `png`. Returns no error, PictureNotMade or PictureTooLarge. Pictures wider or higher than
 // kLargestPictureSide pixels, or of more than kLargestPicturePixels, are refused (a hand-made text
 // could ask for hours of music): the SVG of them is still written.
-std::string PngFromSvg(const std::string& svg, std::vector<uint8_t>& png);
+playback::PlaybackError PngFromSvg(const std::string& svg, std::vector<uint8_t>& png);
 
 inline constexpr int kLargestPictureSide = 200000;  // pixels; 5 minutes of music is about 30,000 wide
 // 256 MiB of image; 5 minutes over the whole keyboard (108 rows) is about 30 million pixels.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "error_texts.h"
 #include "messages.h"
 #include "png_picture.h"
 #include "render_job.h"
@@ -56,11 +57,11 @@ int main(int argc, char** argv) {
             report.failed(file, messages::kTempoRange);
             continue;
         }
-        const std::string message = playback::RenderTextFiles(file, tempo, {rate, vgm, plot, png}, cli::PngFromSvg);
-        if (message.empty()) {
-            report.finished(file);
+        if (const playback::PlaybackError error =
+                playback::RenderTextFiles(file, tempo, {rate, vgm, plot, png}, cli::PngFromSvg)) {
+            report.failed(file, texts::ErrorText(error));
         } else {
-            report.failed(file, message);
+            report.finished(file);
         }
     }
     return report.exitStatus();

@@ -52,9 +52,13 @@ ConversionResult RunConversion(const ConversionSettings& settings, RememberedSet
     }
 
     AnalyseFrames(records, frameCount, maximum, run, workspace.tables);
-    WriteMml(run, records, frameCount, workspace.tables.cells, workspace.output);
+    MmlWriter::write(run, records, frameCount, workspace.tables.cells, workspace.output);
 
-    return SaveFile(workspace.output.bytes, workspace.output.cursor, MakeOutputPath(run.inputPath));
+    return SaveTextFile(workspace.output.bytes, workspace.output.cursor, MakeOutputPath(run.inputPath));
+}
+
+std::string SaveTextFile(const void* bytes, size_t count, const std::string& path) {
+    return std::string(ErrorText(SaveFile(bytes, count, path)));
 }
 
 }  // namespace voxtrope

@@ -2,6 +2,7 @@
 // working memory it uses.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "channel_cells.h"
@@ -27,5 +28,11 @@ struct Workspace {
 // the loader leaves the pool empty.
 ConversionResult RunConversion(const ConversionSettings& settings, RememberedSettings& remembered,
                                Workspace& workspace);
+
+// The run's save: makes the file at `path` hold exactly the `count` bytes, the safe way
+// (core/file_save.h). Returns "", "ファイルを作成できませんでした" when the file cannot be created
+// (nothing is written) or "ファイルを書き込めませんでした" when writing fails (an existing file keeps its
+// bytes).
+std::string SaveTextFile(const void* bytes, size_t count, const std::string& path);
 
 }  // namespace voxtrope

@@ -19,8 +19,8 @@ size_t ChannelLetterOffset(SoundSource source) { return mml::kChannelLetters.fin
 
 }  // namespace
 
-void WriteMml(const ConversionSettings& settings, const uint8_t* records, int32_t frameCount, const CellTable& cells,
-              OutputBuffer& out) {
+void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records, int32_t frameCount,
+                      const CellTable& cells, OutputBuffer& out) {
     assert(frameCount >= 1 && frameCount <= kMaxFrames);
     const TempoTiming timing = TempoTiming::derive(settings.tempo, settings.measuredTempo, settings.frameUnit);
     const int channels = std::clamp(settings.channelCount, 1, CellTable::kCells);

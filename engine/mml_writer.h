@@ -10,10 +10,14 @@
 
 namespace voxtrope {
 
-// Writes the whole text into `out` from its first byte; the cursor then marks its end.
-// `records` are the analysed records of `frameCount` frames (1-18000); cells of frames past the end
-// must be zero.
-void WriteMml(const ConversionSettings& settings, const uint8_t* records, int32_t frameCount, const CellTable& cells,
-              OutputBuffer& out);
+// The converter's writer (the playback side reads the same text with ReadMml, mml_reader.h).
+class MmlWriter {
+public:
+    // Writes the whole text into `out` from its first byte; the cursor then marks its end.
+    // `records` are the analysed records of `frameCount` frames (1-18000); cells of frames past
+    // the end must be zero.
+    static void write(const ConversionSettings& settings, const uint8_t* records, int32_t frameCount,
+                      const CellTable& cells, OutputBuffer& out);
+};
 
 }  // namespace voxtrope

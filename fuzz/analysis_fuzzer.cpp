@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t frames = static_cast<int64_t>(samples.size()) / channels;
 
     Recording recording;
-    if (!PrepareRecording(samples.data(), frames, channels, rate, section, recording).empty()) {
+    if (PrepareRecording(samples.data(), frames, channels, rate, section, recording)) {
         Require(recording.frameCount == 0);
         return 0;
     }
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (float x : recording.samples) Require(std::isfinite(x));
 
     FrameTrack track;
-    Require(AnalyseRecording(recording, options, &table, track).empty());
+    Require(!AnalyseRecording(recording, options, &table, track));
     Require(static_cast<int>(track.f0.size()) == recording.frameCount);
     Require(track.words.size() == track.f0.size() && track.rms.size() == track.f0.size());
     int voiced = 0;

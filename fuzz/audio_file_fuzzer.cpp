@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(std::fclose(file) == 0);
 
     Recording recording;
-    const std::string message = ReadRecording(path, {}, recording);
-    if (message.empty()) {
+    if (!ReadRecording(path, {}, recording)) {
         Require(recording.frameCount >= 1 && recording.frameCount <= voxtrope::kMaxFrames);
         Require(!recording.samples.empty());
         for (float x : recording.samples) Require(std::isfinite(x));

@@ -1,11 +1,12 @@
-// Fuzz harness: arbitrary text through the MML reader. A text is refused with a message that names
-// its line, or read into channels whose events follow each other without gaps and add up to their
+// Fuzz harness: arbitrary text through the MML reader. A text is refused with an error that names
+// its line (and a column within it), and whose words the text table has, or read into channels whose events follow each other without gaps and add up to their
 // totals; read with a length limit, it is the same score or refused as too long. A text read and
 // short enough is then drawn as a piano roll over the input's own bytes taken as frame records:
 // each channel keeps its notes in order, the rests lie between the notes, and the SVG is whole.
 #include <string>
 #include <vector>
 
+#include "error_texts.h"
 #include "fuzz_input.h"
 #include "mml_reader.h"
 #include "piano_roll.h"
@@ -18,9 +19,10 @@ using namespace voxtrope::playback;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     MmlScore score;
-    const std::string message = ReadMml(text, score);
-    if (!message.empty()) {
-        Require(message.rfind("line ", 0) == 0);
+    const MmlError error = ReadMml(text, score);
+    if (error) {
+        Require(error.line >= 1 && error.column >= 0 && error.fault <= kLastMmlFault);
+        Require(voxtrope::texts::ErrorText(error).rfind("line ", 0) == 0);
         return 0;
     }
     Require(!score.channels.empty());
@@ -37,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const int tempo = 75 + data[0] % 246;
     MmlScore limited;
-    bool tooLong = false;
-    const std::string limitedMessage = ReadMml(text, limited, LongestScoreTicks(tempo), tooLong);
-    Require(tooLong == !CheckScoreLength(score, tempo).empty());
-    Require(tooLong ? limitedMessage.rfind("line ", 0) == 0 && limited.channels.empty()
-                    : limitedMessage.empty() && limited.channels.size() == score.channels.size());
+    const MmlError limitedError = ReadMml(text, limited, LongestScoreTicks(tempo));
+    const bool tooLong = limitedError.fault == MmlFault::ChannelTooLong;
+    Require(tooLong == static_cast<bool>(CheckScoreLength(score, tempo)));
+    Require(tooLong ? limited.channels.empty()
+                    : !limitedError && limited.channels.size() == score.channels.size());
     if (tooLong) return 0;
     if (ScoreSeconds(score, tempo) > 120) return 0;  // keeps each run short; the drawing is the same
     const std::vector<uint8_t> frames(data, data + size);

@@ -1,6 +1,5 @@
 #include "mml_reader.h"
 
-#include <cstdio>
 #include <limits>
 #include <string_view>
 
@@ -9,9 +8,9 @@
 namespace voxtrope::playback {
 namespace {
 
-// The character at the start of `rest` as an error quotes it: a whole UTF-8 character as it
-// stands, a control character or a byte that begins no valid character as \xNN.
-std::string QuotedCharacter(std::string_view rest) {
+// The character at the start of `rest`, as an error names it: a whole UTF-8 character, or no
+// bytes and the lead byte alone for a control character or a byte that begins no valid character.
+void TakeCharacter(std::string_view rest, MmlError& error) {
     const auto lead = static_cast<unsigned char>(rest[0]);
     size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
     if (length > rest.size() || (lead >= 0xC0 && lead < 0xC2) || lead > 0xF4) length = 0;
@@ -26,12 +25,10 @@ std::string QuotedCharacter(std::string_view rest) {
     for (size_t i = 1; i < length; ++i) {
         if ((static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80) length = 0;
     }
-    if (length == 0 || lead < 0x20 || lead == 0x7F) {
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\x%02X", lead);
-        return escaped;
-    }
-    return std::string(rest.substr(0, length));
+    if (lead < 0x20 || lead == 0x7F) length = 0;
+    error.characterBytes = static_cast<uint8_t>(length);
+    error.character[0] = rest[0];
+    for (size_t i = 1; i < length; ++i) error.character[i] = rest[i];
 }
 
 // One line at a time, with the position of every error.
@@ -52,27 +49,33 @@ public:
         return true;
     }
     // A decimal number with an optional "-", within [low, high].
-    bool number(int64_t low, int64_t high, int64_t& value, std::string& error) {
+    bool number(int64_t low, int64_t high, int64_t& value, MmlError& error) {
         const size_t start = at_;
         const bool negative = take('-');
-        if (peek() < '0' || peek() > '9') return fail(start, "a number is expected", error);
+        if (peek() < '0' || peek() > '9') return fail(start, MmlFault::NumberExpected, error);
         int64_t magnitude = 0;
         while (peek() >= '0' && peek() <= '9') {
-            if (magnitude > 1'000'000'000) return fail(start, "the number is too long", error);
+            if (magnitude > 1'000'000'000) return fail(start, MmlFault::NumberTooLong, error);
             magnitude = magnitude * 10 + (line_[at_++] - '0');
         }
         value = negative ? -magnitude : magnitude;
         if (value < low || value > high) {
-            return fail(start, "the number " + std::to_string(value) + " is outside " + std::to_string(low) + "-" +
-                                   std::to_string(high), error);
+            fail(start, MmlFault::NumberOutside, error);
+            error.value = value;
+            error.low = low;
+            error.high = high;
+            return false;
         }
         return true;
     }
-    bool fail(size_t column, const std::string& what, std::string& error) const {
-        error = "line " + std::to_string(number_) + ", column " + std::to_string(column + 1) + ": " + what;
+    bool fail(size_t column, MmlFault fault, MmlError& error) const {
+        error = {};
+        error.fault = fault;
+        error.line = number_;
+        error.column = static_cast<int32_t>(column + 1);
         return false;
     }
-    bool failHere(const std::string& what, std::string& error) const { return fail(at_, what, error); }
+    bool failHere(MmlFault fault, MmlError& error) const { return fail(at_, fault, error); }
     size_t at() const { return at_; }
     std::string_view rest() const { return line_.substr(at_); }
 
@@ -92,42 +95,53 @@ struct ChannelState {
     int64_t position = 0;
 };
 
+// A fault of a whole line.
+MmlError LineFault(size_t number, MmlFault fault, char letter = 0) {
+    MmlError error;
+    error.fault = fault;
+    error.line = static_cast<int32_t>(number);
+    error.letter = letter;
+    return error;
+}
+
 // A channel that runs past the longest allowed: the reading stops before it holds more.
-bool TooLong(bool& tooLong) {
-    tooLong = true;
+bool TooLong(int number, char letter, int64_t longestTicks, MmlError& error) {
+    error = LineFault(static_cast<size_t>(number), MmlFault::ChannelTooLong, letter);
+    error.high = longestTicks;
     return false;
 }
 
-bool ReadHeader(std::string_view line, int number, MmlChannel& channel, std::string& error) {
+bool ReadHeader(std::string_view line, int number, MmlChannel& channel, MmlError& error) {
     Parser p(line, number);
     channel.letter = p.peek();
-    if (!mml::SourceOfLetter(channel.letter, channel.chip)) return p.failHere("a channel letter is expected", error);
+    if (!mml::SourceOfLetter(channel.letter, channel.chip)) return p.failHere(MmlFault::ChannelLetterExpected, error);
     p.take(channel.letter);
     if (!p.takeText(mml::HeaderString(channel.chip))) {
-        return p.failHere("the header of this channel's chip is expected: '" + std::string(mml::HeaderString(channel.chip)) +
-                              "'", error);
+        p.failHere(MmlFault::HeaderExpected, error);
+        error.chip = channel.chip;
+        return false;
     }
     int64_t length = 0;
-    if (!p.take('%')) return p.failHere("'%' is expected", error);
+    if (!p.take('%')) return p.failHere(MmlFault::PercentExpected, error);
     if (!p.number(1, 1'000'000, length, error)) return false;
-    if (!p.done()) return p.failHere("the line should end here", error);
+    if (!p.done()) return p.failHere(MmlFault::LineShouldEnd, error);
     channel.defaultLength = static_cast<int32_t>(length);
     return true;
 }
 
 bool ReadBody(std::string_view line, int number, int64_t longestTicks, MmlChannel& channel, ChannelState& state,
-              std::string& error, bool& tooLong) {
+              MmlError& error) {
     Parser p(line, number);
     p.take(channel.letter);
-    if (!p.take(' ')) return p.failHere("a space is expected after the channel letter", error);
+    if (!p.take(' ')) return p.failHere(MmlFault::SpaceExpected, error);
     while (!p.done()) {
         const size_t column = p.at();
         int64_t value = 0;
         const char c = p.peek();
         if (p.take('y')) {
             int index = p.take('0') ? 0 : p.take('2') ? 1 : p.take('3') ? 2 : -1;
-            if (index < 0) return p.failHere("register 0, 2 or 3 is expected", error);
-            if (!p.take(',')) return p.failHere("',' is expected", error);
+            if (index < 0) return p.failHere(MmlFault::RegisterExpected, error);
+            if (!p.take(',')) return p.failHere(MmlFault::CommaExpected, error);
             constexpr int64_t kLow[] = {32, 0, 0}, kHigh[] = {47, 63, 31};
             if (!p.number(kLow[index], kHigh[index], value, error)) return false;
             state.registers[index] = static_cast<uint8_t>(value);
@@ -140,19 +154,19 @@ bool ReadBody(std::string_view line, int number, int64_t longestTicks, MmlChanne
             state.detune = static_cast<int32_t>(value);
         } else if (p.take('O')) {
             if (!p.number(0, 8, value, error)) return false;
-            if (p.at() - column != 2) return p.fail(column, "the octave is one digit", error);
+            if (p.at() - column != 2) return p.fail(column, MmlFault::OctaveOneDigit, error);
             state.octave = static_cast<int>(value);
         } else if (p.take('R')) {
-            if (!p.take('%')) return p.failHere("a rest has its length: '%' is expected", error);
+            if (!p.take('%')) return p.failHere(MmlFault::RestLengthExpected, error);
             if (!p.number(1, 1'000'000, value, error)) return false;
             MmlEvent rest;
             rest.start = state.position;
             rest.ticks = static_cast<int32_t>(value);
             rest.rest = true;
             state.position += value;
-            if (state.position > longestTicks) return TooLong(tooLong);
+            if (state.position > longestTicks) return TooLong(number, channel.letter, longestTicks, error);
             channel.events.push_back(rest);
-            if (state.detunePending) return p.fail(column, "a detune applies to a note, not a rest", error);
+            if (state.detunePending) return p.fail(column, MmlFault::DetuneOnRest, error);
         } else if (c >= 'A' && c <= 'G') {
             int pitchClass = -1;
             for (int k = 11; k >= 0; --k) {
@@ -161,9 +175,9 @@ bool ReadBody(std::string_view line, int number, int64_t longestTicks, MmlChanne
                     break;
                 }
             }
-            if (pitchClass < 0) return p.failHere("unknown note", error);
-            if (state.octave < 0) return p.fail(column, "a note before any octave", error);
-            if (state.volume < 0) return p.fail(column, "a note before any volume", error);
+            if (pitchClass < 0) return p.failHere(MmlFault::UnknownNote, error);
+            if (state.octave < 0) return p.fail(column, MmlFault::NoteBeforeOctave, error);
+            if (state.volume < 0) return p.fail(column, MmlFault::NoteBeforeVolume, error);
             MmlEvent note;
             note.start = state.position;
             note.ticks = channel.defaultLength;
@@ -178,26 +192,22 @@ bool ReadBody(std::string_view line, int number, int64_t longestTicks, MmlChanne
             std::copy(state.registers, state.registers + 3, note.registers);
             state.detunePending = false;
             state.position += note.ticks;
-            if (state.position > longestTicks) return TooLong(tooLong);
+            if (state.position > longestTicks) return TooLong(number, channel.letter, longestTicks, error);
             channel.events.push_back(note);
         } else {
-            return p.failHere("unknown command '" + QuotedCharacter(p.rest()) + "'", error);
+            p.failHere(MmlFault::UnknownCommand, error);
+            TakeCharacter(p.rest(), error);
+            return false;
         }
     }
-    if (state.detunePending) return p.failHere("a detune without its note", error);
+    if (state.detunePending) return p.failHere(MmlFault::DetuneWithoutNote, error);
     return true;
 }
 
 }  // namespace
 
-std::string ReadMml(std::string_view text, MmlScore& score) {
-    bool tooLong = false;
-    return ReadMml(text, score, kUnlimitedTicks, tooLong);
-}
-
-std::string ReadMml(std::string_view text, MmlScore& score, int64_t longestTicks, bool& tooLong) {
+MmlError ReadMml(std::string_view text, MmlScore& score, int64_t longestTicks) {
     score = {};
-    tooLong = false;
     // A byte order mark, as some editors save UTF-8, is no part of the text.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     // Lines: CR LF or LF; the text ends with a line end. Each is read where it stands in the text.
@@ -205,32 +215,30 @@ std::string ReadMml(std::string_view text, MmlScore& score, int64_t longestTicks
     size_t from = 0;
     while (from < text.size()) {
         const size_t end = text.find('\n', from);
-        if (end == std::string_view::npos) {
-            return "line " + std::to_string(lines.size() + 1) + ": the text ends without a line end";
-        }
+        if (end == std::string_view::npos) return LineFault(lines.size() + 1, MmlFault::NoLineEnd);
         std::string_view line = text.substr(from, end - from);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.find('\r') != std::string_view::npos || line.find('\0') != std::string_view::npos) {
-            return "line " + std::to_string(lines.size() + 1) + ": a stray control character";
+            return LineFault(lines.size() + 1, MmlFault::StrayControl);
         }
         lines.push_back(line);
         from = end + 1;
     }
-    if (lines.empty()) return "line 1: the text is empty";
+    if (lines.empty()) return LineFault(1, MmlFault::EmptyText);
 
-    std::string error;
+    MmlError error;
     size_t at = 0;
     while (at < lines.size() && !lines[at].empty()) {
         MmlChannel channel;
         if (!ReadHeader(lines[at], static_cast<int>(at + 1), channel, error)) return error;
         for (const MmlChannel& other : score.channels) {
-            if (other.letter == channel.letter) return "line " + std::to_string(at + 1) + ": a second header for channel " + channel.letter;
+            if (other.letter == channel.letter) return LineFault(at + 1, MmlFault::SecondHeader, channel.letter);
         }
         score.channels.push_back(channel);
         ++at;
     }
-    if (score.channels.empty()) return "line 1: a header line is expected";
-    if (at == lines.size()) return "line " + std::to_string(at + 1) + ": an empty line is expected after the headers";
+    if (score.channels.empty()) return LineFault(1, MmlFault::HeaderLineExpected);
+    if (at == lines.size()) return LineFault(at + 1, MmlFault::EmptyLineExpected);
     ++at;  // the empty line
 
     std::vector<ChannelState> states(score.channels.size());
@@ -239,48 +247,44 @@ std::string ReadMml(std::string_view text, MmlScore& score, int64_t longestTicks
         const std::string_view line = lines[at];
         const int number = static_cast<int>(at + 1);
         if (line.substr(0, mml::kTotalLine.size()) == mml::kTotalLine) {
-            if (trailer >= score.channels.size()) return "line " + std::to_string(number) + ": more totals than channels";
+            if (trailer >= score.channels.size()) return LineFault(at + 1, MmlFault::MoreTotals);
             Parser p(line, number);
             p.takeText(mml::kTotalLine);
             int64_t total = 0;
             if (!p.take('%')) {
-                p.failHere("'%' is expected", error);
+                p.failHere(MmlFault::PercentExpected, error);
                 return error;
             }
             if (!p.number(0, std::numeric_limits<int32_t>::max(), total, error)) return error;
             if (!p.done()) {
-                p.failHere("the line should end here", error);
+                p.failHere(MmlFault::LineShouldEnd, error);
                 return error;
             }
             MmlChannel& channel = score.channels[trailer];
             channel.totalTicks = total;
             if (states[trailer].position != total) {
-                return "line " + std::to_string(number) + ": channel " + channel.letter + " adds up to " +
-                       std::to_string(states[trailer].position) + " ticks, not its total " + std::to_string(total);
+                error = LineFault(at + 1, MmlFault::TotalMismatch, channel.letter);
+                error.value = states[trailer].position;
+                error.high = total;
+                return error;
             }
             ++trailer;
             continue;
         }
-        if (trailer > 0) return "line " + std::to_string(number) + ": only totals may follow a total";
+        if (trailer > 0) return LineFault(at + 1, MmlFault::OnlyTotals);
         size_t index = 0;
         while (index < score.channels.size() && (line.empty() || score.channels[index].letter != line[0])) ++index;
         if (index == score.channels.size()) {
-            Parser(line, number).failHere("a body line of a declared channel is expected", error);
+            Parser(line, number).failHere(MmlFault::BodyLineExpected, error);
             return error;
         }
-        if (!ReadBody(line, number, longestTicks, score.channels[index], states[index], error, tooLong)) {
-            if (tooLong) {
-                score = {};
-                return "line " + std::to_string(number) + ": channel " + std::string(1, line[0]) +
-                       " lasts longer than " + std::to_string(longestTicks) + " ticks";
-            }
+        if (!ReadBody(line, number, longestTicks, score.channels[index], states[index], error)) {
+            if (error.fault == MmlFault::ChannelTooLong) score = {};
             return error;
         }
     }
-    if (trailer != score.channels.size()) {
-        return "line " + std::to_string(lines.size()) + ": the total of every channel is expected at the end";
-    }
-    return "";
+    if (trailer != score.channels.size()) return LineFault(lines.size(), MmlFault::TotalsExpected);
+    return {};
 }
 
 }  // namespace voxtrope::playback

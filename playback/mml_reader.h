@@ -1,15 +1,15 @@
 // Reading back the MML text the converter writes, strictly: header lines ("9 @15Q0L%2"), an empty
 // line, body lines of register, volume, detune, octave, note and rest commands, and one
 // ";TOTAL R%n" line per channel, with CR LF or LF line ends. Anything else is an error that names
-// its line and column, and so is a channel whose lengths do not add up to its total.
+// its line and column (mml_error.h), and so is a channel whose lengths do not add up to its total.
 #pragma once
 
 #include <climits>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "mml_error.h"
 #include "sound_source.h"
 
 namespace voxtrope::playback {
@@ -40,16 +40,14 @@ struct MmlScore {
     std::vector<MmlChannel> channels;  // in the order of their header lines
 };
 
-// Reads the text. Returns "" and the score, or a message such as "line 3, column 14: unknown
-// command 'Q'". A UTF-8 byte order mark before the text is passed over.
-std::string ReadMml(std::string_view text, MmlScore& score);
-
-// The same, refusing a channel longer than `longestTicks` as soon as its lengths pass it (with
-// `tooLong` set and the score left empty), so that a text can never ask for more memory than a
-// few times its own size.
-std::string ReadMml(std::string_view text, MmlScore& score, int64_t longestTicks, bool& tooLong);
-
 // No channel is too long: the totals' own limit.
 inline constexpr int64_t kUnlimitedTicks = INT32_MAX;
+
+// Reads the text into `score`, or says where and why it is no such text (for instance line 3,
+// column 14: UnknownCommand 'Q'). A UTF-8 byte order mark before the text is passed over. A
+// channel longer than `longestTicks` is refused as soon as its lengths pass it (ChannelTooLong,
+// with the score left empty), so that a text can never ask for more memory than a few times its
+// own size.
+MmlError ReadMml(std::string_view text, MmlScore& score, int64_t longestTicks = kUnlimitedTicks);
 
 }  // namespace voxtrope::playback

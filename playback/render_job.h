@@ -11,6 +11,7 @@
 
 #include "mml_reader.h"
 #include "piano_roll.h"
+#include "playback_error.h"
 
 namespace voxtrope::playback {
 
@@ -23,11 +24,11 @@ struct ScoreDocument {
     PianoRoll roll;
 };
 
-// Reads the text and, when `framePath` is given and readable, the frames. Returns "" or the message
-// for a text that cannot be read, is not the converter's MML, lasts over an hour or finds no memory;
-// a missing or unreadable frame file leaves the notes alone.
-std::string LoadScoreDocument(const std::string& textPath, const std::string& framePath, int tempo,
-                              ScoreDocument& document);
+// Reads the text and, when `framePath` is given and readable, the frames. Returns no error, or why
+// the text cannot be read, is not the converter's MML, lasts over an hour or finds no memory; a
+// missing or unreadable frame file leaves the notes alone.
+PlaybackError LoadScoreDocument(const std::string& textPath, const std::string& framePath, int tempo,
+                                ScoreDocument& document);
 
 // The files voxtrope-render makes of a text besides NAME.render.wav.
 struct RenderRequest {
@@ -37,15 +38,15 @@ struct RenderRequest {
     bool png = false;  // NAME.png
 };
 
-// Draws an SVG picture as PNG bytes; returns "" or its message. The player has no drawing of its
-// own: the command line hands in Qt SVG's.
-using PngEncoder = std::function<std::string(const std::string& svg, std::vector<uint8_t>& png)>;
+// Draws an SVG picture as PNG bytes; returns no error, PictureTooLarge or PictureNotMade. The
+// player has no drawing of its own: the command line hands in Qt SVG's.
+using PngEncoder = std::function<PlaybackError(const std::string& svg, std::vector<uint8_t>& png)>;
 
 // Makes the requested files next to the text at the tempo, the pictures over the frames of
 // NAME.bin when it lies there. No output replaces the text or its frame file, however its name
-// leads there. Returns "" or the first message; a VGM that cannot hold the text leaves the other
-// files written.
-std::string RenderTextFiles(const std::string& textPath, int tempo, const RenderRequest& request,
-                            const PngEncoder& encodePng);
+// leads there (OutputIsInput). Returns no error or the first; a VGM that cannot hold the text leaves
+// the other files written.
+PlaybackError RenderTextFiles(const std::string& textPath, int tempo, const RenderRequest& request,
+                              const PngEncoder& encodePng);
 
 }  // namespace voxtrope::playback

@@ -13,14 +13,14 @@ constexpr uint64_t kLongestText = 16u << 20;  // far beyond any text the convert
 
 }  // namespace
 
-std::string ReadScoreFile(const std::string& path, int tempo, MmlScore& score) {
+PlaybackError ReadScoreFile(const std::string& path, int tempo, MmlScore& score) {
     std::string text;
-    std::string message = ReadFileBytes(path, kLongestText, text);
-    if (!message.empty()) return message;
-    bool tooLong = false;
-    const std::string error = ReadMml(text, score, LongestScoreTicks(tempo), tooLong);
-    if (tooLong) return kScoreTooLong;
-    return error.empty() ? std::string() : kNotMml + error;
+    if (const FileError failure = ReadFileBytes(path, kLongestText, text); failure != FileError::None) return failure;
+    PlaybackError error;
+    error.mml = ReadMml(text, score, LongestScoreTicks(tempo));
+    if (error.mml.fault == MmlFault::ChannelTooLong) return PlaybackProblem::ScoreTooLong;
+    if (error.mml) error.problem = PlaybackProblem::NotMml;
+    return error;
 }
 
 int64_t LongestScoreTicks(int tempo) {
@@ -33,15 +33,16 @@ double ScoreSeconds(const MmlScore& score, int tempo) {
     return mml::TicksToSeconds(ticks, std::max(1, tempo));
 }
 
-std::string CheckScoreLength(const MmlScore& score, int tempo) {
-    return ScoreSeconds(score, tempo) > kLongestScoreSeconds ? kScoreTooLong : "";
+PlaybackError CheckScoreLength(const MmlScore& score, int tempo) {
+    if (ScoreSeconds(score, tempo) > kLongestScoreSeconds) return PlaybackProblem::ScoreTooLong;
+    return {};
 }
 
-std::string ReadFrameBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+FileError ReadFrameBytes(const std::string& path, std::vector<uint8_t>& bytes) {
     std::string data;
-    std::string message = ReadFileBytes(path, kLongestFrameFile, data);
-    if (message.empty()) bytes.assign(data.begin(), data.end());
-    return message;
+    const FileError failure = ReadFileBytes(path, kLongestFrameFile, data);
+    if (failure == FileError::None) bytes.assign(data.begin(), data.end());
+    return failure;
 }
 
 std::string BesideText(const std::string& textPath, const char* ending) {

@@ -6,22 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "file_error.h"
 #include "mml_reader.h"
+#include "playback_error.h"
 
 namespace voxtrope::playback {
-
-// Followed by the reader's line and column.
-inline constexpr char kNotMml[] = "MMLとして読めません: ";
-inline constexpr char kScoreTooLong[] = "曲が長過ぎます (1時間まで)";
 
 // The longest score played or drawn, in seconds. The converter writes at most 5 minutes; a
 // hand-made text could ask for a year, whose sound and picture no memory holds.
 inline constexpr double kLongestScoreSeconds = 3600;
 
-// Reads and parses the text at `path` for playing at the tempo. Returns "" or the converter's
-// message for a file that cannot be read, kNotMml and the reader's error, or kScoreTooLong as soon
-// as a channel passes kLongestScoreSeconds (so that no more of it is held).
-std::string ReadScoreFile(const std::string& path, int tempo, MmlScore& score);
+// Reads and parses the text at `path` for playing at the tempo. Returns no error, the file's
+// failure, NotMml with the reader's error, or ScoreTooLong as soon as a channel passes
+// kLongestScoreSeconds (so that no more of it is held).
+PlaybackError ReadScoreFile(const std::string& path, int tempo, MmlScore& score);
 
 // kLongestScoreSeconds in MML ticks at the tempo.
 int64_t LongestScoreTicks(int tempo);
@@ -29,12 +27,11 @@ int64_t LongestScoreTicks(int tempo);
 // The score's length at the tempo (its longest channel), in seconds.
 double ScoreSeconds(const MmlScore& score, int tempo);
 
-// "" or kScoreTooLong for a score longer than kLongestScoreSeconds at the tempo.
-std::string CheckScoreLength(const MmlScore& score, int tempo);
+// ScoreTooLong for a score longer than kLongestScoreSeconds at the tempo.
+PlaybackError CheckScoreLength(const MmlScore& score, int tempo);
 
 // Reads the frame file at `path` whole (at most the longest frame file the converter takes).
-// Returns "" or the converter's message.
-std::string ReadFrameBytes(const std::string& path, std::vector<uint8_t>& bytes);
+FileError ReadFrameBytes(const std::string& path, std::vector<uint8_t>& bytes);
 
 // A name made from the text's: ".txt" (any case) replaced by `ending` (".render.wav", ".bin");
 // any other name gains it. A render never lands on voice.wav, the recording the analyser read.

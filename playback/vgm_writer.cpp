@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "mml_dialect.h"
 #include "timeline.h"
 
 namespace voxtrope::playback {
@@ -21,8 +20,8 @@ void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, std::string& error) {
-    error.clear();
+std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, PlaybackError& error) {
+    error = {};
     std::vector<Timeline> timelines;
     // By source: PSG, SCC, FM.
     bool used[3] = {false, false, false};
@@ -31,9 +30,10 @@ std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, std::string& er
     for (const MmlChannel& channel : score.channels) {
         const int chip = index(channel.chip);
         if (used[chip]) {
-            const std::string name(channel.chip == SoundSource::Fm ? "FM音源" : mml::SourceName(channel.chip));
-            error = std::string(kVgmOneChannelPerChip) + " (" + letters[chip] + " と " + channel.letter +
-                    " はどちらも" + name + "です)";
+            error = PlaybackProblem::VgmOneChannelPerChip;
+            error.letters[0] = letters[chip];
+            error.letters[1] = channel.letter;
+            error.chip = channel.chip;
             return {};
         }
         used[chip] = true;

@@ -4,19 +4,16 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "mml_reader.h"
+#include "playback_error.h"
 
 namespace voxtrope::playback {
 
-// Said when a score has two channels of one chip: a VGM file here holds one voice of each chip.
-inline constexpr char kVgmOneChannelPerChip[] = "VGMファイルには音源ごとに1チャンネルしか入りません";
-
-// The bytes of the VGM file of the score at the tempo; or, with an empty result, the message in
-// `error` for a score with two channels of one chip, naming them: kVgmOneChannelPerChip
-// " (9 と a はどちらもFM音源です)".
-std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, std::string& error);
+// The bytes of the VGM file of the score at the tempo; or, with an empty result,
+// VgmOneChannelPerChip in `error` for a score with two channels of one chip, naming them: a VGM
+// file here holds one voice of each chip.
+std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, PlaybackError& error);
 
 }  // namespace voxtrope::playback

@@ -3,16 +3,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "file_save.h"
 #include "platform_file.h"
 #include "renderer.h"
 #include "wav_writer.h"
 
 namespace voxtrope::playback {
 
-std::string SaveRenderedWav(const MmlScore& score, int tempo, int rate, const std::string& path) {
+FileError SaveRenderedWav(const MmlScore& score, int tempo, int rate, const std::string& path) {
     platform::FileReplacement file(path);
-    if (!file.started()) return SaveMessage(platform::ReplaceFailure::CannotCreate);
+    if (!file.started()) return FileError::CannotCreate;
     const std::vector<uint8_t> header = Wav16Header(RenderedSamples(score, tempo, rate), rate);
     file.write(header.data(), header.size());
     std::vector<uint8_t> pcm;
@@ -22,7 +21,7 @@ std::string SaveRenderedWav(const MmlScore& score, int tempo, int rate, const st
         AppendPcm16(samples, count, pcm);
         return file.write(pcm.data(), pcm.size());
     });
-    return SaveMessage(file.commit());
+    return SaveError(file.commit());
 }
 
 }  // namespace voxtrope::playback

@@ -5,12 +5,13 @@
 
 #include <string>
 
+#include "file_error.h"
 #include "mml_reader.h"
 
 namespace voxtrope::playback {
 
-// Renders the score at the tempo into a 16-bit mono WAV file at `rate` Hz. Returns "" or the
-// converter's message for a file that cannot be created or written.
-std::string SaveRenderedWav(const MmlScore& score, int tempo, int rate, const std::string& path);
+// Renders the score at the tempo into a 16-bit mono WAV file at `rate` Hz. CannotCreate or
+// CannotWrite for a file that cannot be created or written.
+FileError SaveRenderedWav(const MmlScore& score, int tempo, int rate, const std::string& path);
 
 }  // namespace voxtrope::playback

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "analyser_messages.h"
+#include "error_texts.h"
 #include "audio_fixtures.h"
 #include "messages.h"
 #include "test_support.h"
@@ -75,11 +75,11 @@ TEST_F(AnalyseCliTest, FailuresSayWhyAndKeepAnOldOutput) {
         std::vector<std::string> words;
         std::string err;
     } cases[] = {
-        {{"text.wav"}, std::string("text.wav: ") + analyser::messages::kNotAudio + "\n"},
+        {{"text.wav"}, std::string("text.wav: ") + "音声ファイルとして読めません" + "\n"},
         {{"missing.wav"}, std::string("missing.wav: ") + messages::kFileNotFound + "\n"},
-        {{"--from", "2", "voice.wav"}, std::string("voice.wav: ") + analyser::messages::kSectionOutside + "\n"},
+        {{"--from", "2", "voice.wav"}, std::string("voice.wav: ") + "区間 (--from/--to) が録音の外にあるか、逆順です" + "\n"},
         {{"--from", "0.3", "--to", "0.2", "voice.wav"},
-         std::string("voice.wav: ") + analyser::messages::kSectionOutside + "\n"},
+         std::string("voice.wav: ") + "区間 (--from/--to) が録音の外にあるか、逆順です" + "\n"},
         {{"voice.bin"}, std::string("voice.bin: ") + voxtrope::messages::kOutputIsInput + "\n"},
         {{"-o", "voice.wav", "voice.wav"}, std::string("voice.wav: ") + voxtrope::messages::kOutputIsInput + "\n"},
     };
@@ -111,7 +111,7 @@ TEST_F(AnalyseCliTest, SilenceIsWrittenWithANote) {
         const test::ProgramRun run = Analyse({c.name});
         EXPECT_EQ(run.status, 0) << c.name;
         EXPECT_EQ(run.out, c.name + kDone);
-        EXPECT_EQ(run.err, c.name + (": " + std::string(analyser::messages::kNoVoicedFrame)) + "\n");
+        EXPECT_EQ(run.err, c.name + (": " + std::string(texts::kNoVoicedFrame)) + "\n");
         const std::vector<uint8_t> bytes = Bytes(std::string(c.name, std::strlen(c.name) - 4) + ".bin");
         ASSERT_EQ(bytes.size(), 60u * 16) << c.name;
         EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), 60 * 16) << c.name;
@@ -257,8 +257,7 @@ TEST_F(AnalyseCliTest, TwoRecordingsNeverShareOneFrameFile) {
     std::filesystem::create_directory(folder.path() / "sub");
     std::filesystem::create_directory_symlink(".", folder.path() / "same");
     auto clash = [](const std::string& later, const std::string& target, const std::string& earlier) {
-        return later + ": " + analyser::messages::kOutputOfEarlierBefore + target +
-               analyser::messages::kOutputOfEarlierMiddle + earlier + analyser::messages::kOutputOfEarlierAfter + "\n";
+        return later + ": 出力ファイル " + target + " は先の入力 " + earlier + " の出力と同じになります\n";
     };
     struct Case {
         std::vector<std::string> words;
@@ -281,7 +280,7 @@ TEST_F(AnalyseCliTest, TwoRecordingsNeverShareOneFrameFile) {
          clash("take.flac", "take.bin", "take.wav"), "take.wav"},
         // An earlier recording that wrote nothing leaves the name to the next one.
         {{"take.aiff", "take.wav"}, "take.wav" + kDone,
-         std::string("take.aiff: ") + analyser::messages::kNotAudio + "\n", "take.wav"},
+         std::string("take.aiff: ") + "音声ファイルとして読めません" + "\n", "take.wav"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(folder.file("take.bin"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio_input.h"
+#include "error_printing.h"
 #include "fm_voice.h"
 #include "frame_analysis.h"
 #include "synthetic_voice.h"
@@ -21,7 +22,7 @@ constexpr double kRate = kAnalysisRate;
 
 Recording Prepared(const std::vector<float>& samples) {
     Recording recording;
-    EXPECT_EQ(PrepareRecording(samples.data(), static_cast<int64_t>(samples.size()), 1, kAnalysisRate, {}, recording), "");
+    EXPECT_EQ(PrepareRecording(samples.data(), static_cast<int64_t>(samples.size()), 1, kAnalysisRate, {}, recording), AnalysisError{});
     return recording;
 }
 
@@ -34,7 +35,7 @@ FrameTrack Analyse(const Recording& recording, PitchRange range = {}) {
     options.pitch = range;
     options.fitTimbre = false;
     FrameTrack track;
-    EXPECT_EQ(AnalyseRecording(recording, options, nullptr, track), "");
+    EXPECT_EQ(AnalyseRecording(recording, options, nullptr, track), AnalysisError{});
     return track;
 }
 
@@ -137,7 +138,7 @@ TEST(PitchAccuracy, ResampledRecordingsKeepTheirPitch) {
             stereo[2 * i] = stereo[2 * i + 1] = static_cast<float>(0.25 * value);
         }
         Recording recording;
-        ASSERT_EQ(PrepareRecording(stereo.data(), static_cast<int64_t>(length), 2, rate, {}, recording), "");
+        ASSERT_EQ(PrepareRecording(stereo.data(), static_cast<int64_t>(length), 2, rate, {}, recording), AnalysisError{});
         EXPECT_EQ(recording.frameCount, 60) << rate;
         const FrameTrack track = Analyse(recording);
         std::vector<double> errors;
@@ -155,7 +156,7 @@ TEST(ConstantOffset, AloneIsSilence) {
         for (double level : {-1.0 / 32768, 1.0 / 32768, 0.01, -0.5, 0.99}) {
             const std::vector<float> samples(static_cast<size_t>(rate), static_cast<float>(level));
             Recording recording;
-            ASSERT_EQ(PrepareRecording(samples.data(), rate, 1, rate, {}, recording), "") << rate << " Hz, " << level;
+            ASSERT_EQ(PrepareRecording(samples.data(), rate, 1, rate, {}, recording), AnalysisError{}) << rate << " Hz, " << level;
             const FrameTrack track = Analyse(recording);
             EXPECT_EQ(track.voicedFrames, 0) << rate << " Hz, " << level;
             EXPECT_EQ(*std::max_element(track.rms.begin(), track.rms.end()), 0.0) << rate << " Hz, " << level;
@@ -228,10 +229,10 @@ TEST(TimbreAccuracy, RecoversMultipleAndTotalLevelOfTwoOperatorTones) {
                     0.5 * std::sin(2 * M_PI * f * t + beta * std::sin(2 * M_PI * fm::kMultipleFactor[multiple] * f * t)));
             }
             Recording recording;
-            ASSERT_EQ(PrepareRecording(samples.data(), static_cast<int64_t>(samples.size()), 1, kAnalysisRate, {}, recording), "");
+            ASSERT_EQ(PrepareRecording(samples.data(), static_cast<int64_t>(samples.size()), 1, kAnalysisRate, {}, recording), AnalysisError{});
             AnalysisOptions options;
             FrameTrack track;
-            ASSERT_EQ(AnalyseRecording(recording, options, &table, track), "");
+            ASSERT_EQ(AnalyseRecording(recording, options, &table, track), AnalysisError{});
             for (int k = 0; k < static_cast<int>(track.words.size()); ++k) {
                 if (!Inner(k, static_cast<int>(track.words.size()))) continue;
                 const fm::VoiceWord voice = fm::UnpackWord(track.words[k]);

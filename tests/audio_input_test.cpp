@@ -7,10 +7,9 @@
 #include <cmath>
 #include <limits>
 
-#include "analyser_messages.h"
 #include "audio_fixtures.h"
 #include "audio_input.h"
-#include "messages.h"
+#include "error_printing.h"
 #include "synthetic_voice.h"
 #include "test_support.h"
 
@@ -40,7 +39,7 @@ TEST(ReadRecording, ReadsTheCommonFormatsAtAnyRate) {
                                      c.rate, c.format))
             << c.name;
         Recording recording;
-        EXPECT_EQ(ReadRecording(folder.file(c.name), {}, recording), "") << c.name;
+        EXPECT_EQ(ReadRecording(folder.file(c.name), {}, recording), AnalysisError{}) << c.name;
         EXPECT_EQ(recording.frameCount, 30) << c.name;  // ceil(0.5 s × 60)
         EXPECT_NEAR(static_cast<double>(recording.samples.size()), 0.5 * kAnalysisRate, 64) << c.name;
     }
@@ -57,10 +56,10 @@ TEST(ReadRecording, MixesEveryChannel) {
     ASSERT_TRUE(
         test::WriteAudio(folder.file("many.wav"), interleaved, channels, rate, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
     Recording many, one;
-    ASSERT_EQ(ReadRecording(folder.file("many.wav"), {}, many), "");
+    ASSERT_EQ(ReadRecording(folder.file("many.wav"), {}, many), AnalysisError{});
     std::vector<float> scaled(tone.size());
     for (size_t i = 0; i < tone.size(); ++i) scaled[i] = tone[i] / channels;
-    ASSERT_EQ(PrepareRecording(scaled.data(), static_cast<int64_t>(scaled.size()), 1, rate, {}, one), "");
+    ASSERT_EQ(PrepareRecording(scaled.data(), static_cast<int64_t>(scaled.size()), 1, rate, {}, one), AnalysisError{});
     ASSERT_EQ(many.samples.size(), one.samples.size());
     for (size_t i = 0; i < one.samples.size(); ++i) ASSERT_NEAR(many.samples[i], one.samples[i], 1e-6) << i;
 }
@@ -91,8 +90,8 @@ TEST(ReadRecording, SectionsOfFormatsWithoutSeeking) {
         sf_close(file);
         for (const Section& section : {Section{1.0, -1}, Section{0.5, 2.25}, Section{2.99, 3.0}}) {
             Recording read, expected;
-            ASSERT_EQ(PrepareRecording(decoded.data(), info.frames, 1, rate, section, expected), "") << c.name;
-            ASSERT_EQ(ReadRecording(path, section, read), "") << c.name << " from " << section.from;
+            ASSERT_EQ(PrepareRecording(decoded.data(), info.frames, 1, rate, section, expected), AnalysisError{}) << c.name;
+            ASSERT_EQ(ReadRecording(path, section, read), AnalysisError{}) << c.name << " from " << section.from;
             EXPECT_EQ(read.frameCount, expected.frameCount) << c.name << " from " << section.from;
             EXPECT_EQ(read.samples, expected.samples) << c.name << " from " << section.from;
         }
@@ -121,8 +120,8 @@ TEST(ReadRecording, StreamsOfUnknownLengthReadAsTheirKnownTwin) {
     };
     for (const Section& section : sections) {
         Recording stream, known;
-        const std::string message = ReadRecording(folder.file("known.flac"), section, known);
-        EXPECT_EQ(ReadRecording(folder.file("stream.flac"), section, stream), message)
+        const AnalysisError error = ReadRecording(folder.file("known.flac"), section, known);
+        EXPECT_EQ(ReadRecording(folder.file("stream.flac"), section, stream), error)
             << section.from << "-" << section.to;
         EXPECT_EQ(stream.frameCount, known.frameCount) << section.from << "-" << section.to;
         EXPECT_EQ(stream.samples, known.samples) << section.from << "-" << section.to;
@@ -143,21 +142,21 @@ TEST(ReadRecording, StreamsOfUnknownLengthAreReadToTheirEnd) {
     ASSERT_TRUE(test::WriteFlacStream(folder.file("long.flac"), length, rate, sample));
     struct Case {
         Section section;
-        const char* message;
+        AnalysisError error;
         int frames;
     } cases[] = {
-        {{7300, 7310}, "", 600},
-        {{7300, -1}, "", 6000},
-        {{7399.5, -1}, "", 30},
-        {{7100, -1}, "", 18000},  // 5 minutes exactly
-        {{7099.99, -1}, messages::kSectionTooLong, 0},
-        {{0, -1}, messages::kSectionTooLong, 0},
-        {{7399, 7401}, messages::kSectionOutside, 0},
-        {{7401, -1}, messages::kSectionOutside, 0},
+        {{7300, 7310}, {}, 600},
+        {{7300, -1}, {}, 6000},
+        {{7399.5, -1}, {}, 30},
+        {{7100, -1}, {}, 18000},  // 5 minutes exactly
+        {{7099.99, -1}, AnalysisProblem::SectionTooLong, 0},
+        {{0, -1}, AnalysisProblem::SectionTooLong, 0},
+        {{7399, 7401}, AnalysisProblem::SectionOutside, 0},
+        {{7401, -1}, AnalysisProblem::SectionOutside, 0},
     };
     for (const Case& c : cases) {
         Recording recording;
-        EXPECT_EQ(ReadRecording(folder.file("long.flac"), c.section, recording), c.message)
+        EXPECT_EQ(ReadRecording(folder.file("long.flac"), c.section, recording), c.error)
             << c.section.from << "-" << c.section.to;
         EXPECT_EQ(recording.frameCount, c.frames) << c.section.from << "-" << c.section.to;
         if (c.frames == 0 || recording.frameCount != c.frames) continue;
@@ -188,24 +187,24 @@ TEST(PrepareRecording, SectionsAndFrameCounts) {
     const std::vector<float> samples = test::Tone(220, 10.0, 1, rate);  // 10 s
     struct Case {
         Section section;
-        const char* message;
+        AnalysisError error;
         int frames;
     } cases[] = {
-        {{}, "", 600},
-        {{2.0, 3.5}, "", 90},
-        {{9.99, -1}, "", 1},          // 80 samples: a part of one frame still makes one
-        {{0, 10.0}, "", 600},
-        {{0, 10.001}, messages::kSectionOutside, 0},  // past the end
-        {{3.0, 2.0}, messages::kSectionOutside, 0},   // reversed
-        {{5.0, 5.0}, messages::kSectionOutside, 0},   // empty
-        {{11.0, -1}, messages::kSectionOutside, 0},   // starts after the end
-        {{-1.0, 2.0}, messages::kSectionOutside, 0},
-        {{std::numeric_limits<double>::quiet_NaN(), -1}, messages::kSectionOutside, 0},
+        {{}, {}, 600},
+        {{2.0, 3.5}, {}, 90},
+        {{9.99, -1}, {}, 1},          // 80 samples: a part of one frame still makes one
+        {{0, 10.0}, {}, 600},
+        {{0, 10.001}, AnalysisProblem::SectionOutside, 0},  // past the end
+        {{3.0, 2.0}, AnalysisProblem::SectionOutside, 0},   // reversed
+        {{5.0, 5.0}, AnalysisProblem::SectionOutside, 0},   // empty
+        {{11.0, -1}, AnalysisProblem::SectionOutside, 0},   // starts after the end
+        {{-1.0, 2.0}, AnalysisProblem::SectionOutside, 0},
+        {{std::numeric_limits<double>::quiet_NaN(), -1}, AnalysisProblem::SectionOutside, 0},
     };
     for (const Case& c : cases) {
         Recording recording;
         EXPECT_EQ(PrepareRecording(samples.data(), static_cast<int64_t>(samples.size()), 1, rate, c.section, recording),
-                  c.message)
+                  c.error)
             << c.section.from << "-" << c.section.to;
         EXPECT_EQ(recording.frameCount, c.frames) << c.section.from << "-" << c.section.to;
     }
@@ -214,24 +213,24 @@ TEST(PrepareRecording, SectionsAndFrameCounts) {
 TEST(PrepareRecording, RefusesWhatCannotBeAnalysed) {
     std::vector<float> samples(8000, 0.1f);
     Recording recording;
-    EXPECT_EQ(PrepareRecording(samples.data(), 0, 1, 8000, {}, recording), messages::kEmptyRecording);
-    EXPECT_EQ(PrepareRecording(samples.data(), 8000, 1, 7999, {}, recording), messages::kRateOutOfRange);
-    EXPECT_EQ(PrepareRecording(samples.data(), 4000, 2, 192001, {}, recording), messages::kRateOutOfRange);
+    EXPECT_EQ(PrepareRecording(samples.data(), 0, 1, 8000, {}, recording), AnalysisProblem::EmptyRecording);
+    EXPECT_EQ(PrepareRecording(samples.data(), 8000, 1, 7999, {}, recording), AnalysisProblem::RateOutOfRange);
+    EXPECT_EQ(PrepareRecording(samples.data(), 4000, 2, 192001, {}, recording), AnalysisProblem::RateOutOfRange);
     for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                       -std::numeric_limits<float>::infinity()}) {
         samples[4321] = bad;
-        EXPECT_EQ(PrepareRecording(samples.data(), 8000, 1, 8000, {}, recording), messages::kBadSamples);
+        EXPECT_EQ(PrepareRecording(samples.data(), 8000, 1, 8000, {}, recording), AnalysisProblem::BadSamples);
     }
     // 18000 frames (5 minutes) pass; one sample more makes 18001 and is refused (at the analysis
     // rate, so that nothing is resampled).
     const int64_t fiveMinutes = int64_t{300} * kAnalysisRate;
     std::vector<float> long_(static_cast<size_t>(fiveMinutes) + 1, 0.0f);
-    EXPECT_EQ(PrepareRecording(long_.data(), fiveMinutes, 1, kAnalysisRate, {}, recording), "");
+    EXPECT_EQ(PrepareRecording(long_.data(), fiveMinutes, 1, kAnalysisRate, {}, recording), AnalysisError{});
     EXPECT_EQ(recording.frameCount, 18000);
     EXPECT_EQ(PrepareRecording(long_.data(), fiveMinutes + 1, 1, kAnalysisRate, {}, recording),
-              messages::kSectionTooLong);
+              AnalysisProblem::SectionTooLong);
     // A section of a longer recording may still be analysed.
-    EXPECT_EQ(PrepareRecording(long_.data(), fiveMinutes + 1, 1, kAnalysisRate, {1.0, -1}, recording), "");
+    EXPECT_EQ(PrepareRecording(long_.data(), fiveMinutes + 1, 1, kAnalysisRate, {1.0, -1}, recording), AnalysisError{});
 }
 
 // Found by the audio file fuzzer: one sample at 73,536 Hz resampled to nothing at all.
@@ -239,14 +238,14 @@ TEST(PrepareRecording, ResamplingKeepsTheRecordingsLength) {
     for (int64_t length : {1, 2, 7, 1000}) {
         const std::vector<float> samples(static_cast<size_t>(length) * 3, 0.25f);
         Recording recording;
-        ASSERT_EQ(PrepareRecording(samples.data(), length, 3, 73536, {}, recording), "") << length;
+        ASSERT_EQ(PrepareRecording(samples.data(), length, 3, 73536, {}, recording), AnalysisError{}) << length;
         EXPECT_EQ(recording.frameCount, (length * 60 + 73535) / 73536) << length;
         EXPECT_GE(static_cast<double>(recording.samples.size()), std::max(1.0, std::round(length * 44100.0 / 73536)))
             << length;
     }
 }
 
-TEST(ReadRecording, BadFilesGetTheirMessage) {
+TEST(ReadRecording, BadFilesGetTheirError) {
     const test::TempFolder folder;
     test::WriteText(folder.file("text.wav"), "this is not a recording\n");
     ASSERT_TRUE(test::WriteAudio(folder.file("empty.wav"), {}, 1, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
@@ -257,19 +256,19 @@ TEST(ReadRecording, BadFilesGetTheirMessage) {
     std::filesystem::create_directory(folder.path() / "folder.wav");
     struct Case {
         std::string path;
-        const char* message;
+        AnalysisError error;
     } cases[] = {
-        {folder.file("missing.wav"), voxtrope::messages::kFileNotFound},
-        {folder.file("no-folder/a.wav"), voxtrope::messages::kCannotOpen},
-        {folder.file("fifo.wav"), voxtrope::messages::kCannotOpen},  // refused without opening it
-        {folder.file("folder.wav"), voxtrope::messages::kCannotOpen},
-        {folder.file("text.wav"), messages::kNotAudio},
-        {folder.file("empty.wav"), messages::kEmptyRecording},
-        {folder.file("nan.wav"), messages::kBadSamples},
+        {folder.file("missing.wav"), FileError::NotFound},
+        {folder.file("no-folder/a.wav"), FileError::CannotOpen},
+        {folder.file("fifo.wav"), FileError::CannotOpen},  // refused without opening it
+        {folder.file("folder.wav"), FileError::CannotOpen},
+        {folder.file("text.wav"), AnalysisProblem::NotAudio},
+        {folder.file("empty.wav"), AnalysisProblem::EmptyRecording},
+        {folder.file("nan.wav"), AnalysisProblem::BadSamples},
     };
     for (const Case& c : cases) {
         Recording recording;
-        EXPECT_EQ(ReadRecording(c.path, {}, recording), c.message) << c.path;
+        EXPECT_EQ(ReadRecording(c.path, {}, recording), c.error) << c.path;
         EXPECT_EQ(recording.frameCount, 0) << c.path;
     }
 }

@@ -20,7 +20,6 @@
 #include <functional>
 #include <memory>
 
-#include "analyser_messages.h"
 #include "audio_fixtures.h"
 #include "convert_app.h"
 #include "convert_dlg.h"
@@ -519,7 +518,7 @@ private slots:
         AnswerNextBox(dialog.get(), seen);
         Drop(QString::fromStdString(path));
         QTRY_VERIFY_WITH_TIMEOUT(seen.shown, 60000);
-        QCOMPARE(seen.text, Utf8(voxtrope::analyser::messages::kNotAudio));
+        QCOMPARE(seen.text, QStringLiteral("音声ファイルとして読めません"));
         QCOMPARE(seen.icon, QMessageBox::NoIcon);
         QCOMPARE(edit(IDC_EDIT_PATH)->text(), QStringLiteral("kept"));
     }

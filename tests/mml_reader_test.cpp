@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "conversion.h"
+#include "error_printing.h"
 #include "mml_reader.h"
 #include "test_support.h"
 
@@ -12,8 +13,8 @@ namespace {
 
 TEST(ReadMml, TheWorkedExamplesReadBack) {
     MmlScore score;
-    ASSERT_EQ(ReadMml("9 @15Q0L%2\r\n\r\n9 y0,37y2,10y3,3V12O4A%1y2,12V14BR%1O5Cy0,38V15D\r\n9 D%1R%7\r\n  ;TOTAL R%16\r\n",
-                      score),
+    ASSERT_EQ(texts::ErrorText(ReadMml("9 @15Q0L%2\r\n\r\n9 y0,37y2,10y3,3V12O4A%1y2,12V14BR%1O5Cy0,38V15D\r\n9 D%1R%7\r\n  ;TOTAL R%16\r\n",
+                      score)),
               "");
     ASSERT_EQ(score.channels.size(), 1u);
     const MmlChannel& channel = score.channels[0];
@@ -46,7 +47,7 @@ TEST(ReadMml, TheWorkedExamplesReadBack) {
     }
 
     // Detune values belong to the note they precede; LF line ends read the same.
-    ASSERT_EQ(ReadMml("1 L%2\n\n1 y0,42y2,5y3,3V15@\\0O4A%1@\\-8AR%5\n  ;TOTAL R%8\n", score), "");
+    ASSERT_EQ(texts::ErrorText(ReadMml("1 L%2\n\n1 y0,42y2,5y3,3V15@\\0O4A%1@\\-8AR%5\n  ;TOTAL R%8\n", score)), "");
     EXPECT_EQ(score.channels[0].chip, SoundSource::Psg);
     ASSERT_EQ(score.channels[0].events.size(), 3u);
     EXPECT_TRUE(score.channels[0].events[0].detuned);
@@ -74,7 +75,7 @@ TEST(ReadMml, TextsTheConverterWritesReadBack) {
                                                                         : SoundSource::Scc;
                 ASSERT_EQ(test::ConvertFrameFile(folder.file("t.bin"), kind, detune, tempo, *workspace, "5"), "");
                 MmlScore score;
-                EXPECT_EQ(ReadMml(test::ReadText(folder.file("t.txt")), score), "") << source << detune << tempo;
+                EXPECT_EQ(texts::ErrorText(ReadMml(test::ReadText(folder.file("t.txt")), score)), "") << source << detune << tempo;
                 ASSERT_EQ(score.channels.size(), 1u);
                 int notes = 0;
                 for (const MmlEvent& event : score.channels[0].events) {
@@ -132,7 +133,7 @@ TEST(ReadMml, MalformedTextsSayWhereAndWhy) {
     };
     for (const Case& c : cases) {
         MmlScore score;
-        EXPECT_EQ(ReadMml(c.text, score), c.message) << c.text;
+        EXPECT_EQ(texts::ErrorText(ReadMml(c.text, score)), c.message) << c.text;
     }
 }
 
@@ -150,9 +151,9 @@ TEST(ReadMml, AChannelPastTheLimitStopsTheReadingThere) {
     };
     for (const Case& c : cases) {
         MmlScore score;
-        bool tooLong = !c.tooLong;
-        EXPECT_EQ(ReadMml(text, score, c.limit, tooLong), c.message) << c.limit;
-        EXPECT_EQ(tooLong, c.tooLong) << c.limit;
+        const MmlError error = ReadMml(text, score, c.limit);
+        EXPECT_EQ(texts::ErrorText(error), c.message) << c.limit;
+        EXPECT_EQ(error.fault == MmlFault::ChannelTooLong, c.tooLong) << c.limit;
         EXPECT_EQ(score.channels.empty(), c.tooLong) << c.limit;
     }
 }

@@ -42,7 +42,7 @@ protected:
             cell.pitchWord = static_cast<int16_t>(frames[f].pitchWord);
         }
         OutputBuffer& out = workspace->output;
-        WriteMml(settings, records.data(), static_cast<int32_t>(frames.size()), cells, out);
+        MmlWriter::write(settings, records.data(), static_cast<int32_t>(frames.size()), cells, out);
         return std::string(out.bytes, out.cursor);
     }
 

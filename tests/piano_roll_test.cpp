@@ -5,6 +5,7 @@
 #include <string>
 
 #include "conversion.h"
+#include "error_printing.h"
 #include "mml_reader.h"
 #include "piano_roll.h"
 #include "piano_roll_svg.h"
@@ -23,7 +24,7 @@ TEST(PianoRoll, NotesRestsAndMarksLandWhereTheTextAndFramesSay) {
     // One second of A4, one of rest, at 120 (96 ticks a second); the frames sing A+4 for the
     // first second (100 cents above the written note) and nothing after.
     MmlScore score;
-    ASSERT_EQ(ReadMml("9 @15Q0L%2\n\n9 y0,33y2,20y3,0V15O4A%96R%96\n  ;TOTAL R%192\n", score), "");
+    ASSERT_EQ(texts::ErrorText(ReadMml("9 @15Q0L%2\n\n9 y0,33y2,20y3,0V15O4A%96R%96\n  ;TOTAL R%192\n", score)), "");
     std::vector<test::FrameSpec> frames(60, test::FrameSpec{0x0141, 233, 1000});
     frames.resize(120, test::FrameSpec{0, 0, 0});
     const std::vector<uint8_t> bytes = test::Records(frames);
@@ -57,9 +58,9 @@ TEST(PianoRoll, NotesRestsAndMarksLandWhereTheTextAndFramesSay) {
 TEST(PianoRoll, EveryChannelIsDrawnOverTheWholeLength) {
     // A 0.5 s PSG note and a 5 s FM note: once only the first channel was drawn, cut at its length.
     MmlScore score;
-    ASSERT_EQ(ReadMml("1 L%2\n9 @15Q0L%2\n\n1 V15O5C%48\n9 y0,33y2,20y3,0V12O4A%192R%96R%192\n"
+    ASSERT_EQ(texts::ErrorText(ReadMml("1 L%2\n9 @15Q0L%2\n\n1 V15O5C%48\n9 y0,33y2,20y3,0V12O4A%192R%96R%192\n"
                       "  ;TOTAL R%48\n  ;TOTAL R%480\n",
-                      score),
+                      score)),
               "");
     const PianoRoll roll = BuildPianoRoll(score, 120, nullptr);
     EXPECT_DOUBLE_EQ(roll.seconds, 5.0);
@@ -104,14 +105,14 @@ TEST(PianoRoll, TheKeyboardShowsOnlyWhatTheMmlCanWrite) {
     for (const Case& c : cases) {
         MmlScore score;
         const std::string text = std::string("9 @15Q0L%2\n\n") + c.body + "\n  ;TOTAL R%4\n";
-        ASSERT_EQ(ReadMml(text, score), "") << c.body;
+        ASSERT_EQ(texts::ErrorText(ReadMml(text, score)), "") << c.body;
         const PianoRoll roll = BuildPianoRoll(score, 120, nullptr);
         EXPECT_EQ(roll.lowest, c.lowest) << c.body;
         EXPECT_EQ(roll.highest, c.highest) << c.body;
     }
     const std::vector<uint8_t> stray = test::Records({test::FrameSpec{0, 65535, 100}});
     MmlScore score;
-    ASSERT_EQ(ReadMml("9 @15Q0L%2\n\n9 V15O4A\n  ;TOTAL R%2\n", score), "");
+    ASSERT_EQ(texts::ErrorText(ReadMml("9 @15Q0L%2\n\n9 V15O4A\n  ;TOTAL R%2\n", score)), "");
     const PianoRoll roll = BuildPianoRoll(score, 120, &stray);
     EXPECT_EQ(roll.highest, kHighestShownPitch + 2);
     EXPECT_DOUBLE_EQ(roll.frames[0].pitch, kHighestShownPitch);
@@ -129,7 +130,7 @@ TEST(PianoRoll, FiveMinutesStayUnderTwoMegabytes) {
     auto workspace = test::NewWorkspace();
     ASSERT_EQ(test::ConvertFrameFile(folder.file("t.bin"), SoundSource::Fm, true, "120", *workspace), "");
     MmlScore score;
-    ASSERT_EQ(ReadMml(test::ReadText(folder.file("t.txt")), score), "");
+    ASSERT_EQ(texts::ErrorText(ReadMml(test::ReadText(folder.file("t.txt")), score)), "");
     const std::string svg = PianoRollSvg(BuildPianoRoll(score, 120, &bytes));
     std::printf("SVG of 18000 changing frames: %zu bytes\n", svg.size());
     EXPECT_LT(svg.size(), 2u << 20);

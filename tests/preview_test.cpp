@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "audio_playback.h"
+#include "error_texts.h"
 #include "render_job.h"
 #include "preview_render.h"
 #include "preview_window.h"
@@ -31,6 +32,9 @@ namespace {
 constexpr char kText[] = "9 @15Q0L%2\r\n\r\n9 y0,33y2,20y3,0V15O4A%96R%96\r\n  ;TOTAL R%192\r\n";
 
 // `minutes` of notes, a bar each, climbing and falling an octave.
+// What the window would show for the error.
+std::string Text(const voxtrope::playback::PlaybackError& error) { return voxtrope::texts::ErrorText(error); }
+
 std::string LongText(int minutes) {
     std::string body = "9 y0,33y2,20y3,0V12";
     const int bars = minutes * 30;  // a bar lasts 2 s at 120
@@ -59,8 +63,8 @@ private:
         frames.resize(120, voxtrope::test::FrameSpec{0, 0, 0});
         voxtrope::test::WriteBytes(folder->file("song.bin"), voxtrope::test::Records(frames));
         voxtrope::playback::ScoreDocument document;
-        const std::string message =
-            voxtrope::playback::LoadScoreDocument(folder->file("song.txt"), withFrames ? folder->file("song.bin") : "", 120, document);
+        const std::string message = Text(voxtrope::playback::LoadScoreDocument(
+            folder->file("song.txt"), withFrames ? folder->file("song.bin") : "", 120, document));
         if (!message.empty()) qWarning("%s", message.c_str());
         auto* window = new PreviewWindow(std::move(document), QAudioDevice());
         if (show) {
@@ -250,18 +254,19 @@ private slots:
     void unreadableTextIsAMessage() {
         voxtrope::test::WriteText(folder->file("bad.txt"), "9 @15Q0L%2\r\n\r\n9 V15O4Q%96\r\n  ;TOTAL R%96\r\n");
         voxtrope::playback::ScoreDocument document;
-        const std::string message = voxtrope::playback::LoadScoreDocument(folder->file("bad.txt"), "", 120, document);
+        const std::string message =
+            Text(voxtrope::playback::LoadScoreDocument(folder->file("bad.txt"), "", 120, document));
         QVERIFY2(QString::fromStdString(message).startsWith(QStringLiteral("MMLとして読めません: line 3")), message.c_str());
-        QCOMPARE(voxtrope::playback::LoadScoreDocument(folder->file("missing.txt"), "", 120, document), std::string("ファイルが見つかりません"));
+        QCOMPARE(Text(voxtrope::playback::LoadScoreDocument(folder->file("missing.txt"), "", 120, document)), std::string("ファイルが見つかりません"));
         // Over an hour at the tempo: refused before anything is rendered or drawn.
         voxtrope::test::WriteText(folder->file("long.txt"), LongText(61));
-        QCOMPARE(voxtrope::playback::LoadScoreDocument(folder->file("long.txt"), "", 120, document), std::string("曲が長過ぎます (1時間まで)"));
-        QCOMPARE(voxtrope::playback::LoadScoreDocument(folder->file("long.txt"), "", 240, document), std::string());
+        QCOMPARE(Text(voxtrope::playback::LoadScoreDocument(folder->file("long.txt"), "", 120, document)), std::string("曲が長過ぎます (1時間まで)"));
+        QCOMPARE(Text(voxtrope::playback::LoadScoreDocument(folder->file("long.txt"), "", 240, document)), std::string());
     }
 
     void renderingReportsItsProgress() {
         voxtrope::playback::MmlScore score;
-        QCOMPARE(voxtrope::playback::ReadMml(LongText(5), score), std::string());
+        QCOMPARE(voxtrope::texts::ErrorText(voxtrope::playback::ReadMml(LongText(5), score)), std::string());
         PreviewRender render(nullptr);
         QSignalSpy progress(&render, &PreviewRender::progressed);
         QSignalSpy finished(&render, &PreviewRender::finished);
@@ -316,7 +321,7 @@ private slots:
         if (output.isNull()) QFAIL("no audio output, though one was set up");
         voxtrope::test::WriteText(folder->file("song.txt"), kText);
         voxtrope::playback::ScoreDocument document;
-        QCOMPARE(voxtrope::playback::LoadScoreDocument(folder->file("song.txt"), "", 120, document), std::string());
+        QCOMPARE(Text(voxtrope::playback::LoadScoreDocument(folder->file("song.txt"), "", 120, document)), std::string());
         auto* window = new PreviewWindow(std::move(document), output);
         window->show();
         QTRY_VERIFY_WITH_TIMEOUT(window->playButton()->isEnabled(), 60000);

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "messages.h"
-#include "vgm_writer.h"
 #include "test_support.h"
 
 namespace voxtrope {
@@ -156,7 +155,7 @@ TEST_F(RenderCliTest, TwoChannelsOfOneChipPlayButTheVgmSaysItHoldsOneAChip) {
                     "  ;TOTAL R%96\r\n  ;TOTAL R%96\r\n");
     const test::ProgramRun run = Render({"--vgm", "--plot", "duet.txt"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, std::string("duet.txt: ") + playback::kVgmOneChannelPerChip + " (9 と a はどちらもFM音源です)\n");
+    EXPECT_EQ(run.err, std::string("duet.txt: VGMファイルには音源ごとに1チャンネルしか入りません (9 と a はどちらもFM音源です)\n"));
     EXPECT_EQ(test::FolderEntries(folder.path()),
               (std::vector<std::string>{"duet.render.wav", "duet.svg", "duet.txt"}));
 }

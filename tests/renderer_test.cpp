@@ -7,6 +7,7 @@
 #include <string>
 
 #include "chip_clocks.h"
+#include "error_printing.h"
 #include "fm_voice.h"
 #include "mml_reader.h"
 #include "renderer.h"
@@ -21,7 +22,7 @@ constexpr int kRate = 44100;
 
 std::vector<float> Render(const std::string& text, int tempo = 120) {
     MmlScore score;
-    EXPECT_EQ(ReadMml(text, score), "") << text;
+    EXPECT_EQ(texts::ErrorText(ReadMml(text, score)), "") << text;
     return RenderScore(score, tempo, kRate);
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "conversion.h"
+#include "error_printing.h"
 #include "frame_analysis.h"
 #include "mml_reader.h"
 #include "renderer.h"
@@ -47,11 +48,11 @@ std::vector<float> SungPhrase() {
 
 FrameTrack Analysed(const std::vector<float>& samples, const TimbreTable* table) {
     Recording recording;
-    EXPECT_EQ(PrepareRecording(samples.data(), static_cast<int64_t>(samples.size()), 1, kAnalysisRate, {}, recording), "");
+    EXPECT_EQ(PrepareRecording(samples.data(), static_cast<int64_t>(samples.size()), 1, kAnalysisRate, {}, recording), AnalysisError{});
     AnalysisOptions options;
     options.fitTimbre = table != nullptr;
     FrameTrack track;
-    EXPECT_EQ(AnalyseRecording(recording, options, table, track), "");
+    EXPECT_EQ(AnalyseRecording(recording, options, table, track), AnalysisError{});
     return track;
 }
 
@@ -66,7 +67,7 @@ TEST(RoundTrip, RenderedPitchFollowsTheRecording) {
     ASSERT_EQ(test::ConvertFrameFile(folder.file("voice.bin"), SoundSource::Fm, false, "120", *workspace), "");
 
     playback::MmlScore score;
-    ASSERT_EQ(playback::ReadMml(test::ReadText(folder.file("voice.txt")), score), "");
+    ASSERT_EQ(texts::ErrorText(playback::ReadMml(test::ReadText(folder.file("voice.txt")), score)), "");
     const FrameTrack rendered = Analysed(playback::RenderScore(score, 120, kAnalysisRate), nullptr);
 
     int both = 0, within = 0;

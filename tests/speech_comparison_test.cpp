@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "frame_analysis.h"
+#include "error_printing.h"
 #include "reference_trackers.h"
 #include "test_support.h"
 
@@ -27,11 +28,11 @@ TEST(SpeechComparison, AgreesWithRaptAndSwipeAndMakesFewerOctaveErrors) {
         const std::string command = std::string("espeak-ng -v ") + voice + " -w " + wav + " '" + text + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         Recording recording;
-        ASSERT_EQ(ReadRecording(wav, {}, recording), "");
+        ASSERT_EQ(ReadRecording(wav, {}, recording), AnalysisError{});
         AnalysisOptions options;
         options.fitTimbre = false;
         FrameTrack ours;
-        ASSERT_EQ(AnalyseRecording(recording, options, nullptr, ours), "");
+        ASSERT_EQ(AnalyseRecording(recording, options, nullptr, ours), AnalysisError{});
         const auto rapt = test::RunSptk(recording.samples, kAnalysisRate, test::SptkAlgorithm::Rapt, 55, 1000, 147);
         const auto swipe = test::RunSptk(recording.samples, kAnalysisRate, test::SptkAlgorithm::Swipe, 55, 1000, 147);
         ASSERT_FALSE(rapt.f0.empty());

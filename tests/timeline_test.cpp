@@ -29,6 +29,7 @@
 #include <string>
 
 #include "fm_voice.h"
+#include "error_printing.h"
 #include "mml_reader.h"
 #include "timeline.h"
 
@@ -91,7 +92,7 @@ void CheckRows(const Row* rows, size_t count) {
         const std::string text = ChannelText(row.header, row.body, row.total);
         const std::string where = "text " + ::testing::PrintToString(text) + " at tempo " + std::to_string(row.tempo);
         MmlScore score;
-        ASSERT_EQ(ReadMml(text, score), "") << where;
+        ASSERT_EQ(texts::ErrorText(ReadMml(text, score)), "") << where;
         ASSERT_EQ(score.channels.size(), 1u) << where;
         const Timeline timeline = BuildTimeline(score.channels[0], row.tempo);
         EXPECT_EQ(timeline.chip, score.channels[0].chip) << where;
@@ -130,7 +131,7 @@ TEST(Timeline, TheInstrumentIsSetUpBeforeTheFirstNote) {
     for (const Case& c : cases) {
         const std::string text = ChannelText(c.header, c.body, c.total);
         MmlScore score;
-        ASSERT_EQ(ReadMml(text, score), "") << text;
+        ASSERT_EQ(texts::ErrorText(ReadMml(text, score)), "") << text;
         EXPECT_EQ(Format(BuildTimeline(score.channels[0], 75), 0), c.writes) << text;
     }
 }

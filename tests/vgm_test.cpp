@@ -9,6 +9,7 @@
 #include <string>
 
 #include "chip_clocks.h"
+#include "error_printing.h"
 #include "mml_reader.h"
 #include "renderer.h"
 #include "signal_measures.h"
@@ -82,10 +83,10 @@ TEST(Vgm, RegisterWritesGiveTheNotesOfTheWav) {
         const std::string text = std::string(headers[chip]) +
                                  "y0,33y2,63y3,0V15O3A%48O4C%30R%18O4E%60A%24\r\n  ;TOTAL R%180\r\n";
         MmlScore score;
-        ASSERT_EQ(ReadMml(text, score), "");
-        std::string error;
+        ASSERT_EQ(texts::ErrorText(ReadMml(text, score)), "");
+        PlaybackError error;
         const std::vector<uint8_t> vgm = EncodeVgm(score, 120, error);
-        ASSERT_EQ(error, "");
+        ASSERT_EQ(error, PlaybackError{});
         const std::vector<float> wav = RenderScore(score, 120, 44100);
 
         // The header.
@@ -118,8 +119,8 @@ TEST(Vgm, RegisterWritesGiveTheNotesOfTheWav) {
 // the length the render has.
 TEST(Vgm, GameMusicEmuOpensThePsgFile) {
     MmlScore score;
-    ASSERT_EQ(ReadMml("1 L%2\r\n\r\n1 V15O4A%190R%2\r\n  ;TOTAL R%192\r\n", score), "");
-    std::string error;
+    ASSERT_EQ(texts::ErrorText(ReadMml("1 L%2\r\n\r\n1 V15O4A%190R%2\r\n  ;TOTAL R%192\r\n", score)), "");
+    PlaybackError error;
     const std::vector<uint8_t> vgm = EncodeVgm(score, 120, error);
     Music_Emu* emu = nullptr;
     ASSERT_EQ(gme_open_data(vgm.data(), static_cast<long>(vgm.size()), &emu, 44100), nullptr);

@@ -1,0 +1,123 @@
+// The words for every error value: each value has its own text, and the texts are those the
+// programs have always shown (a changed or lost text is a changed interface for scripts and users).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "error_texts.h"
+
+namespace voxtrope::texts {
+namespace {
+
+using analyser::AnalysisError;
+using analyser::AnalysisProblem;
+using playback::MmlError;
+using playback::MmlFault;
+using playback::PlaybackError;
+using playback::PlaybackProblem;
+
+// Every value of an enum from its first error to its last has a text of its own.
+template <typename Enum, typename Text>
+void ExpectEveryValueHasItsOwnText(Enum last, Text text) {
+    std::set<std::string> seen;
+    for (int value = 1; value <= static_cast<int>(last); ++value) {
+        const std::string words = text(static_cast<Enum>(value));
+        EXPECT_FALSE(words.empty()) << "value " << value;
+        EXPECT_TRUE(seen.insert(words).second) << "value " << value << " shares its text: " << words;
+    }
+}
+
+TEST(ErrorTexts, EveryValueHasItsOwnText) {
+    ExpectEveryValueHasItsOwnText(kLastFileError, [](FileError e) { return std::string(ErrorText(e)); });
+    // File stands for the file's own texts; the rest are the analyser's.
+    ExpectEveryValueHasItsOwnText(analyser::kLastAnalysisProblem, [](AnalysisProblem p) {
+        return p == AnalysisProblem::File ? std::string("file") : ErrorText(AnalysisError(p));
+    });
+    ExpectEveryValueHasItsOwnText(playback::kLastPlaybackProblem, [](PlaybackProblem p) {
+        return p == PlaybackProblem::File ? std::string("file") : ErrorText(PlaybackError(p));
+    });
+    ExpectEveryValueHasItsOwnText(playback::kLastMmlFault, [](MmlFault f) {
+        MmlError e;
+        e.fault = f;
+        e.line = 1;
+        return ErrorText(e);
+    });
+}
+
+TEST(ErrorTexts, NoErrorHasNoText) {
+    EXPECT_EQ(ErrorText(FileError::None), "");
+    EXPECT_EQ(ErrorText(AnalysisError{}), "");
+    EXPECT_EQ(ErrorText(PlaybackError{}), "");
+    EXPECT_EQ(ErrorText(MmlError{}), "");
+    // A file's None is no error either, wherever it is handed up.
+    EXPECT_FALSE(AnalysisError(FileError::None));
+    EXPECT_FALSE(PlaybackError(FileError::None));
+}
+
+TEST(ErrorTexts, TheTextsShownToTheUser) {
+    struct Case {
+        std::string shown, expected;
+    } cases[] = {
+        // The file layer: the converter's own texts.
+        {std::string(ErrorText(FileError::NotFound)), "ファイルが見つかりません"},
+        {std::string(ErrorText(FileError::CannotOpen)), "ファイルをオープンできません"},
+        {std::string(ErrorText(FileError::TooLarge)), "データが大き過ぎます"},
+        {std::string(ErrorText(FileError::NoMemory)), "メモリを確保できませんでした"},
+        {std::string(ErrorText(FileError::ReadError)), "読込エラー"},
+        {std::string(ErrorText(FileError::CannotCreate)), "ファイルを作成できませんでした"},
+        {std::string(ErrorText(FileError::CannotWrite)), "ファイルを書き込めませんでした"},
+        {std::string(ErrorText(FileError::OutputIsInput)), "出力ファイル名が入力と同じになります"},
+        // The analyser; a file's failure reads as the file's text.
+        {ErrorText(AnalysisError(FileError::NotFound)), "ファイルが見つかりません"},
+        {ErrorText(AnalysisError(AnalysisProblem::NotAudio)), "音声ファイルとして読めません"},
+        {ErrorText(AnalysisError(AnalysisProblem::EmptyRecording)), "録音が空です"},
+        {ErrorText(AnalysisError(AnalysisProblem::BadSamples)), "録音に数値でないサンプル (NaN または無限大) があります"},
+        {ErrorText(AnalysisError(AnalysisProblem::RateOutOfRange)), "サンプリング周波数は8000-192000 Hzまでに限ります"},
+        {ErrorText(AnalysisError(AnalysisProblem::SectionOutside)), "区間 (--from/--to) が録音の外にあるか、逆順です"},
+        {ErrorText(AnalysisError(AnalysisProblem::SectionTooLong)),
+         "区間が18000フレーム (5分) を超えます。--from/--to で5分以内に区切って下さい"},
+        {ErrorText(AnalysisError(AnalysisProblem::NoMemory)), "メモリを確保できませんでした"},
+        {ErrorText(AnalysisError(AnalysisProblem::Cancelled)), "中止しました"},
+        {OutputOfEarlierText("take.bin", "take.wav"), "出力ファイル take.bin は先の入力 take.wav の出力と同じになります"},
+        // The player.
+        {ErrorText(PlaybackError(FileError::OutputIsInput)), "出力ファイル名が入力と同じになります"},
+        {ErrorText(PlaybackError(PlaybackProblem::ScoreTooLong)), "曲が長過ぎます (1時間まで)"},
+        {ErrorText(PlaybackError(PlaybackProblem::NoMemory)), "メモリを確保できませんでした"},
+        {ErrorText(PlaybackError(PlaybackProblem::PictureTooLarge)), "画像が大き過ぎます"},
+        {ErrorText(PlaybackError(PlaybackProblem::PictureNotMade)), "画像を作れませんでした"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.shown, c.expected);
+}
+
+TEST(ErrorTexts, ValuesThatCarryDetailsNameThem) {
+    PlaybackError vgm(PlaybackProblem::VgmOneChannelPerChip);
+    vgm.letters[0] = '9';
+    vgm.letters[1] = 'a';
+    vgm.chip = SoundSource::Fm;
+    EXPECT_EQ(ErrorText(vgm), "VGMファイルには音源ごとに1チャンネルしか入りません (9 と a はどちらもFM音源です)");
+    vgm.letters[0] = '4';
+    vgm.letters[1] = '5';
+    vgm.chip = SoundSource::Scc;
+    EXPECT_EQ(ErrorText(vgm), "VGMファイルには音源ごとに1チャンネルしか入りません (4 と 5 はどちらもSCCです)");
+
+    PlaybackError notMml(PlaybackProblem::NotMml);
+    notMml.mml.fault = MmlFault::NumberOutside;
+    notMml.mml.line = 3;
+    notMml.mml.column = 14;
+    notMml.mml.value = 16;
+    notMml.mml.low = 0;
+    notMml.mml.high = 15;
+    EXPECT_EQ(ErrorText(notMml), "MMLとして読めません: line 3, column 14: the number 16 is outside 0-15");
+    // A fault of a whole line has no column.
+    MmlError mismatch;
+    mismatch.fault = MmlFault::TotalMismatch;
+    mismatch.line = 7;
+    mismatch.letter = '1';
+    mismatch.value = 190;
+    mismatch.high = 192;
+    EXPECT_EQ(ErrorText(mismatch), "line 7: channel 1 adds up to 190 ticks, not its total 192");
+}
+
+}  // namespace
+}  // namespace voxtrope::texts
