@@ -34,6 +34,10 @@ inline constexpr std::string_view kTotalLine = "  ;TOTAL R";
 // Notes are 12 × octave + pitch class, O0C (0) to O8B (107); 57 is A4.
 inline constexpr int kHighestNote = 107;
 
+// The tempos a text is written and played at, beats a minute; a text may say its own ("T120").
+inline constexpr int kLowestTempo = 75;
+inline constexpr int kHighestTempo = 320;
+
 // Lengths are in ticks: 192 to a whole note, 48 to a quarter note (a beat of the tempo).
 inline constexpr int kTicksPerWholeNote = 192;
 inline constexpr int kTicksPerBeat = 48;

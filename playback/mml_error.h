@@ -30,6 +30,9 @@ enum class MmlFault : uint8_t {
     UnknownCommand,            // `character` holds what stands there
     DetuneWithoutNote,
     BodyLineExpected,          // a line of no declared channel
+    TempoChange,               // a second "T" with another tempo, `value` after `high`
+    TieWithoutNote,            // "&" where no note comes before it in its channel
+    TieOnRest,                 // "&" followed by a rest
     // Of a whole line.
     NoLineEnd,                 // the text's last line has no line end
     StrayControl,              // a CR or NUL inside a line
@@ -41,6 +44,7 @@ enum class MmlFault : uint8_t {
     TotalMismatch,             // channel `letter`'s lengths add up to `value`, its total says `high`
     OnlyTotals,                // a body line after a ;TOTAL line
     TotalsExpected,            // the text ends before every channel's total
+    TieAtEnd,                  // channel `letter` ends on "&"
     ChannelTooLong,            // channel `letter` passes `high` ticks, the reader's limit
 };
 inline constexpr MmlFault kLastMmlFault = MmlFault::ChannelTooLong;  // keep last

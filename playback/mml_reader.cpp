@@ -90,6 +90,8 @@ struct ChannelState {
     int octave = -1;  // none yet
     int volume = -1;
     bool detunePending = false;
+    bool tiePending = false;
+    bool afterNote = false;  // the channel's last event is a note
     int32_t detune = 0;
     uint8_t registers[3] = {};
     int64_t position = 0;
@@ -130,7 +132,7 @@ bool ReadHeader(std::string_view line, int number, MmlChannel& channel, MmlError
 }
 
 bool ReadBody(std::string_view line, int number, int64_t longestTicks, MmlChannel& channel, ChannelState& state,
-              MmlError& error) {
+              int* tempo, MmlError& error) {
     Parser p(line, number);
     p.take(channel.letter);
     if (!p.take(' ')) return p.failHere(MmlFault::SpaceExpected, error);
@@ -152,6 +154,18 @@ bool ReadBody(std::string_view line, int number, int64_t longestTicks, MmlChanne
             if (!p.number(-32768, 32767, value, error)) return false;
             state.detunePending = true;
             state.detune = static_cast<int32_t>(value);
+        } else if (p.take('T')) {
+            if (!p.number(mml::kLowestTempo, mml::kHighestTempo, value, error)) return false;
+            if (*tempo != 0 && *tempo != value) {
+                p.fail(column, MmlFault::TempoChange, error);
+                error.value = value;
+                error.high = *tempo;
+                return false;
+            }
+            *tempo = static_cast<int>(value);
+        } else if (p.take('&')) {
+            if (!state.afterNote || state.tiePending) return p.fail(column, MmlFault::TieWithoutNote, error);
+            state.tiePending = true;
         } else if (p.take('O')) {
             if (!p.number(0, 8, value, error)) return false;
             if (p.at() - column != 2) return p.fail(column, MmlFault::OctaveOneDigit, error);
@@ -167,6 +181,8 @@ bool ReadBody(std::string_view line, int number, int64_t longestTicks, MmlChanne
             if (state.position > longestTicks) return TooLong(number, channel.letter, longestTicks, error);
             channel.events.push_back(rest);
             if (state.detunePending) return p.fail(column, MmlFault::DetuneOnRest, error);
+            if (state.tiePending) return p.fail(column, MmlFault::TieOnRest, error);
+            state.afterNote = false;
         } else if (c >= 'A' && c <= 'G') {
             int pitchClass = -1;
             for (int k = 11; k >= 0; --k) {
@@ -189,8 +205,11 @@ bool ReadBody(std::string_view line, int number, int64_t longestTicks, MmlChanne
             note.volume = static_cast<int8_t>(state.volume);
             note.detuned = state.detunePending;
             note.detune = state.detune;
+            note.tied = state.tiePending;
             std::copy(state.registers, state.registers + 3, note.registers);
             state.detunePending = false;
+            state.tiePending = false;
+            state.afterNote = true;
             state.position += note.ticks;
             if (state.position > longestTicks) return TooLong(number, channel.letter, longestTicks, error);
             channel.events.push_back(note);
@@ -262,6 +281,7 @@ MmlError ReadMml(std::string_view text, MmlScore& score, int64_t longestTicks) {
             }
             MmlChannel& channel = score.channels[trailer];
             channel.totalTicks = total;
+            if (states[trailer].tiePending) return LineFault(at + 1, MmlFault::TieAtEnd, channel.letter);
             if (states[trailer].position != total) {
                 error = LineFault(at + 1, MmlFault::TotalMismatch, channel.letter);
                 error.value = states[trailer].position;
@@ -278,7 +298,7 @@ MmlError ReadMml(std::string_view text, MmlScore& score, int64_t longestTicks) {
             Parser(line, number).failHere(MmlFault::BodyLineExpected, error);
             return error;
         }
-        if (!ReadBody(line, number, longestTicks, score.channels[index], states[index], error)) {
+        if (!ReadBody(line, number, longestTicks, score.channels[index], states[index], &score.tempo, error)) {
             if (error.fault == MmlFault::ChannelTooLong) score = {};
             return error;
         }

@@ -22,8 +22,9 @@ struct MmlEvent {
     int32_t detune = 0;       // FM: 1/256 semitone above the note; PSG and SCC: period offset in 1/8 steps from 440 Hz
     int16_t note = 0;         // 12 × octave + pitch class (57 is A4) of a note, 0-107
     int8_t volume = 0;        // V 0-15
-    bool rest = false;
-    bool detuned = false;     // a "@\" command applies to this note
+    bool rest : 1 = false;
+    bool detuned : 1 = false;  // a "@\" command applies to this note
+    bool tied : 1 = false;     // "&" joins it to the note before: the same sung note goes on
     uint8_t registers[3] = {};  // the values last set by y0, y2, y3 (0 before any)
 };
 static_assert(sizeof(MmlEvent) <= 24);
@@ -38,6 +39,7 @@ struct MmlChannel {
 
 struct MmlScore {
     std::vector<MmlChannel> channels;  // in the order of their header lines
+    int tempo = 0;  // beats a minute from a "T" command (75-320); 0 when the text does not say
 };
 
 // No channel is too long: the totals' own limit.

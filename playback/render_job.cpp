@@ -15,9 +15,9 @@ namespace {
 PlaybackError Load(const std::string& textPath, const std::string& framePath, int tempo, ScoreDocument& document) {
     document = ScoreDocument{};
     document.textPath = textPath;
-    document.tempo = tempo;
     // The reader refuses a text past the hour at the tempo itself.
     if (PlaybackError error = ReadScoreFile(textPath, tempo, document.score)) return error;
+    tempo = document.tempo = PlayingTempo(document.score, tempo);
     std::vector<uint8_t> frames;
     const bool haveFrames = !framePath.empty() && ReadFrameBytes(framePath, frames) == FileError::None;
     if (haveFrames) document.framePath = framePath;
@@ -48,6 +48,7 @@ PlaybackError RenderFiles(const std::string& textPath, int tempo, const RenderRe
     if (error) return error;
     const std::string wavPath = BesideText(textPath, ".render.wav");
     if (inputs.reached(wavPath)) return FileError::OutputIsInput;
+    tempo = document.tempo;  // the text's own, when it says one
     if (const FileError failure = SaveRenderedWav(document.score, tempo, request.rate, wavPath);
         failure != FileError::None) {
         return failure;

@@ -19,7 +19,7 @@ namespace voxtrope::playback {
 struct ScoreDocument {
     std::string textPath;   // native bytes
     std::string framePath;  // the frame file drawn under the notes; "" for notes alone
-    int tempo = 120;        // the tempo the text was converted at
+    int tempo = 120;        // the tempo it plays at: the text's own, or the one it was converted at
     MmlScore score;
     PianoRoll roll;
 };

@@ -16,12 +16,23 @@ constexpr uint64_t kLongestText = 16u << 20;  // far beyond any text the convert
 PlaybackError ReadScoreFile(const std::string& path, int tempo, MmlScore& score) {
     std::string text;
     if (const FileError failure = ReadFileBytes(path, kLongestText, text); failure != FileError::None) return failure;
+    // The text may say its own tempo, known only once it is read: the reading stops past the hour
+    // at the fastest tempo, and the length is checked at the tempo it plays at.
     PlaybackError error;
-    error.mml = ReadMml(text, score, LongestScoreTicks(tempo));
+    error.mml = ReadMml(text, score, LongestScoreTicks(mml::kHighestTempo));
     if (error.mml.fault == MmlFault::ChannelTooLong) return PlaybackProblem::ScoreTooLong;
-    if (error.mml) error.problem = PlaybackProblem::NotMml;
-    return error;
+    if (error.mml) {
+        error.problem = PlaybackProblem::NotMml;
+        return error;
+    }
+    if (PlaybackError tooLong = CheckScoreLength(score, PlayingTempo(score, tempo))) {
+        score = {};
+        return tooLong;
+    }
+    return {};
 }
+
+int PlayingTempo(const MmlScore& score, int tempo) { return score.tempo != 0 ? score.tempo : tempo; }
 
 int64_t LongestScoreTicks(int tempo) {
     return static_cast<int64_t>(kLongestScoreSeconds) * mml::kTicksPerBeat * std::max(1, tempo) / 60;

@@ -16,10 +16,14 @@ namespace voxtrope::playback {
 // hand-made text could ask for a year, whose sound and picture no memory holds.
 inline constexpr double kLongestScoreSeconds = 3600;
 
-// Reads and parses the text at `path` for playing at the tempo. Returns no error, the file's
-// failure, NotMml with the reader's error, or ScoreTooLong as soon as a channel passes
-// kLongestScoreSeconds (so that no more of it is held).
+// Reads and parses the text at `path` for playing at the tempo, or at its own when it says one.
+// Returns no error, the file's failure, NotMml with the reader's error, or ScoreTooLong for a score
+// past kLongestScoreSeconds (the reading stops as soon as a channel passes it at the fastest
+// tempo, so that no more of it is held).
 PlaybackError ReadScoreFile(const std::string& path, int tempo, MmlScore& score);
+
+// The tempo a score plays at: its own when the text says one, else `tempo`.
+int PlayingTempo(const MmlScore& score, int tempo);
 
 // kLongestScoreSeconds in MML ticks at the tempo.
 int64_t LongestScoreTicks(int tempo);

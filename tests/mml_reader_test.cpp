@@ -55,6 +55,31 @@ TEST(ReadMml, TheWorkedExamplesReadBack) {
     EXPECT_EQ(score.channels[0].events[1].detune, -8);
 }
 
+// A text may say its tempo, and tie a note to the one before it: the same sung note goes on, with
+// its own detune, across lines.
+TEST(ReadMml, TempoAndTies) {
+    MmlScore score;
+    ASSERT_EQ(texts::ErrorText(ReadMml("9 @15Q0L%2\r\n\r\n9 T96V12@\\0O4A%12&@\\20A%6&\r\n"
+                                       "9 @\\-8A%6R%6T96B\r\n  ;TOTAL R%32\r\n",
+                                       score)),
+              "");
+    EXPECT_EQ(score.tempo, 96);
+    const std::vector<MmlEvent>& events = score.channels[0].events;
+    ASSERT_EQ(events.size(), 5u);
+    const bool tied[] = {false, true, true, false, false};
+    const int detune[] = {0, 20, -8, 0, -8};
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].tied, tied[i]) << i;
+        if (!events[i].rest && events[i].detuned) {
+            EXPECT_EQ(events[i].detune, detune[i]) << i;
+        }
+    }
+    EXPECT_FALSE(events[4].detuned);  // a detune belongs to its note alone
+    // Without a T the text leaves the tempo to the player.
+    ASSERT_EQ(texts::ErrorText(ReadMml("1 L%2\n\n1 V15O4A\n  ;TOTAL R%2\n", score)), "");
+    EXPECT_EQ(score.tempo, 0);
+}
+
 // Every source, with and without detune, over a long track: what the converter writes reads back
 // without error and its lengths add up.
 TEST(ReadMml, TextsTheConverterWritesReadBack) {
@@ -127,6 +152,15 @@ TEST(ReadMml, MalformedTextsSayWhereAndWhy) {
         {"9 @15Q0L%2\n\n9 V15O4\x80" "Z\n  ;TOTAL R%2\n", "line 3, column 8: unknown command '\\x80'"},
         {"9 @15Q0L%2\n\n9 V15O4\xE3\x81\n  ;TOTAL R%2\n", "line 3, column 8: unknown command '\\xE3'"},
         {"9 @15Q0L%2\n\n9 V15O4\xED\xA0\x80\n  ;TOTAL R%2\n", "line 3, column 8: unknown command '\\xED'"},
+        // Tempo and ties.
+        {"9 @15Q0L%2\n\n9 T74V1O4A\n  ;TOTAL R%2\n", "line 3, column 4: the number 74 is outside 75-320"},
+        {"1 L%2\n2 L%2\n\n1 T120V1O4A\n2 T121V1O4A\n  ;TOTAL R%2\n  ;TOTAL R%2\n",
+         "line 5, column 3: the tempo 121 differs from the text's 120; a text has one tempo"},
+        {"9 @15Q0L%2\n\n9 &V1O4A\n  ;TOTAL R%2\n", "line 3, column 3: a tie follows a note"},
+        {"9 @15Q0L%2\n\n9 V1O4AR%2&A\n  ;TOTAL R%6\n", "line 3, column 11: a tie follows a note"},
+        {"9 @15Q0L%2\n\n9 V1O4A&&A\n  ;TOTAL R%4\n", "line 3, column 9: a tie follows a note"},
+        {"9 @15Q0L%2\n\n9 V1O4A&R%2\n  ;TOTAL R%4\n", "line 3, column 9: a tie joins two notes, not a rest"},
+        {"9 @15Q0L%2\n\n9 V1O4A&\n  ;TOTAL R%2\n", "line 4: channel 9 ends on a tie"},
         // A byte order mark before the text is passed over; anywhere else it is no command.
         {"\xEF\xBB\xBF" "9 @15Q0L%2\r\n\r\n9 V1O4A\r\n  ;TOTAL R%2\r\n", ""},
         {"9 @15Q0L%2\n\n9 V1O4A\xEF\xBB\xBF\n  ;TOTAL R%2\n", "line 3, column 8: unknown command '\xEF\xBB\xBF'"},

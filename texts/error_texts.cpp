@@ -62,6 +62,11 @@ std::string FaultText(const playback::MmlError& e) {
         }
         case MmlFault::DetuneWithoutNote: return "a detune without its note";
         case MmlFault::BodyLineExpected: return "a body line of a declared channel is expected";
+        case MmlFault::TempoChange:
+            return "the tempo " + std::to_string(e.value) + " differs from the text's " + std::to_string(e.high) +
+                   "; a text has one tempo";
+        case MmlFault::TieWithoutNote: return "a tie follows a note";
+        case MmlFault::TieOnRest: return "a tie joins two notes, not a rest";
         case MmlFault::NoLineEnd: return "the text ends without a line end";
         case MmlFault::StrayControl: return "a stray control character";
         case MmlFault::EmptyText: return "the text is empty";
@@ -74,6 +79,7 @@ std::string FaultText(const playback::MmlError& e) {
                    " ticks, not its total " + std::to_string(e.high);
         case MmlFault::OnlyTotals: return "only totals may follow a total";
         case MmlFault::TotalsExpected: return "the total of every channel is expected at the end";
+        case MmlFault::TieAtEnd: return std::string("channel ") + e.letter + " ends on a tie";
         case MmlFault::ChannelTooLong:
             return std::string("channel ") + e.letter + " lasts longer than " + std::to_string(e.high) + " ticks";
     }
