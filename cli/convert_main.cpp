@@ -5,6 +5,7 @@
 
 #include "command_line.h"
 #include "conversion.h"
+#include "note_conversion.h"
 #include "settings.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 using voxtrope::SoundSource;
 
 constexpr char kUsage[] =
-    "usage: voxtrope-cli [--tempo TEXT] [--volume TEXT] [--correction TEXT] [--detune]\n"
+    "usage: voxtrope-cli [--tempo TEXT] [--volume TEXT] [--correction TEXT] [--detune] [--notes]\n"
     "                    [--source fm|psg|scc] [--unit 15|20|30|60] FILE...\n"
     "Try 'voxtrope-cli --help' for more.\n";
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     fields.volume = "100";
     fields.correction = "0";
     bool detune = false;
+    bool notes = false;
     std::string source = "fm";
     int unit = voxtrope::kFileFrameUnit;
     std::vector<std::string> files;
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
     app.add_option("-c,--correction", fields.correction, "Start-timing correction in ticks, 0-191")
         ->capture_default_str();
     app.add_flag("-d,--detune", detune, "Write the fine pitch of every note");
+    app.add_flag("-n,--notes", notes,
+                 "Write one note per sung note (note mode) instead of one per frame; the text says its tempo");
     app.add_option("-s,--source", source, "Sound source")
         ->check(CLI::IsMember({"fm", "psg", "scc"}))
         ->capture_default_str();
@@ -60,7 +64,10 @@ int main(int argc, char** argv) {
         fields.path = file;
         const voxtrope::ConversionSettings settings = voxtrope::SettingsFromFields(fields);
         std::string message = voxtrope::ValidateSettings(settings, remembered);
-        if (message.empty()) message = voxtrope::RunConversion(settings, remembered, workspace);
+        if (message.empty()) {
+            message = notes ? voxtrope::RunNoteConversion(settings, remembered)
+                            : voxtrope::RunConversion(settings, remembered, workspace);
+        }
         if (message.empty()) {
             report.finished(file);
         } else {

@@ -25,6 +25,12 @@ std::string_view HeaderString(SoundSource source);
 // The source's name as the programs show it: "PSG", "SCC", "FM".
 std::string_view SourceName(SoundSource source);
 
+// The FM registers a text sets, "y0,", "y2," and "y3," and their value: 0x00, 0x02 and 0x03.
+inline constexpr char kRegisterDigits[3] = {'0', '2', '3'};
+
+// Every line of a text the converter writes ends so.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
 // The note names by pitch class, C = 0; a sharp is written "+".
 inline constexpr std::string_view kNoteNames[12] = {"C", "C+", "D", "D+", "E", "F", "F+", "G", "G+", "A", "A+", "B"};
 

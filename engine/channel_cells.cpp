@@ -13,8 +13,11 @@ namespace {
 const double kLnSemitone = std::log(1.0594630943592953);  // ln of the twelfth root of 2
 const double kLn2 = std::log(2.0);
 
-// Note value of a frequency in Hz: 12 per octave, 440 Hz giving 57.0000006.
+}  // namespace
+
 double NoteValue(double frequency) { return std::log(frequency) / kLnSemitone - 48.376316; }
+
+namespace {
 
 // The level scale by its steps: firstRaw[k] is the smallest raw level whose scale reaches k.
 // Found by evaluating the scale itself, so the table gives exactly what the formula gives.

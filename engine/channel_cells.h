@@ -49,6 +49,9 @@ void ClearSlotTable(SlotTable& table);
 // Sets every cell from frame `from` on to zero, touching only the frames that were written.
 void ClearCellsFrom(CellTable& table, int32_t from);
 
+// Note value of a frequency in Hz (above 0): 12 per octave, 440 Hz giving 57.0000006.
+double NoteValue(double frequency);
+
 // The largest amplitude (bytes 8-9) of the records, at least 1.
 int32_t FindAmplitudeMaximum(const uint8_t* records, int32_t frameCount);
 

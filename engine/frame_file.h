@@ -29,11 +29,20 @@ inline const uint8_t* RecordAt(const uint8_t* records, int32_t frame) { return r
 inline uint8_t* RecordAt(uint8_t* records, int32_t frame) { return records + frame * kRecordSize; }
 
 // Replaces bytes 0-2 of a record with the three values packed in its register word.
+// The values of FM registers 0x00, 0x02 and 0x03 (y0, y2, y3) a register word stands for.
+struct RegisterValues {
+    uint8_t value[3];
+};
+inline RegisterValues RegisterValuesOf(uint16_t word) {
+    const fm::VoiceWord voice = fm::UnpackWord(word);
+    return {{static_cast<uint8_t>(voice.modulatorMultiple + 0x20), voice.totalLevel, voice.waveFeedback}};
+}
+
 inline void UnpackRegisterWord(uint8_t* record) {
-    const fm::VoiceWord voice = fm::UnpackWord(LoadU16(record + kRegisterWordAt));
-    record[kReg0ValueAt] = static_cast<uint8_t>(voice.modulatorMultiple + 0x20);
-    record[kReg2ValueAt] = voice.totalLevel;
-    record[kReg3ValueAt] = voice.waveFeedback;
+    const RegisterValues values = RegisterValuesOf(LoadU16(record + kRegisterWordAt));
+    record[kReg0ValueAt] = values.value[0];
+    record[kReg2ValueAt] = values.value[1];
+    record[kReg3ValueAt] = values.value[2];
 }
 
 }  // namespace voxtrope

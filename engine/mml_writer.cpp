@@ -11,8 +11,6 @@
 namespace voxtrope {
 namespace {
 
-constexpr char kRegisterDigits[3] = {'0', '2', '3'};
-constexpr std::string_view kLineEnd = "\r\n";
 
 // The place of a source's first channel among the channel letters.
 size_t ChannelLetterOffset(SoundSource source) { return mml::kChannelLetters.find(mml::FirstChannelLetter(source)); }
@@ -38,9 +36,9 @@ void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records
         writeText(out, mml::HeaderString(settings.soundSource));
         writeLength(out, timing.defaultLength);
         clocks[c].start(timing, settings.startCorrection);
-        writeText(out, kLineEnd);
+        writeText(out, mml::kLineEnd);
     }
-    writeText(out, kLineEnd);
+    writeText(out, mml::kLineEnd);
 
     int previousRegisters[3] = {255, 255, 255};  // shared by all channels
     for (int32_t group = 0; group < frameCount; group += framesPerLine) {
@@ -71,7 +69,7 @@ void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records
                     for (int k = 0; k < 3; ++k) {
                         if (registers[k] != previousRegisters[k]) {
                             writeText(out, "y");
-                            writeText(out, std::string_view(&kRegisterDigits[k], 1));
+                            writeText(out, std::string_view(&mml::kRegisterDigits[k], 1));
                             writeText(out, ",");
                             writeNumber(out, registers[k]);
                         }
@@ -98,14 +96,14 @@ void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records
                 if (ticks != timing.defaultLength) writeLength(out, ticks);
                 restTicks = 0;
             }
-            writeText(out, kLineEnd);
+            writeText(out, mml::kLineEnd);
         }
     }
 
     for (int c = 0; c < channels; ++c) {
         writeText(out, mml::kTotalLine);
         writeLength(out, clocks[c].totalTicks);
-        writeText(out, kLineEnd);
+        writeText(out, mml::kLineEnd);
     }
 }
 

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "note_conversion.h"
+
 namespace voxtrope::test {
 
 std::vector<uint8_t> Record(const FrameSpec& frame) {
@@ -108,8 +110,10 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     return run;
 }
 
-std::string ConvertFrameFile(const std::string& path, SoundSource source, bool detune, const std::string& tempo,
-                             Workspace& workspace, const std::string& correction) {
+namespace {
+
+ConversionSettings SettingsOf(const std::string& path, SoundSource source, bool detune, const std::string& tempo,
+                              const std::string& correction) {
     SettingsFields fields;
     fields.tempo = tempo;
     fields.volume = "100";
@@ -118,10 +122,24 @@ std::string ConvertFrameFile(const std::string& path, SoundSource source, bool d
     fields.detuneOff = !detune;
     fields.soundSource = source;
     fields.frameUnit = 60;
+    return SettingsFromFields(fields);
+}
+
+}  // namespace
+
+std::string ConvertFrameFile(const std::string& path, SoundSource source, bool detune, const std::string& tempo,
+                             Workspace& workspace, const std::string& correction) {
     RememberedSettings remembered;
-    const ConversionSettings settings = SettingsFromFields(fields);
+    const ConversionSettings settings = SettingsOf(path, source, detune, tempo, correction);
     std::string message = ValidateSettings(settings, remembered);
     return message.empty() ? RunConversion(settings, remembered, workspace) : message;
+}
+
+std::string ConvertFrameFileToNotes(const std::string& path, SoundSource source, bool detune, const std::string& tempo) {
+    RememberedSettings remembered;
+    const ConversionSettings settings = SettingsOf(path, source, detune, tempo, "0");
+    std::string message = ValidateSettings(settings, remembered);
+    return message.empty() ? RunNoteConversion(settings, remembered) : message;
 }
 
 std::unique_ptr<Workspace> NewWorkspace() { return std::make_unique<Workspace>(); }

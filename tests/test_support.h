@@ -82,6 +82,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 std::string ConvertFrameFile(const std::string& path, SoundSource source, bool detune, const std::string& tempo,
                              Workspace& workspace, const std::string& correction = "0");
 
+// The same in note mode (voxtrope-cli --notes).
+std::string ConvertFrameFileToNotes(const std::string& path, SoundSource source, bool detune, const std::string& tempo);
+
 // A workspace as the process starts with it: every table zero, the pool empty.
 std::unique_ptr<Workspace> NewWorkspace();
 

@@ -1,0 +1,288 @@
+#include "note_segmentation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace voxtrope {
+namespace {
+
+// The model, per 1/60 s frame. A note starts in its attack, which takes in a glide or a scoop up
+// to it, settles in its stable state, where vibrato and intonation stay around its semitone, and
+// ends in silence or, legato, in the attack of another note.
+constexpr double kNoteStart = 0.05;     // silence → the attack of some note
+constexpr double kAttackStays = 0.5;    // an attack lasts about two frames
+constexpr double kNoteEnds = 0.01;      // stable → silence
+constexpr double kLegato = 0.01;        // stable → the attack of another note
+constexpr double kVoicedInNote = 0.95;  // a note's frames are voiced, but for the tracker's slips
+constexpr double kVoicedInSilence = 0.1;  // breaths and noise now and then read as voiced
+constexpr double kStableSpread = 0.6;   // semitones: vibrato and intonation about the note
+constexpr double kAttackSpread = 1.5;   // semitones: a glide into the note
+constexpr double kStrayPitch = 0.05;    // share of voiced frames whose pitch is a tracker's error
+
+// Notes of one pitch are two notes across this many unvoiced frames (33 ms: any consonant).
+constexpr int kPartingGap = 2;
+// Or across a dip in loudness to this share of the loudest frame on either side (-6 dB) ...
+constexpr double kDipShare = 0.5;
+// ... looked for this many frames (0.25 s) around it; each part keeps at least kShortestNote.
+constexpr int kDipReach = 15;
+// Notes shorter than this many frames (33 ms) are the model's leftovers, not sung notes.
+constexpr int kShortestNote = 2;
+// A note this short (67 ms) that runs straight into the next is the glide into it.
+constexpr int kGlideFrames = 4;
+
+constexpr double kImpossible = -std::numeric_limits<double>::infinity();
+
+double LogGaussian(double x, double mean, double spread) {
+    const double z = (x - mean) / spread;
+    return -0.5 * z * z - std::log(spread * std::sqrt(2 * M_PI));
+}
+
+// log(e^a + e^b) without overflow.
+double LogSum(double a, double b) {
+    const double high = std::max(a, b), low = std::min(a, b);
+    return high == kImpossible ? kImpossible : high + std::log1p(std::exp(low - high));
+}
+
+// The decoded path: per frame 0 for silence, 1 + k for the attack of pitch bin k and 1 + bins + k
+// for its stable part; bin k is the semitone lowest + k.
+struct Decoded {
+    std::vector<int16_t> states;
+    int bins = 0;
+    int32_t lowest = 0;
+};
+
+Decoded Decode(const std::vector<NoteFrame>& frames) {
+    Decoded decoded;
+    decoded.states.assign(frames.size(), 0);
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const NoteFrame& f : frames) {
+        if (!f.voiced || !std::isfinite(f.pitch)) continue;
+        low = std::min(low, f.pitch);
+        high = std::max(high, f.pitch);
+    }
+    if (low > high) return decoded;
+    // One bin per semitone over the pitches sung, with one to spare on either side; at most 120
+    // (ten octaves), which any voice's pitches fit.
+    low = std::clamp(low, -1000.0, 1000.0);
+    high = std::clamp(high, low, low + 117);
+    decoded.lowest = static_cast<int32_t>(std::floor(low)) - 1;
+    const int bins = decoded.bins = static_cast<int>(std::ceil(high)) - decoded.lowest + 2;
+    const int states = 1 + 2 * bins;
+
+    const double startEach = std::log(kNoteStart / bins), silenceStays = std::log(1 - kNoteStart);
+    const double attackStays = std::log(kAttackStays), attackEnds = std::log(1 - kAttackStays);
+    const double noteEnds = std::log(kNoteEnds), stableStays = std::log(1 - kNoteEnds - kLegato);
+    const double legatoEach = std::log(kLegato / std::max(1, bins - 1));
+    const double strayEach = std::log(kStrayPitch / bins), fitting = std::log(1 - kStrayPitch);
+    const double voicedNote = std::log(kVoicedInNote), unvoicedNote = std::log(1 - kVoicedInNote);
+    const double voicedQuiet = std::log(kVoicedInSilence / bins), unvoicedQuiet = std::log(1 - kVoicedInSilence);
+
+    std::vector<double> score(states, kImpossible), next(states);
+    score[0] = 0;
+    std::vector<int16_t> back(frames.size() * static_cast<size_t>(states));  // the state each came from
+    for (size_t t = 0; t < frames.size(); ++t) {
+        const NoteFrame& f = frames[t];
+        const bool voiced = f.voiced && std::isfinite(f.pitch);
+        int16_t* came = &back[t * static_cast<size_t>(states)];
+        // The two best stable parts: legato moves into every other bin come from one of them.
+        int best = 0, second = -1;
+        for (int k = 1; k < bins; ++k) {
+            if (score[1 + bins + k] > score[1 + bins + best]) {
+                second = best;
+                best = k;
+            } else if (second < 0 || score[1 + bins + k] > score[1 + bins + second]) {
+                second = k;
+            }
+        }
+
+        const double stayQuiet = score[0] + silenceStays, endNote = score[1 + bins + best] + noteEnds;
+        next[0] = std::max(stayQuiet, endNote) + (voiced ? voicedQuiet : unvoicedQuiet);
+        came[0] = static_cast<int16_t>(stayQuiet >= endNote ? 0 : 1 + bins + best);
+
+        for (int k = 0; k < bins; ++k) {
+            const double semitone = decoded.lowest + k;
+            double attackFit = unvoicedNote, stableFit = unvoicedNote;
+            if (voiced) {
+                attackFit = voicedNote + LogSum(fitting + LogGaussian(f.pitch, semitone, kAttackSpread), strayEach);
+                stableFit = voicedNote + LogSum(fitting + LogGaussian(f.pitch, semitone, kStableSpread), strayEach);
+            }
+            // An attack comes from silence, goes on, or follows another note's stable part legato.
+            const int other = best == k ? second : best;
+            double a = score[0] + startEach;
+            int16_t aFrom = 0;
+            if (score[1 + k] + attackStays > a) {
+                a = score[1 + k] + attackStays;
+                aFrom = static_cast<int16_t>(1 + k);
+            }
+            if (other >= 0 && score[1 + bins + other] + legatoEach > a) {
+                a = score[1 + bins + other] + legatoEach;
+                aFrom = static_cast<int16_t>(1 + bins + other);
+            }
+            next[1 + k] = a + attackFit;
+            came[1 + k] = aFrom;
+            // A stable part goes on, or follows its attack.
+            const double stay = score[1 + bins + k] + stableStays, settle = score[1 + k] + attackEnds;
+            next[1 + bins + k] = std::max(stay, settle) + stableFit;
+            came[1 + bins + k] = static_cast<int16_t>(stay >= settle ? 1 + bins + k : 1 + k);
+        }
+        score.swap(next);
+    }
+
+    int state = static_cast<int>(std::max_element(score.begin(), score.end()) - score.begin());
+    for (size_t t = frames.size(); t-- > 0;) {
+        decoded.states[t] = static_cast<int16_t>(state);
+        state = back[t * static_cast<size_t>(states) + state];
+    }
+    return decoded;
+}
+
+// The median pitch of the voiced frames first..end; NaN when none is voiced.
+double MedianPitch(const std::vector<NoteFrame>& frames, int32_t first, int32_t end, std::vector<double>& scratch) {
+    scratch.clear();
+    for (int32_t t = first; t < end; ++t) {
+        if (frames[t].voiced && std::isfinite(frames[t].pitch)) scratch.push_back(frames[t].pitch);
+    }
+    if (scratch.empty()) return std::numeric_limits<double>::quiet_NaN();
+    const auto middle = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
+    std::nth_element(scratch.begin(), middle, scratch.end());
+    return *middle;
+}
+
+// Splits the note first..end (its frames voiced at both ends) where a gap of unvoiced frames or a
+// dip in loudness parts it, and appends the parts.
+void SplitNote(const std::vector<NoteFrame>& frames, int32_t first, int32_t end, std::vector<SungNote>& notes) {
+    std::vector<std::pair<int32_t, int32_t>> parts;
+    int32_t partFirst = first;
+    for (int32_t t = first; t < end;) {
+        if (frames[t].voiced) {
+            ++t;
+            continue;
+        }
+        int32_t gapEnd = t;
+        while (gapEnd < end && !frames[gapEnd].voiced) ++gapEnd;
+        if (gapEnd - t >= kPartingGap) {
+            parts.push_back({partFirst, t});
+            partFirst = gapEnd;
+        }
+        t = gapEnd;
+    }
+    parts.push_back({partFirst, end});
+
+    for (const auto& [from, to] : parts) {
+        // Dips in loudness: a frame at most kDipShare of the loudest within kDipReach frames on
+        // both sides, the lowest of its neighbourhood.
+        int32_t start = from;
+        for (int32_t t = from + kShortestNote; t + kShortestNote < to; ++t) {
+            const double here = frames[t].loudness;
+            if (here > frames[t - 1].loudness || here > frames[t + 1].loudness) continue;
+            double before = 0, after = 0;
+            for (int32_t u = std::max(start, t - kDipReach); u < t; ++u) before = std::max(before, frames[u].loudness);
+            for (int32_t u = t + 1; u < std::min(to, t + 1 + kDipReach); ++u) after = std::max(after, frames[u].loudness);
+            if (here <= kDipShare * before && here <= kDipShare * after && t - start >= kShortestNote) {
+                notes.push_back({start, t - start + 1, 0});
+                start = t + 1;
+                t += kShortestNote;
+            }
+        }
+        notes.push_back({start, to - start, 0});
+    }
+}
+
+}  // namespace
+
+std::vector<SungNote> SegmentNotes(const std::vector<NoteFrame>& frames) {
+    const Decoded decoded = Decode(frames);
+    const auto size = static_cast<int32_t>(frames.size());
+    auto binOf = [&decoded](int16_t state) { return state == 0 ? -1 : (state - 1) % decoded.bins; };
+    auto isAttack = [&decoded](int16_t state) { return state >= 1 && state <= decoded.bins; };
+    std::vector<double> scratch;
+
+    // The model's notes: an attack and a stable part at one bin, up to silence or another attack.
+    std::vector<SungNote> runs;
+    for (int32_t t = 0; t < size;) {
+        const int16_t state = decoded.states[t];
+        if (state == 0) {
+            ++t;
+            continue;
+        }
+        const int bin = binOf(state);
+        int32_t end = t + 1;
+        while (end < size && binOf(decoded.states[end]) == bin &&
+               !(isAttack(decoded.states[end]) && !isAttack(decoded.states[end - 1]))) {
+            ++end;
+        }
+        // The pitch of its stable part, where a glide into it is over.
+        int32_t stable = t;
+        while (stable < end && isAttack(decoded.states[stable])) ++stable;
+        double pitch = MedianPitch(frames, stable, end, scratch);
+        if (std::isnan(pitch)) pitch = MedianPitch(frames, t, end, scratch);
+        if (!std::isnan(pitch)) runs.push_back({t, end - t, pitch});
+        t = end;
+    }
+
+    // Legato neighbours: a glide's short piece joins the note it leads into (or, at a phrase's
+    // end, the one it leaves), and notes at one semitone are one.
+    std::vector<SungNote> joined;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SungNote note = runs[i];
+        const bool intoNext = i + 1 < runs.size() && runs[i + 1].first == note.first + note.frames;
+        if (note.frames <= kGlideFrames && intoNext) {
+            // Between two notes the glide's middle parts them; from silence it is the scoop
+            // into the next.
+            int32_t from = note.first;
+            if (!joined.empty() && joined.back().first + joined.back().frames == note.first) {
+                joined.back().frames += note.frames / 2;
+                from += note.frames / 2;
+            }
+            runs[i + 1].frames += runs[i + 1].first - from;
+            runs[i + 1].first = from;
+            continue;
+        }
+        if (!joined.empty()) {
+            SungNote& last = joined.back();
+            const bool fromLast = last.first + last.frames == note.first;
+            if (fromLast && (note.frames <= kGlideFrames || std::lround(last.pitch) == std::lround(note.pitch))) {
+                last.frames += note.frames;
+                continue;
+            }
+        }
+        joined.push_back(note);
+    }
+
+    std::vector<SungNote> notes, parts;
+    for (const SungNote& note : joined) {
+        // Without the unvoiced frames at its ends, parted where a gap or a dip parts it.
+        int32_t first = note.first, last = note.first + note.frames;
+        while (first < last && !frames[first].voiced) ++first;
+        while (last > first && !frames[last - 1].voiced) --last;
+        parts.clear();
+        if (last > first) SplitNote(frames, first, last, parts);
+        // A piece too short to be sung on its own, parted only by the tracker's dropout in a
+        // glide, belongs to its neighbour.
+        for (size_t i = 0; parts.size() > 1 && i < parts.size();) {
+            if (parts[i].frames > kGlideFrames) {
+                ++i;
+                continue;
+            }
+            const size_t into = i + 1 < parts.size() ? i + 1 : i - 1;
+            const int32_t from = std::min(parts[i].first, parts[into].first);
+            const int32_t to = std::max(parts[i].first + parts[i].frames, parts[into].first + parts[into].frames);
+            parts[into].first = from;
+            parts[into].frames = to - from;
+            parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        for (SungNote& part : parts) {
+            if (part.frames < kShortestNote) continue;
+            part.pitch = note.pitch;
+            if (parts.size() > 1) {
+                const double own = MedianPitch(frames, part.first, part.first + part.frames, scratch);
+                if (!std::isnan(own)) part.pitch = own;
+            }
+            notes.push_back(part);
+        }
+    }
+    return notes;
+}
+
+}  // namespace voxtrope

@@ -1,0 +1,103 @@
+// Note segmentation on small made-up frame tracks, one behaviour per row: what makes one note,
+// what makes two, and what makes none.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "note_segmentation.h"
+
+namespace voxtrope {
+namespace {
+
+// A track of `frames` frames: pitch(t) in semitones (NaN: unvoiced), loudness(t) (steady unless
+// told: a tracker's dropout keeps the voice's loudness).
+std::vector<NoteFrame> Track(int frames, const std::function<double(int)>& pitch,
+                             const std::function<double(int)>& loudness = [](int) { return 1000.0; }) {
+    std::vector<NoteFrame> track(frames);
+    for (int t = 0; t < frames; ++t) {
+        const double p = pitch(t);
+        track[t].voiced = !std::isnan(p);
+        track[t].pitch = track[t].voiced ? p : 0;
+        track[t].loudness = loudness(t);
+    }
+    return track;
+}
+
+constexpr double kNone = NAN;
+
+// A raised-cosine glide from `from` to `to` over frames start..start+length.
+double Glide(int t, int start, int length, double from, double to) {
+    if (t <= start) return from;
+    if (t >= start + length) return to;
+    return from + (to - from) * (0.5 - 0.5 * std::cos(M_PI * (t - start) / length));
+}
+
+struct Expected {
+    int first;   // frame, within ±2
+    int pitch;   // rounded semitone
+};
+
+TEST(SegmentNotes, OneNotePerSungNote) {
+    struct Case {
+        std::string what;
+        std::vector<NoteFrame> track;
+        std::vector<Expected> notes;
+    } cases[] = {
+        {"a held note with vibrato of ±80 cents stays one note",
+         Track(90, [](int t) { return t < 10 || t >= 80 ? kNone : 57 + 0.8 * std::sin(2 * M_PI * 5.5 * t / 60); }),
+         {{10, 57}}},
+        {"a glide of a fourth in 50 ms parts two notes near its middle",
+         Track(80, [](int t) { return t < 5 || t >= 75 ? kNone : Glide(t, 40, 3, 57, 62); }), {{5, 57}, {41, 62}}},
+        {"an octave leap in 100 ms leaves no note in between",
+         Track(80, [](int t) { return t < 5 || t >= 75 ? kNone : Glide(t, 40, 6, 50, 62); }), {{5, 50}, {43, 62}}},
+        {"a note repeated across a consonant is two notes",
+         Track(80, [](int t) { return t < 5 || t >= 75 || (t >= 38 && t < 42) ? kNone : 60.1; },
+               [](int t) { return t >= 38 && t < 42 ? 100.0 : 1000.0; }),
+         {{5, 60}, {42, 60}}},
+        {"a note repeated across a dip in loudness is two notes",
+         Track(80, [](int t) { return t < 5 || t >= 75 ? kNone : 60.0; },
+               [](int t) { return t >= 38 && t < 41 ? 150.0 : 1000.0; }),
+         {{5, 60}, {40, 60}}},
+        {"a frame the tracker missed does not part a note",
+         Track(60, [](int t) { return t < 5 || t >= 55 || t == 30 ? kNone : 64.0; }), {{5, 64}}},
+        {"a frame an octave off does not part a note either",
+         Track(60, [](int t) { return t < 5 || t >= 55 ? kNone : t == 30 ? 76.0 : 64.0; }), {{5, 64}}},
+        {"a glide the tracker dropped out of still parts only the two notes",
+         Track(80, [](int t) { return t < 5 || t >= 75 || t == 40 || t == 41 ? kNone : Glide(t, 39, 4, 55, 59); }),
+         {{5, 55}, {40, 59}}},
+        {"a voiced blip in silence is no note", Track(40, [](int t) { return t == 20 ? 60.0 : kNone; }), {}},
+        {"silence is no note", Track(40, [](int) { return kNone; }), {}},
+        {"a voice a little flat keeps its note", Track(40, [](int t) { return t < 5 ? kNone : 56.6; }), {{5, 57}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<SungNote> notes = SegmentNotes(c.track);
+        ASSERT_EQ(notes.size(), c.notes.size()) << c.what;
+        for (size_t i = 0; i < notes.size(); ++i) {
+            EXPECT_NEAR(notes[i].first, c.notes[i].first, 2) << c.what << ", note " << i;
+            EXPECT_EQ(std::lround(notes[i].pitch), c.notes[i].pitch) << c.what << ", note " << i;
+            EXPECT_GE(notes[i].frames, 1) << c.what;
+            if (i > 0) {
+                EXPECT_GE(notes[i].first, notes[i - 1].first + notes[i - 1].frames) << c.what;
+            }
+        }
+    }
+}
+
+// Frames from any file: no pitch is too wild, no track too long for the model's bounds.
+TEST(SegmentNotes, AnyPitchesAtAll) {
+    const std::vector<NoteFrame> wild =
+        Track(18000, [](int t) { return t % 7 == 0 ? kNone : t % 5 == 0 ? -3.0 : t % 3 == 0 ? 1e6 : (t * 37) % 150; });
+    const std::vector<SungNote> notes = SegmentNotes(wild);
+    int32_t end = 0;
+    for (const SungNote& n : notes) {
+        EXPECT_GE(n.first, end);
+        end = n.first + n.frames;
+    }
+    EXPECT_LE(end, 18000);
+}
+
+}  // namespace
+}  // namespace voxtrope
