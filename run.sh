@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# ./run.sh [FILE ...]: installs what is missing, builds, then for each FILE: a frame file (.bin) is
-# converted to MML text with voxtrope-cli; a recording (anything else) is first made into a frame
+# ./run.sh [--notes] [FILE ...]: installs what is missing, builds, then for each FILE: a frame file
+# (.bin) is converted to MML text with voxtrope-cli (with --notes, one note per sung note); a recording (anything else) is first made into a frame
 # file next to it with voxtrope-analyse, then converted. The text is then played through the
 # chip's model into NAME.render.wav with voxtrope-render, which also draws its piano roll
 # (NAME.svg, NAME.png). With no FILE it opens the converter's window. examples/voice.wav, a short sung phrase, is made on the first run.
@@ -11,8 +11,14 @@ voxtrope_install_packages
 voxtrope_build default >/dev/null
 voxtrope_make_voice_sample
 
+mode=()
+if [ "${1-}" = --notes ]; then
+  mode=(--notes)
+  shift
+fi
+
 if [ $# -gt 0 ]; then
-  # The text does not say its tempo: the render is given the one it was converted at.
+  # A frame-by-frame text does not say its tempo: the render is given the one it was converted at.
   tempo=120
   status=0
   for file in "$@"; do
@@ -35,7 +41,7 @@ if [ $# -gt 0 ]; then
       *.bin) text=${frames:0:${#frames}-4}.txt ;;
       *) text=${frames:0:${#frames}-3}txt ;;
     esac
-    if build/cli/voxtrope-cli --tempo "$tempo" -- "$frames"; then
+    if build/cli/voxtrope-cli "${mode[@]}" --tempo "$tempo" -- "$frames"; then
       build/cli/voxtrope-render --tempo "$tempo" --plot --png -- "$text" || status=1
     else
       status=1
@@ -46,4 +52,4 @@ fi
 if [ -x build/app/voxtrope ]; then
   exec build/app/voxtrope
 fi
-echo "Give frame files or recordings to convert, for example: ./run.sh examples/voice.wav"
+echo "Give frame files or recordings to convert, for example: ./run.sh examples/voice.wav (or ./run.sh --notes examples/voice.wav)"

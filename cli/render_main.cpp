@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
                  "AY-3-8910, SCC: K051649) and writes each as a 16-bit mono WAV file next to it.",
                  "voxtrope-render"};
     app.set_version_flag("--version", std::string("voxtrope-render ") + VOXTROPE_VERSION);
-    app.add_option("-t,--tempo", tempoText, "Tempo 75-320 the text was converted at, which the text does not say: give the "
-                   "conversion's own, or it plays too fast or too slow (a \"/\" part is ignored)")
+    app.add_option("-t,--tempo", tempoText, "Tempo 75-320 the text was converted at, for a text that does not say its own (a "
+                   "note-mode text does): give the conversion's own, or it plays too fast or too slow (a \"/\" "
+                   "part is ignored)")
         ->capture_default_str();
     app.add_flag("--vgm", vgm, "Also write NAME.vgm (VGM 1.71: YM2413, AY8910 or K051649 writes)");
     app.add_flag("--plot", plot,

@@ -58,6 +58,32 @@ TEST_F(CliTest, OptionsReachTheConversion) {
     }
 }
 
+// Note mode: one note per sung note, the tempo said in the text, the same file name.
+TEST_F(CliTest, NoteModeWritesOneNotePerSungNote) {
+    std::vector<test::FrameSpec> frames(3, test::FrameSpec{0, 0, 0});
+    frames.resize(15, test::FrameSpec{0x0C5A, 220, 900});
+    frames.resize(24, test::FrameSpec{0x0C5A, 247, 700});
+    frames.resize(26, test::FrameSpec{0, 0, 0});
+    test::WriteBytes(folder.file("sung.bin"), test::Records(frames));
+    struct Case {
+        std::vector<std::string> options;
+        const char* text;
+    } cases[] = {
+        // 12 frames from frame 3, 9 frames, 2 frames of rest: at 120, frame f starts on tick ⌈1.6 f⌉.
+        {{"--notes"}, "9 @15Q0L%15\r\n\r\n9 T120R%5y0,42y2,5y3,3V15O4A%19\r\n9 B\r\n9 R%3\r\n  ;TOTAL R%42\r\n"},
+        {{"-n", "-d", "-s", "scc", "-t", "150"},
+         "4 @00L%18\r\n\r\n4 T150R%6y0,42y2,5y3,3V15O4@\\-7A%24\r\n4 V12@\\-229B\r\n4 R%4\r\n  ;TOTAL R%52\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = c.options;
+        words.push_back("sung.bin");
+        const test::ProgramRun run = Cli(words);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "sung.bin" + kFinished);
+        EXPECT_EQ(test::ReadText(folder.file("sung.txt")), c.text) << c.options.front();
+    }
+}
+
 TEST_F(CliTest, MessagesGoToStandardErrorAndTheStatusIsOne) {
     WriteTrack("good.bin");
     test::WriteBytes(folder.file("empty.bin"), {});
@@ -72,6 +98,10 @@ TEST_F(CliTest, MessagesGoToStandardErrorAndTheStatusIsOne) {
         {{"good.txt"}, std::string("good.txt: ") + messages::kNotBinFile + "\n"},
         {{"missing.bin"}, std::string("missing.bin: ") + messages::kFileNotFound + "\n"},
         {{"empty.bin"}, std::string("empty.bin: ") + messages::kNoData + "\n"},
+        {{"--notes", "empty.bin"}, std::string("empty.bin: ") + messages::kNoData + "\n"},
+        {{"--notes", "missing.bin"}, std::string("missing.bin: ") + messages::kFileNotFound + "\n"},
+        {{"--notes", "--unit", "30", "good.bin"},
+         std::string("good.bin: ") + messages::kWrongUnitBefore + "60" + messages::kWrongUnitAfter + "\n"},
         {{"-u", "30", "good.bin"},
          std::string("good.bin: ") + messages::kWrongUnitBefore + "60" + messages::kWrongUnitAfter + "\n"},
     };
