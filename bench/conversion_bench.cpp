@@ -1,6 +1,7 @@
 // Speed of a whole conversion in-process (load, analysis, writer, save) against an I/O baseline
 // that reads the same input bytes and writes an output of the same size as the conversion's text.
-// Prints the ratio conversion / baseline for each input after the table.
+// Prints the ratio conversion / baseline for each input after the table. Also note mode: the
+// segmentation of 5 minutes of frames, and a whole note-mode conversion.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "conversion.h"
+#include "note_conversion.h"
 #include "sample_track.h"
 
 namespace {
@@ -97,6 +99,36 @@ void Arguments(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(Conversion)->Apply(Arguments);
 BENCHMARK(IoBaseline)->Apply(Arguments);
+
+// Note mode: the segmentation alone on 5 minutes of frames, and the whole note-mode conversion.
+void NoteSegmentation(benchmark::State& state) {
+    const auto bytes = voxtrope::examples::SampleTrack(18000);
+    std::vector<voxtrope::FrameRecord> records;
+    for (size_t at = 0; at + voxtrope::kRecordSize <= bytes.size(); at += voxtrope::kRecordSize) {
+        records.push_back(voxtrope::DecodeFrameRecord(bytes.data() + at));
+    }
+    const std::vector<voxtrope::NoteFrame> frames = voxtrope::NoteFramesOf(records);
+    size_t notes = 0;
+    for (auto _ : state) {
+        const auto found = voxtrope::SegmentNotes(frames);
+        notes = found.size();
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["notes"] = static_cast<double>(notes);
+}
+BENCHMARK(NoteSegmentation)->Unit(benchmark::kMillisecond);
+
+// args: frames, source, detune
+void NoteConversion(benchmark::State& state) {
+    const auto settings = Settings(static_cast<int>(state.range(0)), static_cast<SoundSource>(state.range(1)),
+                                   state.range(2) != 0);
+    voxtrope::RememberedSettings remembered;
+    for (auto _ : state) {
+        const auto result = voxtrope::RunNoteConversion(settings, remembered);
+        if (!result.empty()) state.SkipWithError(result.c_str());
+    }
+}
+BENCHMARK(NoteConversion)->Args({18000, 3, 0})->Args({18000, 3, 1})->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time (the median when runs are repeated) so that the ratios can be
 // printed after the table.
