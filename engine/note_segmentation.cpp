@@ -11,13 +11,13 @@ namespace {
 // to it, settles in its stable state, where vibrato and intonation stay around its semitone, and
 // ends in silence or, legato, in the attack of another note.
 constexpr double kNoteStart = 0.05;     // silence → the attack of some note
-constexpr double kAttackStays = 0.5;    // an attack lasts about two frames
+constexpr double kAttackStays = 0.8;    // an attack lasts about two frames
 constexpr double kNoteEnds = 0.01;      // stable → silence
 constexpr double kLegato = 0.01;        // stable → the attack of another note
 constexpr double kVoicedInNote = 0.95;  // a note's frames are voiced, but for the tracker's slips
 constexpr double kVoicedInSilence = 0.1;  // breaths and noise now and then read as voiced
 constexpr double kStableSpread = 0.6;   // semitones: vibrato and intonation about the note
-constexpr double kAttackSpread = 1.5;   // semitones: a glide into the note
+constexpr double kAttackSpread = 3.0;   // semitones: a glide into the note
 constexpr double kStrayPitch = 0.05;    // share of voiced frames whose pitch is a tracker's error
 
 // Notes of one pitch are two notes across this many unvoiced frames (33 ms: any consonant).
@@ -28,8 +28,16 @@ constexpr double kDipShare = 0.5;
 constexpr int kDipReach = 15;
 // Notes shorter than this many frames (33 ms) are the model's leftovers, not sung notes.
 constexpr int kShortestNote = 2;
+// Legato neighbours whose pitches lie closer than this (semitones) are one note whose intonation
+// drifted, as a voice's does while it fades; a step to another note is a semitone or more.
+constexpr double kDrift = 0.7;
 // A note this short (67 ms) that runs straight into the next is the glide into it.
 constexpr int kGlideFrames = 4;
+// A note this short (167 ms) and a quarter as loud (-12 dB) as a note it touches is the voice
+// passing through a consonant, not a note of its own.
+constexpr int kPassingFrames = 10;
+constexpr double kPassingShare = 0.25;
+constexpr int kTouching = 2;  // frames between notes that touch
 
 constexpr double kImpossible = -std::numeric_limits<double>::infinity();
 
@@ -222,7 +230,7 @@ std::vector<SungNote> SegmentNotes(const std::vector<NoteFrame>& frames) {
     }
 
     // Legato neighbours: a glide's short piece joins the note it leads into (or, at a phrase's
-    // end, the one it leaves), and notes at one semitone are one.
+    // end, the one it leaves), and notes at one pitch are one.
     std::vector<SungNote> joined;
     for (size_t i = 0; i < runs.size(); ++i) {
         SungNote note = runs[i];
@@ -242,8 +250,10 @@ std::vector<SungNote> SegmentNotes(const std::vector<NoteFrame>& frames) {
         if (!joined.empty()) {
             SungNote& last = joined.back();
             const bool fromLast = last.first + last.frames == note.first;
-            if (fromLast && (note.frames <= kGlideFrames || std::lround(last.pitch) == std::lround(note.pitch))) {
+            if (fromLast && (note.frames <= kGlideFrames || std::abs(last.pitch - note.pitch) < kDrift)) {
+                const bool glide = note.frames <= kGlideFrames;
                 last.frames += note.frames;
+                if (!glide) last.pitch = MedianPitch(frames, last.first, last.first + last.frames, scratch);
                 continue;
             }
         }
@@ -258,6 +268,19 @@ std::vector<SungNote> SegmentNotes(const std::vector<NoteFrame>& frames) {
         while (last > first && !frames[last - 1].voiced) --last;
         parts.clear();
         if (last > first) SplitNote(frames, first, last, parts);
+        for (SungNote& part : parts) {
+            part.pitch = note.pitch;
+            if (parts.size() == 1) break;
+            const double own = MedianPitch(frames, part.first, part.first + part.frames, scratch);
+            if (!std::isnan(own)) part.pitch = own;
+        }
+        // The model may move to the next note's pitch a little before a gap or a dip that parts
+        // them (a fading voice drifts): the piece before it is the end of the note it left.
+        if (parts.size() > 1 && !notes.empty() && notes.back().first + notes.back().frames == parts[0].first &&
+            std::abs(notes.back().pitch - parts[0].pitch) < kDrift) {
+            notes.back().frames += parts[0].frames;
+            parts.erase(parts.begin());
+        }
         // A piece too short to be sung on its own, parted only by the tracker's dropout in a
         // glide, belongs to its neighbour.
         for (size_t i = 0; parts.size() > 1 && i < parts.size();) {
@@ -272,17 +295,30 @@ std::vector<SungNote> SegmentNotes(const std::vector<NoteFrame>& frames) {
             parts[into].frames = to - from;
             parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
         }
-        for (SungNote& part : parts) {
-            if (part.frames < kShortestNote) continue;
-            part.pitch = note.pitch;
-            if (parts.size() > 1) {
-                const double own = MedianPitch(frames, part.first, part.first + part.frames, scratch);
-                if (!std::isnan(own)) part.pitch = own;
-            }
-            notes.push_back(part);
+        for (const SungNote& part : parts) {
+            if (part.frames >= kShortestNote) notes.push_back(part);
         }
     }
-    return notes;
+
+    // Passing notes out.
+    auto peak = [&frames](const SungNote& n) {
+        double loudest = 0;
+        for (int32_t t = n.first; t < n.first + n.frames; ++t) loudest = std::max(loudest, frames[t].loudness);
+        return loudest;
+    };
+    std::vector<double> peaks(notes.size());
+    for (size_t i = 0; i < notes.size(); ++i) peaks[i] = peak(notes[i]);
+    std::vector<SungNote> kept;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        double neighbour = 0;
+        if (i > 0 && notes[i].first - (notes[i - 1].first + notes[i - 1].frames) <= kTouching) neighbour = peaks[i - 1];
+        if (i + 1 < notes.size() && notes[i + 1].first - (notes[i].first + notes[i].frames) <= kTouching) {
+            neighbour = std::max(neighbour, peaks[i + 1]);
+        }
+        if (notes[i].frames <= kPassingFrames && peaks[i] < kPassingShare * neighbour) continue;
+        kept.push_back(notes[i]);
+    }
+    return kept;
 }
 
 }  // namespace voxtrope
