@@ -11,13 +11,13 @@ namespace {
 // to it, settles in its stable state, where vibrato and intonation stay around its semitone, and
 // ends in silence or, legato, in the attack of another note.
 constexpr double kNoteStart = 0.05;     // silence → the attack of some note
-constexpr double kAttackStays = 0.8;    // an attack lasts about two frames
+constexpr double kAttackStays = 0.8;    // an attack lasts about five frames (83 ms)
 constexpr double kNoteEnds = 0.01;      // stable → silence
 constexpr double kLegato = 0.01;        // stable → the attack of another note
 constexpr double kVoicedInNote = 0.95;  // a note's frames are voiced, but for the tracker's slips
 constexpr double kVoicedInSilence = 0.1;  // breaths and noise now and then read as voiced
 constexpr double kStableSpread = 0.6;   // semitones: vibrato and intonation about the note
-constexpr double kAttackSpread = 3.0;   // semitones: a glide into the note
+constexpr double kAttackSpread = 3.0;   // semitones: a glide or a scoop into the note
 constexpr double kStrayPitch = 0.05;    // share of voiced frames whose pitch is a tracker's error
 
 // Notes of one pitch are two notes across this many unvoiced frames (33 ms: any consonant).
