@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const MmlChannel& channel : score.channels) events += channel.events.size();
     while (midi.size() - at >= 8 && std::equal(midi.begin() + static_cast<std::ptrdiff_t>(at),
                                                midi.begin() + static_cast<std::ptrdiff_t>(at) + 4, "MTrk")) {
-        const size_t length = static_cast<size_t>(midi[at + 4]) << 24 | midi[at + 5] << 16 | midi[at + 6] << 8 | midi[at + 7];
+        size_t length = 0;
+        for (size_t k = 4; k < 8; ++k) length = length << 8 | midi[at + k];
         Require(length >= 4 && midi.size() - at - 8 >= length);
         at += 8 + length;
         Require(midi[at - 3] == 0xFF && midi[at - 2] == 0x2F && midi[at - 1] == 0x00);  // End of Track

@@ -12,8 +12,8 @@
 namespace voxtrope::playback {
 namespace {
 
-constexpr int kMidiKeyA4 = 69;               // 440 Hz
-constexpr int kBendCentre = 8192;            // 14-bit pitch bend, no bend
+constexpr int kMidiKeyA4 = 69;                     // 440 Hz
+constexpr int kBendCentre = 8192;                  // 14-bit pitch bend, no bend
 constexpr uint32_t kLongestQuantity = 0x0FFFFFFF;  // four bytes of a variable-length quantity
 constexpr int kNoteOff = 0x80, kNoteOn = 0x90, kControl = 0xB0, kProgram = 0xC0, kBend = 0xE0;
 constexpr int kReleaseVelocity = 64;  // a note-off's, "none given"
@@ -116,7 +116,8 @@ void ChannelTrack(const MmlChannel& channel, int tempo, int64_t perTick, int mid
     bool newNote = true;  // an untied note or a rest went by unheard: the next note starts afresh
     for (size_t i = 0; i < channel.events.size(); ++i) {
         const MmlEvent& event = channel.events[i];
-        // The player's own skipping: writes of a tick that the next event's writes follow at once.
+        // An event landing on the next one's player tick is never heard: the player writes both
+        // at once, the later last.
         const int64_t from = tickOf(event);
         const int64_t to = i + 1 < channel.events.size() ? tickOf(channel.events[i + 1]) : endTick;
         if (to <= from) {
@@ -180,7 +181,8 @@ std::vector<uint8_t> EncodeMidi(const MmlScore& score, int tempo, PlaybackError&
 
     int64_t songTicks = 0;
     for (const MmlChannel& channel : score.channels) songTicks = std::max(songTicks, TimelineTicks(channel, tempo));
-    const int64_t perTick = tempo;  // MIDI ticks a player tick: 3600 / 60 s × 60 s / (3600 / tempo)
+    // A quarter note is kMidiDivision (3600) MIDI ticks and 3600 / tempo player ticks.
+    const int64_t perTick = tempo;  // MIDI ticks a player tick
     const auto quarter = static_cast<uint32_t>(std::lround(60'000'000.0 / tempo));  // µs
     {
         Track conductor(bytes);

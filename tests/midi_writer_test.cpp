@@ -11,7 +11,8 @@
 //   PSG @\8: TP round(254.229 + 1) = 255 → 111,860.78 / 255 = 438.67 Hz → −0.0524 → −36
 //   PSG @\-325: TP 214 → 522.71 Hz → 71.9822 → key 72 (whatever note name the text gives), −12
 //   PSG @\-332: TP 213 → 525.17 Hz → 72.0633 → +43 from key 72
-//   SCC @\-325: P 214 → 111,860.78 / 215 = 520.28 Hz → 71.9015 → key 72, −67;  @\8: P 255 → 436.96 Hz → −82
+//   SCC @\-325: P 214 → 111,860.78 / 215 = 520.28 Hz → 71.9015 → key 72, −67
+//   SCC @\8: P 255 → 436.96 Hz → −82
 // A tie two semitones up bends 2 · 8192 / 12 = +1365; twelve up is the top of the range, +8191.
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ constexpr const char* kPsg = "1 L%2";
 constexpr const char* kScc = "4 @00L%2";
 
 std::string ChannelText(const char* header, const std::string& body, int64_t total) {
-    return std::string(header) + "\r\n\r\n" + header[0] + " " + body + "\r\n  ;TOTAL R%" + std::to_string(total) + "\r\n";
+    return std::string(header) + "\r\n\r\n" + header[0] + " " + body + "\r\n  ;TOTAL R%" + std::to_string(total) +
+           "\r\n";
 }
 
 MmlScore Score(const std::string& text) {
@@ -61,9 +63,9 @@ public:
         return value;
     }
     std::string text(size_t count) {
-        std::string value(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + count));
+        const auto from = bytes_.begin() + static_cast<std::ptrdiff_t>(at_);
         at_ += count;
-        return value;
+        return std::string(from, from + static_cast<std::ptrdiff_t>(count));
     }
     // A variable-length quantity of at most four bytes; false if it runs on or past the end.
     bool quantity(uint32_t& value) {
@@ -82,17 +84,22 @@ private:
     size_t at_ = 0;
 };
 
+MidiFile Fail(MidiFile& file, const char* fault) {
+    file.fault = fault;
+    return file;
+}
+
 MidiFile ReadMidi(const std::vector<uint8_t>& bytes) {
     MidiFile file;
     Reader in(bytes);
-    if (!in.has(14) || in.text(4) != "MThd" || in.number(4) != 6) return file.fault = "no header chunk", file;
+    if (!in.has(14) || in.text(4) != "MThd" || in.number(4) != 6) return Fail(file, "no header chunk");
     file.format = static_cast<int>(in.number(2));
     file.trackCount = static_cast<int>(in.number(2));
     file.division = static_cast<int>(in.number(2));
     while (in.has(1)) {
-        if (!in.has(8) || in.text(4) != "MTrk") return file.fault = "no track chunk", file;
+        if (!in.has(8) || in.text(4) != "MTrk") return Fail(file, "no track chunk");
         const uint32_t length = in.number(4);
-        if (!in.has(length)) return file.fault = "a track past the end", file;
+        if (!in.has(length)) return Fail(file, "a track past the end");
         const size_t end = in.at() + length;
         std::vector<std::string>& events = file.tracks.emplace_back();
         std::vector<int>& channels = file.channels.emplace_back();
@@ -100,19 +107,20 @@ MidiFile ReadMidi(const std::vector<uint8_t>& bytes) {
         int status = 0;
         bool ended = false;
         while (in.at() < end) {
-            if (ended) return file.fault = "events after the end of track", file;
+            if (ended) return Fail(file, "events after the end of track");
             uint32_t delta = 0;
-            if (!in.quantity(delta) || in.at() >= end) return file.fault = "a delta time runs on", file;
+            if (!in.quantity(delta) || in.at() >= end) return Fail(file, "a delta time runs on");
             tick += delta;
             std::string what = std::to_string(tick) + " ";
             if (bytes[in.at()] & 0x80) status = static_cast<int>(in.number(1));  // else running status
             if (status == 0xFF) {
                 const int type = static_cast<int>(in.number(1));
                 uint32_t size = 0;
-                if (!in.quantity(size) || in.at() + size > end) return file.fault = "a meta event runs on", file;
+                if (!in.quantity(size) || in.at() + size > end) return Fail(file, "a meta event runs on");
                 const std::string data = in.text(size);
                 if (type == 0x51 && size == 3) {
-                    what += "tempo " + std::to_string((uint8_t)data[0] << 16 | (uint8_t)data[1] << 8 | (uint8_t)data[2]);
+                    const auto byte = [&data](int k) { return static_cast<uint8_t>(data[static_cast<size_t>(k)]); };
+                    what += "tempo " + std::to_string(byte(0) << 16 | byte(1) << 8 | byte(2));
                 } else if (type == 0x03) {
                     what += "name " + data;
                 } else if (type == 0x2F && size == 0) {
@@ -124,14 +132,16 @@ MidiFile ReadMidi(const std::vector<uint8_t>& bytes) {
             } else {
                 const int kind = status & 0xF0;
                 const int size = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-                if (status < 0x80 || status >= 0xF0 || in.at() + size > end) return file.fault = "no channel message", file;
+                if (status < 0x80 || status >= 0xF0 || in.at() + size > end) return Fail(file, "no channel message");
                 const int a = static_cast<int>(in.number(1));
                 const int b = size == 2 ? static_cast<int>(in.number(1)) : 0;
-                if (a > 127 || b > 127) return file.fault = "a data byte over 127", file;
+                if (a > 127 || b > 127) return Fail(file, "a data byte over 127");
                 channels.push_back(status & 0x0F);
                 switch (kind) {
                     case 0x80: what += "off " + std::to_string(a); break;
-                    case 0x90: what += b == 0 ? "off " + std::to_string(a) : "on " + std::to_string(a) + "/" + std::to_string(b); break;
+                    case 0x90:  // velocity 0 is a note-off
+                        what += b == 0 ? "off " + std::to_string(a) : "on " + std::to_string(a) + "/" + std::to_string(b);
+                        break;
                     case 0xB0: what += "cc " + std::to_string(a) + " " + std::to_string(b); break;
                     case 0xC0: what += "program " + std::to_string(a); break;
                     case 0xE0: {
@@ -144,7 +154,7 @@ MidiFile ReadMidi(const std::vector<uint8_t>& bytes) {
             }
             events.push_back(what);
         }
-        if (!ended) return file.fault = "a track without its end", file;
+        if (!ended) return Fail(file, "a track without its end");
     }
     return file;
 }
@@ -223,7 +233,8 @@ TEST(MidiWriter, AHeaderATempoTrackAndATrackPerChannel) {
     const int channels[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13};
     for (size_t k = 0; k < 13; ++k) {
         const std::vector<std::string>& track = file.tracks[k + 1];
-        EXPECT_EQ(Opening(track), std::string("0 name ") + names[k] + ", 0 program " + std::to_string(programs[k])) << k;
+        EXPECT_EQ(Opening(track), std::string("0 name ") + names[k] + ", 0 program " + std::to_string(programs[k]))
+            << k;
         EXPECT_EQ(Notes(track), "0 on 69/127, 240 off 69") << k;
         EXPECT_EQ(track.back(), "240 end") << k;
         for (const int channel : file.channels[k + 1]) EXPECT_EQ(channel, channels[k]) << k;
@@ -257,7 +268,8 @@ TEST(MidiWriter, TheTempoInMicrosecondsAQuarter) {
 TEST(MidiWriter, NotesSoundAtThePlayersTicks) {
     const Row rows[] = {
         // Tempo 100: starts 0, 3, 6, 9 → player ticks 0, 2, 4, 6 (× 100); pins rounding to nearest.
-        {kFm, "V15O4A%3B%3C%3R%4", 13, 100, "0 on 69/127, 200 off 69, 200 on 71/127, 400 off 71, 400 on 60/127, 600 off 60"},
+        {kFm, "V15O4A%3B%3C%3R%4", 13, 100,
+         "0 on 69/127, 200 off 69, 200 on 71/127, 400 off 71, 400 on 60/127, 600 off 60"},
         // Tempo 120: starts 0, 1, 2, 5 → 0, 0, 1, 3. A, landing on B's tick, is never heard.
         {kFm, "V15O4A%1B%1C%3R%2", 7, 120, "0 on 71/127, 120 off 71, 120 on 60/127, 360 off 60"},
         // Rests: before the first note, after a note, after a rest (at 75 a player tick is an MML tick).
@@ -306,7 +318,8 @@ TEST(MidiWriter, FinePitchIsTheNearestKeyAndABend) {
         {kFm, "V15@\\0O4A%2", 2, 75, "0 on 69/127, 150 off 69"},
         {kFm, "V15@\\128O5C%2", 2, 75, "0 bend -341, 0 on 73/127, 150 off 73"},
         {kFm, "V15@\\0O4A%2&@\\20A%2&@\\-8A%2", 6, 75, "0 on 69/127, 150 bend +40, 300 bend -41, 450 off 69"},
-        {kFm, "V15@\\64O4A%2B%2", 4, 75, "0 bend +162, 0 on 69/127, 150 off 69, 150 bend +0, 150 on 71/127, 300 off 71"},
+        {kFm, "V15@\\64O4A%2B%2", 4, 75,
+         "0 bend +162, 0 on 69/127, 150 off 69, 150 bend +0, 150 on 71/127, 300 off 71"},
         {kPsg, "V15@\\8O4A%2", 2, 75, "0 bend -36, 0 on 69/127, 150 off 69"},
         {kPsg, "V15@\\-325O4A%2", 2, 75, "0 bend -12, 0 on 72/127, 150 off 72"},
         {kPsg, "V15@\\-325O4A%2&@\\-332A%2", 4, 75, "0 bend -12, 0 on 72/127, 150 bend +43, 300 off 72"},
@@ -365,7 +378,8 @@ TEST(MidiWriter, TheFileGrowsAtMostFifteenBytesAnEvent) {
         std::string body;
         int64_t total = 0;
         for (int k = 0; total + length <= hour; ++k, total += length, ++events) {
-            body += (k % 3 == 2 ? "R" : std::string("V15@\\") + (k % 3 ? "-300O5" : "64O2") + "A") + "%" + std::to_string(length);
+            const std::string event = k % 3 == 2 ? "R" : k % 3 == 1 ? "V15@\\-300O5A" : "V15@\\64O2A";
+            body += event + "%" + std::to_string(length);
         }
         bodies += std::string(1, header[0]) + " " + body + "\r\n";
         totals += "  ;TOTAL R%" + std::to_string(total) + "\r\n";
