@@ -1,6 +1,7 @@
 // voxtrope-render: plays MML texts the converter wrote through models of their sound chips and
 // writes each as a WAV file next to it (voice.txt → voice.render.wav), and with --vgm also as a VGM
-// file (voice.vgm), and with --plot or --png as a piano roll (voice.svg, voice.png).
+// file (voice.vgm), with --midi as a Standard MIDI File (voice.mid), and with --plot or --png as a
+// piano roll (voice.svg, voice.png).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,7 +19,7 @@ namespace {
 using namespace voxtrope;
 
 constexpr char kUsage[] =
-    "usage: voxtrope-render [--tempo TEXT] [--vgm] [--plot] [--png] [--rate HZ] TEXT...\n"
+    "usage: voxtrope-render [--tempo TEXT] [--vgm] [--midi] [--plot] [--png] [--rate HZ] TEXT...\n"
     "Try 'voxtrope-render --help' for more.\n";
 
 }  // namespace
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     std::string tempoText = "120";
     int rate = 44100;
     bool vgm = false;
+    bool midi = false;
     bool plot = false;
     bool png = false;
     std::vector<std::string> files;
@@ -39,6 +41,9 @@ int main(int argc, char** argv) {
                    "part is ignored)")
         ->capture_default_str();
     app.add_flag("--vgm", vgm, "Also write NAME.vgm (VGM 1.71: YM2413, AY8910 or K051649 writes)");
+    app.add_flag("--midi", midi,
+                 "Also write NAME.mid, a Standard MIDI File (type 1, a track per channel) of the notes as they "
+                 "are played, with pitch bends for fine pitch and ties");
     app.add_flag("--plot", plot,
                  "Also write NAME.svg, the piano roll: the notes over the pitch of NAME.bin when it is there");
     app.add_flag("--png", png, "Also write NAME.png, the same piano roll as an image");
@@ -59,7 +64,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (const playback::PlaybackError error =
-                playback::RenderTextFiles(file, tempo, {rate, vgm, plot, png}, cli::PngFromSvg)) {
+                playback::RenderTextFiles(file, tempo, {rate, vgm, plot, png, midi}, cli::PngFromSvg)) {
             report.failed(file, texts::ErrorText(error));
         } else {
             report.finished(file);

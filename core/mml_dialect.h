@@ -37,8 +37,9 @@ inline constexpr std::string_view kNoteNames[12] = {"C", "C+", "D", "D+", "E", "
 // The line that ends each channel: this, then "%" and the channel's total ticks.
 inline constexpr std::string_view kTotalLine = "  ;TOTAL R";
 
-// Notes are 12 × octave + pitch class, O0C (0) to O8B (107); 57 is A4.
+// Notes are 12 × octave + pitch class, O0C (0) to O8B (107); 57 is A4 (440 Hz).
 inline constexpr int kHighestNote = 107;
+inline constexpr int kNoteA4 = 57;
 
 // The tempos a text is written and played at, beats a minute; a text may say its own ("T120").
 inline constexpr int kLowestTempo = 75;

@@ -1,13 +1,17 @@
 // Fuzz harness: arbitrary text through the MML reader. A text is refused with an error that names
 // its line (and a column within it), and whose words the text table has, or read into channels whose events follow each other without gaps and add up to their
 // totals; read with a length limit, it is the same score or refused as too long. A text read and
-// short enough is then drawn as a piano roll over the input's own bytes taken as frame records:
-// each channel keeps its notes in order, the rests lie between the notes, and the SVG is whole.
+// short enough becomes a MIDI file whose chunks cover it exactly, a track per channel and the
+// tempo's, within its size bound; and is drawn as a piano roll over the input's own bytes taken as
+// frame records: each channel keeps its notes in order, the rests lie between the notes, and the
+// SVG is whole.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "error_texts.h"
 #include "fuzz_input.h"
+#include "midi_writer.h"
 #include "mml_reader.h"
 #include "piano_roll.h"
 #include "piano_roll_svg.h"
@@ -45,6 +49,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(tooLong ? limited.channels.empty()
                     : !limitedError && limited.channels.size() == score.channels.size());
     if (tooLong) return 0;
+    PlaybackError midiError;
+    const std::vector<uint8_t> midi = EncodeMidi(score, tempo, midiError);
+    Require(!midiError && midi.size() >= 14 && std::equal(midi.begin(), midi.begin() + 4, "MThd"));
+    Require((midi[10] << 8 | midi[11]) == static_cast<int>(score.channels.size() + 1));
+    size_t events = 0, chunks = 0, at = 14;
+    for (const MmlChannel& channel : score.channels) events += channel.events.size();
+    while (midi.size() - at >= 8 && std::equal(midi.begin() + static_cast<std::ptrdiff_t>(at),
+                                               midi.begin() + static_cast<std::ptrdiff_t>(at) + 4, "MTrk")) {
+        size_t length = 0;
+        for (size_t k = 4; k < 8; ++k) length = length << 8 | midi[at + k];
+        Require(length >= 4 && midi.size() - at - 8 >= length);
+        at += 8 + length;
+        Require(midi[at - 3] == 0xFF && midi[at - 2] == 0x2F && midi[at - 1] == 0x00);  // End of Track
+        ++chunks;
+    }
+    Require(at == midi.size() && chunks == score.channels.size() + 1);
+    Require(midi.size() <= 15 * events + 60 * (score.channels.size() + 1));
     if (ScoreSeconds(score, tempo) > 120) return 0;  // keeps each run short; the drawing is the same
     const std::vector<uint8_t> frames(data, data + size);
     const PianoRoll roll = BuildPianoRoll(score, tempo, &frames);

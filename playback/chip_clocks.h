@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "mml_dialect.h"
+
 namespace voxtrope::playback {
 
 inline constexpr double kMsxClock = 3579545.0;            // Hz
@@ -17,7 +19,9 @@ inline constexpr double kPeriodBase = kPsgClock / 16;      // 111,860.78 Hz: the
 inline constexpr double kA4PeriodMilli = 254.229;          // kPeriodBase / 440, as the converter rounds it
 
 // The frequency of note n (57 = A4 = 440 Hz) raised by `cents`.
-inline double NoteFrequency(int note, double cents = 0) { return 440.0 * std::exp2((note - 57 + cents / 100.0) / 12.0); }
+inline double NoteFrequency(int note, double cents = 0) {
+    return 440.0 * std::exp2((note - mml::kNoteA4 + cents / 100.0) / 12.0);
+}
 
 // F-number and block of a frequency: the lowest block whose F-number fits in 9 bits, the F-number
 // rounded (f = F · 2^B · fs / 2^19).
@@ -41,6 +45,11 @@ inline int PsgPeriodOf(double frequency) {
 inline int SccPeriodOf(double frequency) {
     return static_cast<int>(std::clamp(std::round(kPeriodBase / frequency - 1), 0.0, 4095.0));
 }
+// The frequency a tone period sounds: the PSG's clock / (16 · TP), a TP of 0 acting as 1; the
+// SCC's clock / (32 · (P + 1)).
+inline double PsgPeriodFrequency(int period) { return kPeriodBase / std::max(1, period); }
+inline double SccPeriodFrequency(int period) { return kPeriodBase / (period + 1); }
+
 // With detune on, PSG and SCC notes carry their period as an offset in eighths of a step from the
 // period of 440 Hz (the SCC's counted one lower, so both come out as this).
 inline int PeriodOfDetune(int32_t eighths) {

@@ -22,8 +22,7 @@ public:
     }
 
     void render(float* out, int count) override {
-        const int period = std::max(1, registers_[0] | (registers_[1] & 0x0F) << 8);  // TP 0 acts as 1
-        const double step = kPeriodBase / period / rate_;                            // cycles a sample
+        const double step = PsgPeriodFrequency(registers_[0] | (registers_[1] & 0x0F) << 8) / rate_;  // cycles a sample
         const bool toneOn = (registers_[7] & 0x01) == 0;
         const double level = kMeasuredLevel[registers_[8] & 0x0F] / 65535.0;
         for (int i = 0; i < count; ++i) {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "file_save.h"
+#include "midi_writer.h"
 #include "piano_roll_svg.h"
 #include "platform_file.h"
 #include "score_file.h"
@@ -52,6 +53,11 @@ PlaybackError RenderFiles(const std::string& textPath, int tempo, const RenderRe
     if (const FileError failure = SaveRenderedWav(document.score, tempo, request.rate, wavPath);
         failure != FileError::None) {
         return failure;
+    }
+    if (request.midi) {
+        const std::vector<uint8_t> bytes = EncodeMidi(document.score, tempo, error);
+        if (!error) error = SaveOutput(BesideText(textPath, ".mid"), inputs, bytes.data(), bytes.size());
+        if (error) return error;
     }
     if (request.svg || request.png) {
         const std::string svg = PianoRollSvg(document.roll);

@@ -1,7 +1,7 @@
 // One converted text taken through the player, shared by voxtrope-render and the preview window so
 // that both say the same for the same file: read → check its length → roll over its frames, and
-// for the command line the files made from it (WAV, pictures, VGM), as analyser/frame_file_job does
-// for a recording.
+// for the command line the files made from it (WAV, MIDI, pictures, VGM), as
+// analyser/frame_file_job does for a recording.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,7 @@ struct RenderRequest {
     bool vgm = false;  // NAME.vgm
     bool svg = false;  // NAME.svg
     bool png = false;  // NAME.png
+    bool midi = false;  // NAME.mid, a Standard MIDI File
 };
 
 // Draws an SVG picture as PNG bytes; returns no error, PictureTooLarge or PictureNotMade. The
@@ -43,9 +44,9 @@ struct RenderRequest {
 using PngEncoder = std::function<PlaybackError(const std::string& svg, std::vector<uint8_t>& png)>;
 
 // Makes the requested files next to the text at the tempo, the pictures over the frames of
-// NAME.bin when it lies there. No output replaces the text or its frame file, however its name
-// leads there (OutputIsInput). Returns no error or the first; a VGM that cannot hold the text leaves
-// the other files written.
+// NAME.bin when it lies there, in the order WAV, MIDI, pictures, VGM. No output replaces the text or
+// its frame file, however its name leads there (OutputIsInput). Returns no error or the first, the
+// files after it unwritten; a VGM that cannot hold the text leaves the other files written.
 PlaybackError RenderTextFiles(const std::string& textPath, int tempo, const RenderRequest& request,
                               const PngEncoder& encodePng);
 

@@ -24,6 +24,12 @@ private:
     size_t tick_ = 0;
 };
 
+// The F-number of an FM note, raised by its fine pitch.
+FNumber FNumberOfNote(const MmlEvent& event) {
+    const double cents = event.detuned ? event.detune * 100.0 / 256.0 : 0.0;
+    return FNumberOf(NoteFrequency(event.note, cents));
+}
+
 // Writes an FM note (registers that changed, volume, F-number with the key on) and returns its
 // F-number, which a following rest keys off.
 FNumber FmNote(Writer& out, const MmlEvent& event, bool keyed, int (&registers)[3], int& volume) {
@@ -35,8 +41,7 @@ FNumber FmNote(Writer& out, const MmlEvent& event, bool keyed, int (&registers)[
     const int vol = fm::CarrierVolumeRegister(event.volume);
     if (!keyed || vol != volume) out.write(0x30, static_cast<uint8_t>(vol));  // instrument 0: the voice
     volume = vol;
-    const double cents = event.detuned ? event.detune * 100.0 / 256.0 : 0.0;
-    const FNumber f = FNumberOf(NoteFrequency(event.note, cents));
+    const FNumber f = FNumberOfNote(event);
     out.write(0x10, static_cast<uint8_t>(f.fnumber & 0xFF));
     out.write(0x20, static_cast<uint8_t>(0x10 | f.block << 1 | f.fnumber >> 8));  // key on (held: legato)
     return f;
@@ -57,6 +62,17 @@ const int8_t* SccSineWaveform() {
         return bytes;
     }();
     return wave;
+}
+
+int64_t PlayerTickOf(int64_t tick, int tempo) { return tick * 75 / tempo; }
+
+double SoundingFrequency(const MmlEvent& note, SoundSource chip) {
+    switch (chip) {
+        case SoundSource::Fm: return FNumberFrequency(FNumberOfNote(note));
+        case SoundSource::Psg: return PsgPeriodFrequency(PeriodOf(note, chip));
+        case SoundSource::Scc: return SccPeriodFrequency(PeriodOf(note, chip));
+    }
+    return 0;
 }
 
 int64_t PlayerTicks(int64_t ticks, int tempo) { return (ticks * 75 + tempo - 1) / tempo; }
@@ -97,7 +113,7 @@ Timeline BuildTimeline(const MmlChannel& channel, int tempo) {
     int period = -1;
     FNumber lastF{0, 0};
     for (const MmlEvent& event : channel.events) {
-        out.at(event.start * 75 / tempo);
+        out.at(PlayerTickOf(event.start, tempo));
         if (event.rest) {
             if (!keyed) continue;
             switch (channel.chip) {

@@ -31,8 +31,17 @@ const int8_t* SccSineWaveform();
 // The writes of the channel at the tempo (quarter notes a minute, 1 to 1000).
 Timeline BuildTimeline(const MmlChannel& channel, int tempo);
 
+// The player tick an event at MML tick `tick` lands on at the tempo: tick · 75 / tempo, rounded
+// down (48 MML ticks to a beat of 3600 / tempo player ticks). Every output timed by the player (the
+// WAV, the VGM, the MIDI file) takes its times from here.
+int64_t PlayerTickOf(int64_t tick, int tempo);
+
 // Player ticks of `ticks` MML ticks at the tempo, rounded up: the song's length.
 int64_t PlayerTicks(int64_t ticks, int tempo);
+
+// The frequency in Hz the chip sounds for a note as the timeline writes it: the FM note's F-number
+// (raised by its fine pitch), the PSG's or SCC's tone period (from the note, or from its detune).
+double SoundingFrequency(const MmlEvent& note, SoundSource chip);
 
 // The player ticks the channel's timeline lasts: its total, rounded up, and at least one (every
 // event starts before the total, so none lands beyond).

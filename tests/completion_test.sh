@@ -44,6 +44,7 @@ complete_line 'voxtrope-cli --tempo ' ''
 complete_line 'voxtrope-analyse --t' '--timbre --to'
 complete_line 'voxtrope-analyse --timbre ' 'fit'
 complete_line 'voxtrope-render --p' '--plot --png'
+complete_line 'voxtrope-render --m' '--midi'
 complete_line 'voxtrope --' '--help --version'
 # Files: each program is offered what it reads, and folders.
 complete_line 'voxtrope-cli ' 'songs voice.bin'

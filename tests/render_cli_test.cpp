@@ -1,5 +1,6 @@
-// The built voxtrope-render: the WAV file next to each text, the per-file lines and exit status,
-// texts that are not the converter's, and a tempo out of range.
+// The built voxtrope-render: the WAV file next to each text and the others on request (VGM, MIDI,
+// pictures), the per-file lines and exit status, texts that are not the converter's, and a tempo
+// out of range. What the MIDI file holds is read by mido in render_midi_test.py.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,11 +40,13 @@ TEST_F(RenderCliTest, WritesAWavNextToEachText) {
     EXPECT_EQ(fast.status, 0) << fast.err;
     EXPECT_EQ(test::ReadText(folder.file("voice.render.wav")).size(), 44u + 2 * 4000);
 
-    // --vgm also writes voice.vgm; --plot the piano roll voice.svg.
-    const test::ProgramRun more = Render({"--vgm", "--plot", "voice.txt"});
+    // --vgm also writes voice.vgm; --plot the piano roll voice.svg; --midi voice.mid.
+    const test::ProgramRun more = Render({"--vgm", "--plot", "--midi", "voice.txt"});
     EXPECT_EQ(more.status, 0) << more.err;
+    EXPECT_EQ(more.out, "voice.txt" + kDone);
     EXPECT_EQ(test::ReadText(folder.file("voice.vgm")).substr(0, 4), "Vgm ");
     EXPECT_EQ(test::ReadText(folder.file("voice.svg")).substr(0, 4), "<svg");
+    EXPECT_EQ(test::ReadText(folder.file("voice.mid")).substr(0, 4), "MThd");
 }
 
 TEST_F(RenderCliTest, TextsThatAreNotOursAreRefusedAndWriteNothing) {
@@ -65,7 +68,7 @@ TEST_F(RenderCliTest, TextsThatAreNotOursAreRefusedAndWriteNothing) {
         {{"cut.txt"}, "cut.txt: MMLとして読めません: line 3: the text ends without a line end\n"},
         {{"missing.txt"}, std::string("missing.txt: ") + messages::kFileNotFound + "\n"},
         {{"--tempo", "60", "good.txt"}, std::string("good.txt: ") + messages::kTempoRange + "\n"},
-        {{"--tempo", "75", "--plot", "--png", "year.txt"}, "year.txt: 曲が長過ぎます (1時間まで)\n"},
+        {{"--tempo", "75", "--plot", "--png", "--midi", "year.txt"}, "year.txt: 曲が長過ぎます (1時間まで)\n"},
     };
     for (const Case& c : cases) {
         const test::ProgramRun run = Render(c.words);
@@ -95,6 +98,8 @@ TEST_F(RenderCliTest, NoOutputReplacesAnInputHoweverItsNameLeadsThere) {
         {"song.png", "song.txt", false},
         {"song.vgm", "song.bin", false},
         {"song.svg", "song.txt", true},
+        {"song.mid", "song.txt", false},
+        {"song.mid", "song.bin", true},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(folder.path());
@@ -106,7 +111,7 @@ TEST_F(RenderCliTest, NoOutputReplacesAnInputHoweverItsNameLeadsThere) {
         } else {
             ASSERT_EQ(::symlink(c.leadsTo, folder.file(c.output).c_str()), 0);
         }
-        const test::ProgramRun run = Render({"--vgm", "--plot", "--png", "song.txt"});
+        const test::ProgramRun run = Render({"--vgm", "--plot", "--png", "--midi", "song.txt"});
         EXPECT_EQ(run.status, 1) << c.output;
         EXPECT_EQ(run.err, std::string("song.txt: ") + messages::kOutputIsInput + "\n") << c.output;
         EXPECT_EQ(test::ReadText(folder.file("song.txt")), kText) << c.output;
@@ -119,9 +124,10 @@ TEST_F(RenderCliTest, MemoryStaysSmallHoweverLongTheSongOrTheText) {
     // 1 GB at 44.1 kHz, and std::bad_alloc ended the program where memory was short. Now it goes to
     // the file a second at a time.
     test::WriteText(folder.file("hour.txt"), "9 @15Q0L%2\r\n\r\n9 y0,33y2,20y3,0V15O4A%345600\r\n  ;TOTAL R%345600\r\n");
-    const test::ProgramRun hour = Render({"--rate", "8000", "hour.txt"});
+    const test::ProgramRun hour = Render({"--rate", "8000", "--midi", "hour.txt"});
     EXPECT_EQ(hour.status, 0) << hour.err;
     EXPECT_EQ(std::filesystem::file_size(folder.file("hour.render.wav")), 44u + 2u * 8000 * 3600);
+    EXPECT_LT(std::filesystem::file_size(folder.file("hour.mid")), 100u);  // one note, its length one delta
     // 15 MiB of one-letter notes: once read into 45 bytes a letter (700 MB) before the length was
     // checked; now refused once a channel passes an hour.
     std::string letters = "9 @15Q0L%2\r\n\r\n9 V15O4";
@@ -149,15 +155,16 @@ TEST_F(RenderCliTest, APictureOfTooManyPixelsIsRefusedAndTheSvgStillWritten) {
               (std::vector<std::string>{"wide.render.wav", "wide.svg", "wide.txt"}));
 }
 
+// The MIDI file holds any channels, each on its own track: it is written all the same.
 TEST_F(RenderCliTest, TwoChannelsOfOneChipPlayButTheVgmSaysItHoldsOneAChip) {
     test::WriteText(folder.file("duet.txt"),
                     "9 @15Q0L%2\r\na @15Q0L%2\r\n\r\n9 y0,33y2,20y3,0V15O4A%96\r\na y0,33y2,20y3,0V15O5C%96\r\n"
                     "  ;TOTAL R%96\r\n  ;TOTAL R%96\r\n");
-    const test::ProgramRun run = Render({"--vgm", "--plot", "duet.txt"});
+    const test::ProgramRun run = Render({"--vgm", "--plot", "--midi", "duet.txt"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, std::string("duet.txt: VGMファイルには音源ごとに1チャンネルしか入りません (9 と a はどちらもFM音源です)\n"));
     EXPECT_EQ(test::FolderEntries(folder.path()),
-              (std::vector<std::string>{"duet.render.wav", "duet.svg", "duet.txt"}));
+              (std::vector<std::string>{"duet.mid", "duet.render.wav", "duet.svg", "duet.txt"}));
 }
 
 }  // namespace
