@@ -39,6 +39,15 @@ TEST_F(RenderCliTest, WritesAWavNextToEachText) {
     const test::ProgramRun fast = Render({"--tempo", "240/241000", "--rate", "8000", "voice.txt"});
     EXPECT_EQ(fast.status, 0) << fast.err;
     EXPECT_EQ(test::ReadText(folder.file("voice.render.wav")).size(), 44u + 2 * 4000);
+    // A text that says its tempo plays at it, whatever --tempo says: 96 ticks at 240.
+    test::WriteText(folder.file("notes.txt"), "9 @15Q0L%2\r\n\r\n9 T240V15O4A%94R%2\r\n  ;TOTAL R%96\r\n");
+    for (const char* tempo : {"120", "75"}) {
+        const test::ProgramRun own = Render({"--tempo", tempo, "--rate", "8000", "notes.txt"});
+        EXPECT_EQ(own.status, 0) << own.err;
+        EXPECT_EQ(test::ReadText(folder.file("notes.render.wav")).size(), 44u + 2 * 4000) << tempo;
+    }
+    std::filesystem::remove(folder.file("notes.txt"));
+    std::filesystem::remove(folder.file("notes.render.wav"));
 
     // --vgm also writes voice.vgm; --plot the piano roll voice.svg; --midi voice.mid.
     const test::ProgramRun more = Render({"--vgm", "--plot", "--midi", "voice.txt"});
