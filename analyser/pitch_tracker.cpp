@@ -25,6 +25,7 @@ constexpr double kMergeShare = 0.03;    // troughs within 3 % of their lag are o
 // gives kOctaveMass of its weight to the double.
 constexpr double kHalfPeriodShare = 0.25, kHalfPeriodGap = 0.001;
 constexpr double kOctaveNear = 0.01, kOctaveMass = 0.3;
+constexpr double kOddShare = 0.05, kOddTopHz = 5000;  // the odd harmonics' share that tells the period
 // The frame's own middle: 2 × 256 samples (11.6 ms) around its time, periodic below kCentreOpen
 // (full weight) to kCentreClosed (none).
 constexpr int kCentreHalf = 256;
@@ -66,6 +67,8 @@ struct PitchTracker::Impl {
     std::vector<kiss_fft_cpx> spectrumA, spectrumB;
     std::vector<double> difference, normalised;
     std::vector<double> thresholdWeight;
+    std::vector<double> power;  // the frame's Hann-windowed power spectrum, once spectrumReady
+    bool spectrumReady = false;
 
     std::vector<Candidate> candidates;   // of every frame, one after the other
     std::vector<uint32_t> frameStart;    // index of each frame's first candidate; one more at the end
@@ -83,6 +86,7 @@ struct PitchTracker::Impl {
         cross.assign(fftSize, 0.0f);
         spectrumA.resize(fftSize / 2 + 1);
         spectrumB.resize(fftSize / 2 + 1);
+        power.assign(fftSize / 2 + 1, 0.0);
         difference.assign(tauMax + 2, 0.0);
         normalised.assign(tauMax + 2, 0.0);
         for (int i = 1; i <= kThresholds; ++i) {
@@ -167,7 +171,42 @@ struct PitchTracker::Impl {
         return std::max(0.0, centre - (right - left) * (right - left) / (8.0 * curvature));
     }
 
+    // Whether the odd harmonics of f (f, 3f, 5f … below 5 kHz) carry at least kOddShare of the power of
+    // the even ones without the strongest: so where a formant lifts the second harmonic, the rest of
+    // the harmonics show f as the pitch, while a tone at 2f with a faint subharmonic (a rough or
+    // chaotic voice) has all its odd ones far down. From a Hann-windowed power spectrum of the
+    // whole window, made once a frame when first asked.
+    bool HasOddHarmonics(const float* x, double f) {
+        const int length = windowLength() - 1;
+        if (!spectrumReady) {
+            std::fill(a.begin(), a.end(), 0.0f);
+            for (int j = 0; j < length; ++j) {
+                a[j] = static_cast<float>(x[j] * (0.5 - 0.5 * std::cos(2.0 * M_PI * (j + 0.5) / length)));
+            }
+            kiss_fftr(forward.get(), a.data(), spectrumA.data());
+            for (size_t i = 0; i < spectrumA.size(); ++i) {
+                power[i] = static_cast<double>(spectrumA[i].r) * spectrumA[i].r + static_cast<double>(spectrumA[i].i) * spectrumA[i].i;
+            }
+            spectrumReady = true;
+        }
+        const double binsPerHz = static_cast<double>(fftSize) / rate;
+        double odd = 0, even = 0, strongest = 0;
+        for (int k = 1; k * f < std::min(kOddTopHz, 0.5 * rate); ++k) {
+            const int centre = static_cast<int>(std::lround(k * f * binsPerHz));
+            double peak = 0;
+            for (int i = std::max(0, centre - 1); i <= std::min(fftSize / 2, centre + 1); ++i) peak = std::max(peak, power[i]);
+            if (k % 2 == 1) {
+                odd += peak;
+            } else {
+                even += peak;
+                strongest = std::max(strongest, peak);
+            }
+        }
+        return odd >= kOddShare * (even - strongest);
+    }
+
     void AddFrame(const float* window, bool quiet) {
+        spectrumReady = false;
         if (!quiet) {
             Difference(window);
             // Troughs: local minima of d′ over the lags searched, in order of lag.
@@ -205,7 +244,8 @@ struct PitchTracker::Impl {
                     const double reach = std::max(2.0, kMergeShare * twice);
                     for (int u = t + 1; u < count && troughs[u].tau <= twice + reach; ++u) {
                         if (troughs[u].tau >= twice - reach && troughs[u].value < kHalfPeriodShare * troughs[t].value &&
-                            troughs[t].value - troughs[u].value > kHalfPeriodGap) {
+                            troughs[t].value - troughs[u].value > kHalfPeriodGap &&
+                            HasOddHarmonics(window, rate / RefinedLag(troughs[u].tau))) {
                             octaveBelow[t] = u;
                             break;
                         }
