@@ -89,12 +89,13 @@ inline double ResonanceGain(double f, double centre, double bandwidth) {
 // Sings `seconds` of phrases in the voice's range, chosen at random from `seed`: each phrase opens
 // after an audible breath and holds 3-7 notes of 0.25-0.9 s on the vowels a e i o u; notes follow
 // each other legato by a portamento (steps of 1-7 semitones in 30-80 ms, now and then an octave in
-// 80-120 ms),
-// or across a consonant gap of 60-120 ms (a fricative or a stop's silence and burst); a vibrato of
-// 5-6.5 Hz and ±30-80 cents sets in on notes longer than 0.4 s. Altos and sopranos tune the first
-// formant to twice the pitch on three notes in ten (resonance tuning: the second harmonic then
-// stands 10-20 dB above the first, a classic cause of octave errors). The source's harmonics fall by
-// 6 dB an octave, with aspiration noise 30 dB down; the room's noise lies 60 dB below the voice.
+// 80-120 ms) or across a consonant gap of 60-120 ms (a fricative, or a stop's silence and burst);
+// a vibrato of 5-6.5 Hz and ±30-80 cents sets in on notes longer than 0.4 s. Altos and sopranos
+// tune the first formant to twice the pitch on three notes in ten, with a bandwidth of 60-100 Hz
+// (resonance tuning: the second harmonic then stands 12-18 dB above the first, a classic cause of
+// octave errors). The source's harmonics fall by 6 dB an octave and are scaled to the note's
+// loudness whatever the vowel; aspiration noise lies about 35 dB below the voice, the room's noise
+// 60 dB. The pitch counts as sounding where the voice is within 30 dB of its note's level.
 inline SungRecording SingPhrases(VoiceType type, double seconds, int rate, unsigned seed) {
     std::mt19937 random(seed);
     auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
@@ -113,7 +114,8 @@ inline SungRecording SingPhrases(VoiceType type, double seconds, int rate, unsig
     std::vector<float> noiseLevel(length, 0.0f);  // breath or consonant noise amplitude
     std::vector<uint8_t> bright(length, 0);       // 1: the noise is a fricative (high-passed)
     std::vector<uint8_t> vowelOf(length, 0);
-    std::vector<uint8_t> tuned(length, 0);        // 1: the first formant follows twice the pitch
+    std::vector<uint8_t> tuned(length, 0);        // > 0: the first formant follows twice the pitch, this
+                                                  // bandwidth in Hz
 
     auto at = [&](double t) { return std::min(length, static_cast<size_t>(std::max(0.0, t) * rate)); };
     auto ramp = [](double x) { return x <= 0 ? 0.0 : x >= 1 ? 1.0 : 0.5 - 0.5 * std::cos(M_PI * x); };
@@ -135,6 +137,7 @@ inline SungRecording SingPhrases(VoiceType type, double seconds, int rate, unsig
             const double duration = uniform(0.25, 0.9);
             const int vowel = std::uniform_int_distribution<int>(0, 4)(random);
             const bool tuneFirstFormant = type != VoiceType::Bass && uniform(0, 1) < 0.3;
+            const auto tunedBandwidth = static_cast<uint8_t>(uniform(60, 100));
             const double f = 440.0 * std::exp2((note - 69) / 12.0);
             const double vibratoRate = uniform(5.0, 6.5), vibratoDepth = uniform(30, 80), vibratoPhase = uniform(0, 6.3);
             const double noteStart = t;
@@ -149,7 +152,7 @@ inline SungRecording SingPhrases(VoiceType type, double seconds, int rate, unsig
                 out.f0[i] = static_cast<float>(f * std::exp2(cents / 1200));
                 level[i] = noteLevel[i] = static_cast<float>(loudness * (1 + 0.2 * u / duration));
                 vowelOf[i] = static_cast<uint8_t>(vowel);
-                tuned[i] = tuneFirstFormant ? 1 : 0;
+                tuned[i] = tuneFirstFormant ? tunedBandwidth : 0;
             }
             t = end;
             if (n + 1 == notes) break;
@@ -225,13 +228,17 @@ inline SungRecording SingPhrases(VoiceType type, double seconds, int rate, unsig
                 const double to = j == 0 && tuned[i] && f > 0 ? 2 * f : target.formant[j];
                 formant[j] += (to - formant[j]) * follow;
             }
-            const double firstBandwidth = tuned[i] ? 50 : kFormantBandwidth[0];
+            const double firstBandwidth = tuned[i] ? tuned[i] : kFormantBandwidth[0];
             weight.clear();
+            double power = 0;
             for (int k = 1; f > 0 && k * f < std::min(8000.0, 0.45 * rate); ++k) {
                 double gain = 1.0 / k;
                 for (int j = 0; j < 3; ++j) gain *= ResonanceGain(k * f, formant[j], j == 0 ? firstBandwidth : kFormantBandwidth[j]);
                 weight.push_back(gain);
+                power += gain * gain;
             }
+            // The singer's loudness is the note's, whatever the vowel's gain at its harmonics.
+            for (double& w : weight) w /= std::sqrt(std::max(power, 1e-30));
         }
         double value = 0;
         if (f > 0 && level[i] > 0) {
@@ -246,17 +253,17 @@ inline SungRecording SingPhrases(VoiceType type, double seconds, int rate, unsig
                 before = current;
                 current = next;
             }
-            value *= 0.1 * level[i];
+            value *= level[i];
         }
         const double white = gauss(random);
         const double fricative = white - previousNoise;  // a first difference: brighter
         previousNoise = white;
         lowPassed += 0.3 * (white - lowPassed);
         const double noise = noiseLevel[i] * (bright[i] ? fricative : lowPassed) +
-                             level[i] * 0.03 * lowPassed * 0.1 + 0.0003 * white;
+                             level[i] * 0.03 * lowPassed + 0.0003 * white;
         out.samples[i] = static_cast<float>(value + noise);
-        // The voice counts as sounding where it is within 20 dB of its note's level.
-        if (!(level[i] >= 0.1 * noteLevel[i]) || noteLevel[i] <= 0) out.f0[i] = 0;
+        // The voice counts as sounding where it is within 30 dB of its note's level.
+        if (!(level[i] >= 0.0316 * noteLevel[i]) || noteLevel[i] <= 0) out.f0[i] = 0;
     }
     // Peak at 0.8 of full scale.
     float peak = 0;
