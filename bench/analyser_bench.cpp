@@ -8,6 +8,7 @@
 //   analyser_bench              everything
 //   analyser_bench --singing    the sung phrases only
 //   analyser_bench --speech     the speech only
+//   analyser_bench --timbre     the timbre fit only
 //   analyser_bench --speed      the whole processes only
 #include <algorithm>
 #include <array>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "fm_voice.h"
 #include "frame_analysis.h"
 #include "reference_trackers.h"
 #include "synthetic_voice.h"
@@ -97,11 +99,13 @@ test::ReferenceTrack RunPraat(const std::vector<float>& samples, const test::Tem
     return track;
 }
 
-Tracks RunAll(const std::vector<float>& samples, const test::TempFolder& folder) {
+// Every tracker on the recording's samples (the analysis rate, the offset taken out).
+Tracks RunAll(const Recording& recording, const test::TempFolder& folder) {
+    const std::vector<float>& samples = recording.samples;
     AnalysisOptions options;
     options.fitTimbre = false;
     FrameTrack frames;
-    AnalyseRecording(Prepared(samples), options, nullptr, frames);
+    AnalyseRecording(recording, options, nullptr, frames);
     Tracks tracks;
     tracks[kOurs] = frames.f0;
     const auto praat = RunPraat(samples, folder);
@@ -160,7 +164,7 @@ void Singing(const test::TempFolder& folder) {
         std::array<SingingFigures, kTrackers> figures;
         for (unsigned seed = 1; seed <= 2; ++seed) {
             const test::SungRecording sung = test::SingPhrases(voice.type, 60.0, kAnalysisRate, seed);
-            const Tracks tracks = RunAll(sung.samples, folder);
+            const Tracks tracks = RunAll(Prepared(sung.samples), folder);
             for (int tracker = 0; tracker < kTrackers; ++tracker) {
                 for (size_t k = 0; k < tracks[tracker].size(); ++k) {
                     const double truth = sung.pitchAt((k + 0.5) / 60.0);
@@ -221,7 +225,7 @@ void Speech(const test::TempFolder& folder) {
         if (std::system(command.c_str()) != 0) std::exit(1);
         Recording recording;
         ReadRecording(wav, {}, recording);
-        const Tracks tracks = RunAll(recording.samples, folder);
+        const Tracks tracks = RunAll(recording, folder);
         for (size_t k = 0; k < tracks[kOurs].size(); ++k) {
             for (int tracker = 0; tracker < kTrackers; ++tracker) {
                 figures[tracker].add(tracks[tracker][k], tracks[kJudges[tracker][0]][k], tracks[kJudges[tracker][1]][k]);
@@ -275,7 +279,7 @@ struct ToneFigures {
 void Tones(const test::TempFolder& folder) {
     using Row = std::array<ToneFigures, kTrackers>;
     auto add = [&](Row& row, const std::vector<float>& samples, const std::function<double(double)>& reference) {
-        const Tracks tracks = RunAll(samples, folder);
+        const Tracks tracks = RunAll(Prepared(samples), folder);
         const int frames = static_cast<int>(tracks[kOurs].size());
         for (int k = 6; k < frames - 6; ++k) {
             for (int tracker = 0; tracker < kTrackers; ++tracker) row[tracker].add(tracks[tracker][k], reference((k + 0.5) / 60.0));
@@ -307,6 +311,37 @@ void Tones(const test::TempFolder& folder) {
           [](ToneFigures& f) { return Format("%.1f %%, %.1f %%", f.grossPercent(), f.voicingPercent()); });
     print("white noise alone (frames voiced %)", noise, [](ToneFigures& f) { return Format("%.1f %%", f.voicedPercent()); });
     std::printf("\n");
+}
+
+// ---- Timbre: two-operator tones of known multiple and total level ----------------------------------
+
+void Timbre() {
+    const TimbreTable table = BuildTimbreTable();
+    int frames = 0, recovered = 0;
+    for (int multiple : {1, 2, 3, 4, 5}) {
+        for (int level : {8, 16, 24, 32, 40}) {
+            const double f = 196.0, beta = fm::ModulationIndex(level);
+            std::vector<float> samples(static_cast<size_t>(0.5 * kAnalysisRate));
+            for (size_t i = 0; i < samples.size(); ++i) {
+                const double t = static_cast<double>(i) / kAnalysisRate;
+                samples[i] = static_cast<float>(
+                    0.5 * std::sin(2 * M_PI * f * t + beta * std::sin(2 * M_PI * fm::kMultipleFactor[multiple] * f * t)));
+            }
+            FrameTrack track;
+            AnalyseRecording(Prepared(samples), AnalysisOptions{}, &table, track);
+            for (int k = 6; k < static_cast<int>(track.words.size()) - 6; ++k) {
+                const fm::VoiceWord voice = fm::UnpackWord(track.words[k]);
+                ++frames;
+                if (fm::kMultipleFactor[voice.modulatorMultiple] == fm::kMultipleFactor[multiple] &&
+                    std::abs(voice.totalLevel - level) <= 1) {
+                    ++recovered;
+                }
+            }
+        }
+    }
+    std::printf("Timbre fit, two-operator tones (multiples 1-5 × TL 8-40): multiple and TL ±1 recovered in %.1f %% of "
+                "%d frames\n\n",
+                100.0 * recovered / std::max(1, frames), frames);
 }
 
 // ---- Whole processes ----------------------------------------------------------------------------
@@ -393,6 +428,7 @@ int main(int argc, char** argv) {
     if (only.empty() || only == "--singing") Singing(folder);
     if (only.empty() || only == "--speech") Speech(folder);
     if (only.empty()) Tones(folder);
+    if (only.empty() || only == "--timbre") Timbre();
     if (only.empty() || only == "--speed") Speed(folder);
     return 0;
 }
