@@ -50,6 +50,7 @@ AnalysisError AnalyseRecording(const Recording& recording, const AnalysisOptions
         if (progress && k % 256 == 0 && !progress(0.5 * k / frames)) return AnalysisProblem::Cancelled;
     }
     track.f0 = tracker.decode();
+    RefineAtFrameCentres(recording.samples, kAnalysisRate, kHop, track.f0);
     track.voicedFrames = static_cast<int>(std::count_if(track.f0.begin(), track.f0.end(), [](double f) { return f > 0; }));
 
     // Timbre.

@@ -10,16 +10,34 @@
 namespace voxtrope::analyser {
 namespace {
 
-constexpr int kIntegrationWindow = 1536;  // W, samples at 44.1 kHz (35 ms)
+constexpr int kIntegrationWindow = 1024;  // W, samples at 44.1 kHz (23 ms)
 constexpr int kThresholds = 100;          // s_i = 0.01 i
 constexpr double kBetaB = 34.0 / 3.0;     // Beta(2, b) prior on the thresholds, mean 0.15
 constexpr double kAbsoluteMinimumWeight = 0.01;
 constexpr double kYinTrust = 0.5;
 constexpr int kBinsPerSemitone = 5;     // 20-cent pitch states
-constexpr int kTransitionWidth = 12;    // bins a pitch may move per 1/60 s frame (±240 cents)
+constexpr int kTransitionWidth = 36;    // bins a pitch may move per 1/60 s frame (±720 cents)
 constexpr double kVoicingStay = 0.99;
-constexpr int kShortestVoicedRun = 3;
-constexpr double kMergeShare = 0.03;  // troughs within 3 % of their lag are one   // frames; shorter voiced runs are taken as noise
+constexpr int kShortestVoicedRun = 3;   // frames; shorter voiced runs are taken as noise
+constexpr double kMergeShare = 0.03;    // troughs within 3 % of their lag are one
+// Half periods: a trough whose double lag holds one below kHalfPeriodShare of its depth (and
+// kHalfPeriodGap lower) passes its thresholds on; one whose double is within kOctaveNear of it
+// gives kOctaveMass of its weight to the double.
+constexpr double kHalfPeriodShare = 0.25, kHalfPeriodGap = 0.001;
+constexpr double kOctaveNear = 0.01, kOctaveMass = 0.3;
+constexpr double kOddShare = 0.05, kOddTopHz = 5000;  // the odd harmonics' share that tells the period
+// The frame's own middle: 2 × 256 samples (11.6 ms) around its time, periodic below kCentreOpen
+// (full weight) to kCentreClosed (none).
+constexpr int kCentreHalf = 256;
+constexpr double kCentreOpen = 0.35, kCentreClosed = 0.8;
+// The pitch at the frame's time: the centred difference over 3 periods (512 … 1024 samples) within
+// 10 % of the decoded pitch, on a grid of 0.2 % of the lag (at least a quarter sample).
+constexpr double kRefineLengthPeriods = 3, kRefineReach = 0.1, kRefineStepShare = 0.002;
+constexpr int kRefineShortest = 512, kRefineLongest = 1024;
+// Gaps of up to 3 frames between voiced runs whose middle is periodic (below 0.3) near the line
+// between their ends are a portamento too fast for the frame's window.
+constexpr int kLongestBridge = 3;
+constexpr double kBridgeDifference = 0.3;
 
 struct Candidate {
     float bin;  // pitch in bins above the range's low end
@@ -49,6 +67,8 @@ struct PitchTracker::Impl {
     std::vector<kiss_fft_cpx> spectrumA, spectrumB;
     std::vector<double> difference, normalised;
     std::vector<double> thresholdWeight;
+    std::vector<double> power;  // the frame's Hann-windowed power spectrum, once spectrumReady
+    bool spectrumReady = false;
 
     std::vector<Candidate> candidates;   // of every frame, one after the other
     std::vector<uint32_t> frameStart;    // index of each frame's first candidate; one more at the end
@@ -66,6 +86,7 @@ struct PitchTracker::Impl {
         cross.assign(fftSize, 0.0f);
         spectrumA.resize(fftSize / 2 + 1);
         spectrumB.resize(fftSize / 2 + 1);
+        power.assign(fftSize / 2 + 1, 0.0);
         difference.assign(tauMax + 2, 0.0);
         normalised.assign(tauMax + 2, 0.0);
         for (int i = 1; i <= kThresholds; ++i) {
@@ -120,7 +141,72 @@ struct PitchTracker::Impl {
         return tau + std::clamp(shift, -1.0, 1.0);
     }
 
+    // How periodic the frame's own centre is at lag τ: the samples of the middle stretch compared
+    // with those τ later, Σ (x_j − x_{j+τ})² / Σ (x_j² + x_{j+τ}²) (0 periodic, 1 unrelated), the
+    // pairs centred on the frame's time; the least over τ − 1 … τ + 1. Mapped to a weight 1 … 0.
+    double CentreGate(const float* x, int tau) const {
+        const int centre = windowLength() / 2;
+        double best = 2;
+        for (int lag = std::max(1, tau - 1); lag <= std::min(tauMax + 1, tau + 1); ++lag) {
+            const int from = std::max(0, centre - kCentreHalf - lag / 2);
+            const int to = std::min(windowLength() - lag, centre + kCentreHalf - lag / 2);
+            double differences = 0, energy = 0;
+            for (int j = from; j < to; ++j) {
+                const double a = x[j], b = x[j + lag];
+                differences += (a - b) * (a - b);
+                energy += a * a + b * b;
+            }
+            if (energy > 0) best = std::min(best, differences / energy);
+        }
+        return std::clamp((kCentreClosed - best) / (kCentreClosed - kCentreOpen), 0.0, 1.0);
+    }
+
+    // The least of d′ near the integer lag τ, from a parabola through d′(τ−1), d′(τ), d′(τ+1): a
+    // period between two lags leaves both well above the true minimum (by 0.03 at 554 Hz, more than
+    // the dip that tells an octave).
+    double TroughFloor(int tau) const {
+        const double left = normalised[tau - 1], centre = normalised[tau], right = normalised[tau + 1];
+        const double curvature = left + right - 2.0 * centre;
+        if (curvature <= 0) return centre;
+        return std::max(0.0, centre - (right - left) * (right - left) / (8.0 * curvature));
+    }
+
+    // Whether the odd harmonics of f (f, 3f, 5f … below 5 kHz) carry at least kOddShare of the power of
+    // the even ones without the strongest: so where a formant lifts the second harmonic, the rest of
+    // the harmonics show f as the pitch, while a tone at 2f with a faint subharmonic (a rough or
+    // chaotic voice) has all its odd ones far down. From a Hann-windowed power spectrum of the
+    // whole window, made once a frame when first asked.
+    bool HasOddHarmonics(const float* x, double f) {
+        const int length = windowLength() - 1;
+        if (!spectrumReady) {
+            std::fill(a.begin(), a.end(), 0.0f);
+            for (int j = 0; j < length; ++j) {
+                a[j] = static_cast<float>(x[j] * (0.5 - 0.5 * std::cos(2.0 * M_PI * (j + 0.5) / length)));
+            }
+            kiss_fftr(forward.get(), a.data(), spectrumA.data());
+            for (size_t i = 0; i < spectrumA.size(); ++i) {
+                power[i] = static_cast<double>(spectrumA[i].r) * spectrumA[i].r + static_cast<double>(spectrumA[i].i) * spectrumA[i].i;
+            }
+            spectrumReady = true;
+        }
+        const double binsPerHz = static_cast<double>(fftSize) / rate;
+        double odd = 0, even = 0, strongest = 0;
+        for (int k = 1; k * f < std::min(kOddTopHz, 0.5 * rate); ++k) {
+            const int centre = static_cast<int>(std::lround(k * f * binsPerHz));
+            double peak = 0;
+            for (int i = std::max(0, centre - 1); i <= std::min(fftSize / 2, centre + 1); ++i) peak = std::max(peak, power[i]);
+            if (k % 2 == 1) {
+                odd += peak;
+            } else {
+                even += peak;
+                strongest = std::max(strongest, peak);
+            }
+        }
+        return odd >= kOddShare * (even - strongest);
+    }
+
     void AddFrame(const float* window, bool quiet) {
+        spectrumReady = false;
         if (!quiet) {
             Difference(window);
             // Troughs: local minima of d′ over the lags searched, in order of lag.
@@ -136,16 +222,34 @@ struct PitchTracker::Impl {
             // slightly shorter lag.
             for (int tau = tauMin; tau <= tauMax && count < 512; ++tau) {
                 if (!(normalised[tau] < normalised[tau - 1] && normalised[tau] <= normalised[tau + 1])) continue;
+                const double value = TroughFloor(tau);
                 if (count > 0 && tau - troughs[count - 1].tau <= std::max(2.0, kMergeShare * tau)) {
-                    if (normalised[tau] < troughs[count - 1].value) troughs[count - 1] = {tau, normalised[tau], 0.0};
+                    if (value < troughs[count - 1].value) troughs[count - 1] = {tau, value, 0.0};
                     continue;
                 }
-                troughs[count++] = {tau, normalised[tau], 0.0};
+                troughs[count++] = {tau, value, 0.0};
             }
             if (count > 0) {
                 int deepest = 0;
                 for (int i = 1; i < count; ++i) {
                     if (troughs[i].value < troughs[deepest].value) deepest = i;
+                }
+                // A trough with one at twice its lag far deeper marks half the period: a strong second
+                // harmonic (a formant near 2 f0) makes the difference dip there, but the waveform
+                // repeats only at the full period.
+                int octaveBelow[512];
+                for (int t = 0; t < count; ++t) {
+                    octaveBelow[t] = -1;
+                    const int twice = 2 * troughs[t].tau;
+                    const double reach = std::max(2.0, kMergeShare * twice);
+                    for (int u = t + 1; u < count && troughs[u].tau <= twice + reach; ++u) {
+                        if (troughs[u].tau >= twice - reach && troughs[u].value < kHalfPeriodShare * troughs[t].value &&
+                            troughs[t].value - troughs[u].value > kHalfPeriodGap &&
+                            HasOddHarmonics(window, rate / RefinedLag(troughs[u].tau))) {
+                            octaveBelow[t] = u;
+                            break;
+                        }
+                    }
                 }
                 // Each threshold's weight goes to the first trough below it; thresholds no trough
                 // reaches give a small part of theirs to the deepest trough.
@@ -159,12 +263,30 @@ struct PitchTracker::Impl {
                         }
                     }
                     if (chosen >= 0) {
+                        while (octaveBelow[chosen] >= 0) chosen = octaveBelow[chosen];
                         troughs[chosen].mass += thresholdWeight[i];
                     } else {
                         troughs[deepest].mass += thresholdWeight[i] * kAbsoluteMinimumWeight;
                     }
                 }
+                // A trough with one nearly as deep at twice its lag may be half the period: that one
+                // shares its weight, and the decoding's continuity chooses.
                 for (int t = 0; t < count; ++t) {
+                    if (troughs[t].mass <= 0) continue;
+                    const int twice = 2 * troughs[t].tau;
+                    const double reach = std::max(2.0, kMergeShare * twice);
+                    for (int u = t + 1; u < count && troughs[u].tau <= twice + reach; ++u) {
+                        if (troughs[u].tau >= twice - reach && troughs[u].value < troughs[t].value + kOctaveNear) {
+                            const double moved = kOctaveMass * troughs[t].mass;
+                            troughs[t].mass -= moved;
+                            troughs[u].mass += moved;
+                            break;
+                        }
+                    }
+                }
+                for (int t = 0; t < count; ++t) {
+                    if (troughs[t].mass <= 0) continue;
+                    troughs[t].mass *= CentreGate(window, troughs[t].tau);
                     if (troughs[t].mass <= 0) continue;
                     const double f0 = rate / RefinedLag(troughs[t].tau);
                     const double bin = 12.0 * kBinsPerSemitone * std::log2(f0 / range.low);
@@ -308,6 +430,99 @@ struct PitchTracker::Impl {
         return AlignedToFrameTimes(track);
     }
 };
+
+// The centred difference at lag τ (samples, fractional): the samples half a lag before each point of
+// a stretch of `length` around `centre` against those half a lag after it, the pairs interpolated
+// linearly; normalised by their energy (0 periodic, 1 unrelated). −1 where the stretch leaves the
+// samples.
+double CentredDifference(const std::vector<float>& samples, double centre, double tau, int length) {
+    const double first = centre - length / 2.0 - tau / 2.0;
+    const auto start = static_cast<int64_t>(std::floor(first));
+    const auto last = static_cast<int64_t>(std::floor(first + length - 1 + tau)) + 1;
+    if (start < 0 || last >= static_cast<int64_t>(samples.size())) return -1;
+    const double fraction = first - start;  // both points of a pair share it
+    const auto whole = static_cast<int64_t>(std::floor(tau + fraction));
+    const double pairFraction = tau + fraction - whole;
+    double differences = 0, energy = 0;
+    for (int64_t j = 0; j < length; ++j) {
+        const int64_t i = start + j;
+        const double a = samples[i] + (samples[i + 1] - samples[i]) * fraction;
+        const int64_t k = start + j + whole;
+        const double b = samples[k] + (samples[k + 1] - samples[k]) * pairFraction;
+        differences += (a - b) * (a - b);
+        energy += a * a + b * b;
+    }
+    return energy > 0 ? differences / energy : -1;
+}
+
+namespace {
+
+// The lag (samples) of the least centred difference within kRefineReach of `tau0` around `centre`,
+// on a grid of a quarter sample refined by a parabola, and that difference; lag 0 where the least
+// lies at the edge of the search or the stretch leaves the samples.
+struct Periodicity {
+    double tau = 0;
+    double difference = 2;
+};
+
+Periodicity NearestPeriod(const std::vector<float>& samples, double centre, double tau0) {
+    const int length = std::clamp(static_cast<int>(kRefineLengthPeriods * tau0), kRefineShortest, kRefineLongest);
+    const double low = tau0 / (1.0 + kRefineReach), high = tau0 * (1.0 + kRefineReach);
+    const double step = std::max(0.25, kRefineStepShare * tau0);
+    Periodicity best;
+    double before = -1, after = -1, previous = -1;
+    bool takeNext = false;
+    for (double tau = low; tau <= high; tau += step) {
+        const double d = CentredDifference(samples, centre, tau, length);
+        if (d < 0) return {};
+        if (takeNext) {
+            after = d;
+            takeNext = false;
+        }
+        if (d < best.difference) {
+            best = {tau, d};
+            before = previous;
+            after = -1;
+            takeNext = true;
+        }
+        previous = d;
+    }
+    if (before < 0 || after < 0) return {};
+    const double curvature = before + after - 2 * best.difference;
+    const double shift = curvature > 0 ? std::clamp(0.5 * (before - after) / curvature, -1.0, 1.0) : 0.0;
+    best.tau += shift * step;
+    return best;
+}
+
+}  // namespace
+
+void RefineAtFrameCentres(const std::vector<float>& samples, int rate, int hop, std::vector<double>& track) {
+    auto centreOf = [hop](size_t k) { return (static_cast<double>(k) + 0.5) * hop; };
+    const size_t frames = track.size();
+    std::vector<double> refined = track;
+    for (size_t k = 0; k < frames; ++k) {
+        if (track[k] <= 0) continue;
+        const Periodicity found = NearestPeriod(samples, centreOf(k), rate / track[k]);
+        if (found.tau > 0) refined[k] = rate / found.tau;
+    }
+    // Gaps of up to kLongestBridge frames between voiced runs: voiced where the frame's centre is
+    // periodic near the line (in log frequency) between the gap's ends.
+    for (size_t t = 1; t < frames; ++t) {
+        if (track[t] != 0 || track[t - 1] == 0) continue;
+        size_t end = t;
+        while (end < frames && track[end] == 0) ++end;
+        if (end < frames && end - t <= static_cast<size_t>(kLongestBridge)) {
+            const double from = std::log2(refined[t - 1]), to = std::log2(refined[end]);
+            for (size_t k = t; k < end; ++k) {
+                const double line = from + (to - from) * static_cast<double>(k - t + 1) / static_cast<double>(end - t + 1);
+                const Periodicity found = NearestPeriod(samples, centreOf(k), rate / std::exp2(line));
+                if (found.tau > 0 && found.difference < kBridgeDifference) refined[k] = rate / found.tau;
+            }
+        }
+        t = end;
+    }
+    track = refined;
+}
 
 PitchTracker::PitchTracker(int rate, int hop, PitchRange range, int expectedFrames)
     : impl_(std::make_unique<Impl>(rate, hop, range)) {

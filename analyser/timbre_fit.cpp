@@ -9,27 +9,30 @@ namespace {
 
 constexpr int kBlock = 256;  // candidates a block: their rows stay in the L2 cache across a batch
 
-// dot[s] = Σ_k levels[k] · rows[k · stride + s] for s < n, four harmonics a pass so that the
-// running products are loaded and stored a quarter as often. Compiled also for AVX2 and chosen at
+// dot[s] = Σ_k levels[k] · rows[k · stride + s] for s < n (the rows in the table's 16-bit steps),
+// four harmonics a pass so that the running products are loaded and stored a quarter as often. Compiled also for AVX2 and chosen at
 // run time: every element goes through the same operations in the same order either way (no fused
 // multiply-add), so the results are the same.
 __attribute__((target_clones("avx2", "default"))) void ProductBlock(const float* levels, int count,
-                                                                    const float* rows, int stride, int n,
+                                                                    const uint16_t* rows, int stride, int n,
                                                                     float* dot) {
     std::fill(dot, dot + n, 0.0f);
     int k = 0;
     for (; k + 4 <= count; k += 4) {
         const float l0 = levels[k], l1 = levels[k + 1], l2 = levels[k + 2], l3 = levels[k + 3];
-        const float* r0 = rows + static_cast<size_t>(k) * stride;
-        const float* r1 = r0 + stride;
-        const float* r2 = r1 + stride;
-        const float* r3 = r2 + stride;
-        for (int s = 0; s < n; ++s) dot[s] += (l0 * r0[s] + l1 * r1[s]) + (l2 * r2[s] + l3 * r3[s]);
+        const uint16_t* r0 = rows + static_cast<size_t>(k) * stride;
+        const uint16_t* r1 = r0 + stride;
+        const uint16_t* r2 = r1 + stride;
+        const uint16_t* r3 = r2 + stride;
+        for (int s = 0; s < n; ++s) {
+            dot[s] += (l0 * static_cast<float>(r0[s]) + l1 * static_cast<float>(r1[s])) +
+                      (l2 * static_cast<float>(r2[s]) + l3 * static_cast<float>(r3[s]));
+        }
     }
     for (; k < count; ++k) {
         const float level = levels[k];
-        const float* row = rows + static_cast<size_t>(k) * stride;
-        for (int s = 0; s < n; ++s) dot[s] += level * row[s];
+        const uint16_t* row = rows + static_cast<size_t>(k) * stride;
+        for (int s = 0; s < n; ++s) dot[s] += level * static_cast<float>(row[s]);
     }
 }
 
@@ -68,23 +71,42 @@ void TimbreFitter::addFrame(const float* harmonics, int count) {
 }
 
 // The distance is the spread of the level differences: with d_k = L_k − M_k,
-// D² = mean(d²) − mean(d)² = (ΣL² − 2 Σ L·M + ΣM²) / K − ((ΣL − ΣM) / K)², where ΣM and ΣM² come
-// from the table's running sums and Σ L·M is the product computed here.
+// D² = mean(d²) − mean(d)² = (ΣL² − 2 Σ L·M + ΣM²) / K − ((ΣL − ΣM) / K)², where Σ L·M is the
+// product and ΣM, ΣM² are summed per block of candidates when the frame's K differs from the one
+// before it.
 void TimbreFitter::flush() {
     const int size = table_.size();
     const int frames = static_cast<int>(pending_.size());
+    const double levelStep = kStoredLevelStep;
+    float sums[kBlock], squares[kBlock];  // Σ M and Σ M² of the block's candidates over `summed` harmonics
     for (int block = 0; block < size; block += kBlock) {
         const int n = std::min(kBlock, size - block);
+        int summed = 0;
         for (int f = 0; f < frames; ++f) {
             const Pending& frame = pending_[f];
+            if (frame.count != summed) {
+                // In whole steps, exactly: Σ q < 2^23 and Σ q² < 2^39.
+                uint32_t stepSums[kBlock] = {};
+                uint64_t stepSquares[kBlock] = {};
+                for (int k = 0; k < frame.count; ++k) {
+                    const uint16_t* row = table_.steps() + static_cast<size_t>(k) * size + block;
+                    for (int s = 0; s < n; ++s) {
+                        stepSums[s] += row[s];
+                        stepSquares[s] += static_cast<uint64_t>(row[s]) * row[s];
+                    }
+                }
+                for (int s = 0; s < n; ++s) {
+                    sums[s] = static_cast<float>(-levelStep * static_cast<double>(stepSums[s]));
+                    squares[s] = static_cast<float>(levelStep * levelStep * static_cast<double>(stepSquares[s]));
+                }
+                summed = frame.count;
+            }
             float* dot = distances_.data() + static_cast<size_t>(f) * size + block;
-            ProductBlock(frame.levels, frame.count, table_.levels.data() + block, size, n, dot);
-            const size_t at = static_cast<size_t>(frame.count - 1) * size + block;
-            const float* sums = table_.levelSums.data() + at;
-            const float* squares = table_.squareSums.data() + at;
+            ProductBlock(frame.levels, frame.count, table_.steps() + block, size, n, dot);
             const float count = static_cast<float>(frame.count);
+            const auto negativeStep = static_cast<float>(-levelStep);  // Σ L·M = −step · Σ L·(steps of M)
             for (int s = 0; s < n; ++s) {
-                const float meanSquare = (frame.squares - 2.0f * dot[s] + squares[s]) / count;
+                const float meanSquare = (frame.squares - 2.0f * (negativeStep * dot[s]) + squares[s]) / count;
                 const float mean = (frame.sum - sums[s]) / count;
                 dot[s] = std::sqrt(std::max(0.0f, meanSquare - mean * mean));
             }

@@ -1,14 +1,28 @@
-// Speed and accuracy of the analyser beside SPTK's RAPT and SWIPE' on the same recordings in the
-// same run: synthesised tones, vibrato, glide, tone in noise and noise alone (known answers), and
-// espeak-ng speech. Prints two Markdown tables for docs/analyser.md. Figures, not assertions.
+// Accuracy and speed of the analyser beside Praat's To Pitch and SPTK's SWIPE' and RAPT, on the same
+// recordings in the same run: sung phrases synthesised with their pitch known (bass, alto and
+// soprano), synthesised tones, vibrato, glide, tone in noise and noise alone, and espeak-ng speech
+// (judged where two other trackers agree); then the whole voxtrope-analyse process on 1 s and 60 s
+// of singing beside the others' programs, with peak memory. Prints Markdown tables for the README
+// and docs/analyser.md. Figures, not assertions.
+//
+//   analyser_bench              everything
+//   analyser_bench --singing    the sung phrases only
+//   analyser_bench --speech     the speech only
+//   analyser_bench --timbre     the timbre fit only
+//   analyser_bench --speed      the whole processes only
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "fm_voice.h"
 #include "frame_analysis.h"
 #include "reference_trackers.h"
 #include "synthetic_voice.h"
@@ -19,13 +33,14 @@ namespace {
 using namespace voxtrope;
 using namespace voxtrope::analyser;
 
-constexpr int kShift = 147;  // SPTK frame shift at 44.1 kHz: 1/300 s
+constexpr int kShift = 147;  // SPTK's and Praat's frame step at 44.1 kHz: 1/300 s
+constexpr double kLow = 55, kHigh = 1000;
 
-double Seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+enum TrackerIndex { kOurs, kPraat, kSwipe, kRapt, kTrackers };
+constexpr const char* kNames[kTrackers] = {"voxtrope-analyse", "Praat", "SWIPE'", "RAPT"};
+
+// Each tracker's pitch at each of our frames (0 = unvoiced).
+using Tracks = std::array<std::vector<double>, kTrackers>;
 
 Recording Prepared(const std::vector<float>& samples) {
     Recording recording;
@@ -33,41 +48,213 @@ Recording Prepared(const std::vector<float>& samples) {
     return recording;
 }
 
-// One tracker's pitch per frame of ours.
-using Track = std::vector<double>;
+// A 16-bit mono WAV file.
+void WriteWav(const std::string& path, const std::vector<float>& samples, int rate) {
+    std::ofstream out(path, std::ios::binary);
+    auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const auto bytes = static_cast<uint32_t>(2 * samples.size());
+    out.write("RIFF", 4);
+    put32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(static_cast<uint32_t>(rate));
+    put32(static_cast<uint32_t>(2 * rate));
+    put16(2);
+    put16(16);
+    out.write("data", 4);
+    put32(bytes);
+    for (float x : samples) put16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767))));
+}
 
-struct Tracks {
-    Track ours, rapt, swipe;
-};
+// Praat's track of the samples (frame j at first + j · step seconds).
+test::ReferenceTrack RunPraat(const std::vector<float>& samples, const test::TempFolder& folder) {
+    test::ReferenceTrack track;
+    track.rate = kAnalysisRate;
+    track.shift = kShift;
+    const std::string wav = folder.file("praat.wav"), out = folder.file("praat.txt");
+    WriteWav(wav, samples, kAnalysisRate);
+    char step[32];
+    std::snprintf(step, sizeof step, "%.12g", static_cast<double>(kShift) / kAnalysisRate);
+    const auto start = std::chrono::steady_clock::now();
+    const test::ProgramRun run = test::RunProgram(
+        "/usr/bin/praat", {"--run", VOXTROPE_BENCH_DIR "/praat_pitch.praat", wav, out, step, "55", "1000"},
+        folder.path());
+    track.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (run.status != 0) return track;
+    const double first = std::atof(run.out.c_str());
+    // Praat's frames are shifted by `first`; put them on SPTK's grid, frame j at j · step.
+    std::istringstream values(test::ReadText(out));
+    std::vector<double> raw;
+    double v = 0;
+    while (values >> v) raw.push_back(v > 0 ? v : 0.0);
+    const double stepSeconds = static_cast<double>(kShift) / kAnalysisRate;
+    const auto frames = static_cast<size_t>(std::ceil(static_cast<double>(samples.size()) / kShift)) + 1;
+    for (size_t j = 0; j < frames; ++j) {
+        const long i = std::lround((j * stepSeconds - first) / stepSeconds);
+        track.f0.push_back(i >= 0 && i < static_cast<long>(raw.size()) ? raw[static_cast<size_t>(i)] : 0.0);
+    }
+    return track;
+}
 
-Tracks RunAll(const Recording& recording) {
+// Every tracker on the recording's samples (the analysis rate, the offset taken out).
+Tracks RunAll(const Recording& recording, const test::TempFolder& folder) {
+    const std::vector<float>& samples = recording.samples;
     AnalysisOptions options;
     options.fitTimbre = false;
     FrameTrack frames;
     AnalyseRecording(recording, options, nullptr, frames);
-    Tracks tracks{frames.f0, {}, {}};
-    const auto rapt = test::RunSptk(recording.samples, kAnalysisRate, test::SptkAlgorithm::Rapt, 55, 1000, kShift);
-    const auto swipe = test::RunSptk(recording.samples, kAnalysisRate, test::SptkAlgorithm::Swipe, 55, 1000, kShift);
+    Tracks tracks;
+    tracks[kOurs] = frames.f0;
+    const auto praat = RunPraat(samples, folder);
+    const auto swipe = test::RunSptk(samples, kAnalysisRate, test::SptkAlgorithm::Swipe, kLow, kHigh, kShift);
+    const auto rapt = test::RunSptk(samples, kAnalysisRate, test::SptkAlgorithm::Rapt, kLow, kHigh, kShift);
     for (size_t k = 0; k < frames.f0.size(); ++k) {
         const double t = (k + 0.5) / 60.0;
-        tracks.rapt.push_back(rapt.at(t));
-        tracks.swipe.push_back(swipe.at(t));
+        tracks[kPraat].push_back(praat.at(t));
+        tracks[kSwipe].push_back(swipe.at(t));
+        tracks[kRapt].push_back(rapt.at(t));
     }
     return tracks;
 }
 
-// Error figures of one tracker against a known pitch curve (0 = unvoiced everywhere).
-struct Figures {
-    int frames = 0, referenceVoiced = 0, voiced = 0, gross = 0, voicingErrors = 0;
-    std::vector<double> cents;  // |error| on voiced frames without a gross error
+std::string Format(const char* format, double a, double b = 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
 
+// ---- Sung phrases: against the pitch they were sung at ------------------------------------------
+
+struct SingingFigures {
+    int truthVoiced = 0, truthUnvoiced = 0, correct = 0, falseAlarms = 0, octaveFrames = 0, longestOctaveRun = 0;
+    int run = 0;
+
+    void add(double estimate, double truth) {
+        if (truth <= 0) {
+            ++truthUnvoiced;
+            if (estimate > 0) ++falseAlarms;
+            run = 0;
+            return;
+        }
+        ++truthVoiced;
+        const double cents = estimate > 0 ? 1200 * std::log2(estimate / truth) : 1e9;
+        if (std::abs(cents) <= 50) ++correct;
+        if (std::abs(std::abs(cents) - 1200) <= 100) {
+            ++octaveFrames;
+            longestOctaveRun = std::max(longestOctaveRun, ++run);
+        } else {
+            run = 0;
+        }
+    }
+    double accuracy() const { return 100.0 * correct / std::max(1, truthVoiced); }
+    double falseAlarm() const { return 100.0 * falseAlarms / std::max(1, truthUnvoiced); }
+};
+
+void Singing(const test::TempFolder& folder) {
+    struct Voice {
+        const char* name;
+        test::VoiceType type;
+    } voices[] = {{"bass", test::VoiceType::Bass}, {"alto", test::VoiceType::Alto}, {"soprano", test::VoiceType::Soprano}};
+    std::array<SingingFigures, kTrackers> all;
+    std::vector<std::array<SingingFigures, kTrackers>> each;
+    for (const Voice& voice : voices) {
+        std::array<SingingFigures, kTrackers> figures;
+        for (unsigned seed = 1; seed <= 2; ++seed) {
+            const test::SungRecording sung = test::SingPhrases(voice.type, 60.0, kAnalysisRate, seed);
+            const Tracks tracks = RunAll(Prepared(sung.samples), folder);
+            for (int tracker = 0; tracker < kTrackers; ++tracker) {
+                for (size_t k = 0; k < tracks[tracker].size(); ++k) {
+                    const double truth = sung.pitchAt((k + 0.5) / 60.0);
+                    figures[tracker].add(tracks[tracker][k], truth);
+                    all[tracker].add(tracks[tracker][k], truth);
+                }
+            }
+        }
+        each.push_back(figures);
+    }
+    std::printf("| Sung phrases, 2 × 60 s a voice | %s | %s | %s | %s |\n|---|---|---|---|---|\n", kNames[0], kNames[1],
+                kNames[2], kNames[3]);
+    auto row = [&](const std::string& what, const std::function<std::string(const SingingFigures&, int)>& show) {
+        std::printf("| %s |", what.c_str());
+        for (int tracker = 0; tracker < kTrackers; ++tracker) std::printf(" %s |", show(all[tracker], tracker).c_str());
+        std::printf("\n");
+    };
+    for (size_t v = 0; v < each.size(); ++v) {
+        std::printf("| %s: raw pitch accuracy (50 cents), voicing false alarm |", voices[v].name);
+        for (int tracker = 0; tracker < kTrackers; ++tracker) {
+            std::printf(" %s |", Format("%.2f %%, %.1f %%", each[v][tracker].accuracy(), each[v][tracker].falseAlarm()).c_str());
+        }
+        std::printf("\n");
+    }
+    row("all: raw pitch accuracy (50 cents)", [](const SingingFigures& f, int) { return Format("%.2f %%", f.accuracy()); });
+    row("all: voicing false alarm", [](const SingingFigures& f, int) { return Format("%.2f %%", f.falseAlarm()); });
+    row("all: octave errors (frames), longest held (frames)",
+        [](const SingingFigures& f, int) { return Format("%.0f, %.0f", f.octaveFrames, f.longestOctaveRun); });
+    std::printf("\n(%d voiced and %d unvoiced frames)\n\n", all[0].truthVoiced, all[0].truthUnvoiced);
+}
+
+// ---- Speech: against frames where two other trackers agree ---------------------------------------
+
+struct SpeechFigures {
+    int agreedVoiced = 0, within = 0, agreedUnvoiced = 0, falseAlarms = 0;
+    void add(double estimate, double a, double b) {
+        if (a <= 0 && b <= 0) {
+            ++agreedUnvoiced;
+            if (estimate > 0) ++falseAlarms;
+        } else if (a > 0 && b > 0 && test::CentsApart(a, b) <= 50) {
+            ++agreedVoiced;
+            if (estimate > 0 && test::CentsApart(estimate, std::sqrt(a * b)) <= 50) ++within;
+        }
+    }
+};
+
+void Speech(const test::TempFolder& folder) {
+    // Each tracker is judged against the two others that are not ours-or-Praat's peers: ours and
+    // Praat against SWIPE' and RAPT; SWIPE' against Praat and RAPT; RAPT against Praat and SWIPE'.
+    constexpr int kJudges[kTrackers][2] = {{kSwipe, kRapt}, {kSwipe, kRapt}, {kPraat, kRapt}, {kPraat, kSwipe}};
+    std::array<SpeechFigures, kTrackers> figures;
+    SpeechFigures oursByPraatAndSwipe;
+    for (const char* voice : {"en+m3", "en+f3", "en-us+f4 -p 80", "de+m1", "en+m7 -p 30", "fr+f2", "en+m1 -s 120"}) {
+        const std::string wav = folder.file("speech.wav");
+        const std::string command = std::string("espeak-ng -v ") + voice + " -w " + wav +
+                                    " 'The quick brown fox jumps over the lazy dog. Voices rise and fall, and a "
+                                    "singer holds one note for a long time, then another.'";
+        if (std::system(command.c_str()) != 0) std::exit(1);
+        Recording recording;
+        ReadRecording(wav, {}, recording);
+        const Tracks tracks = RunAll(recording, folder);
+        for (size_t k = 0; k < tracks[kOurs].size(); ++k) {
+            for (int tracker = 0; tracker < kTrackers; ++tracker) {
+                figures[tracker].add(tracks[tracker][k], tracks[kJudges[tracker][0]][k], tracks[kJudges[tracker][1]][k]);
+            }
+            oursByPraatAndSwipe.add(tracks[kOurs][k], tracks[kPraat][k], tracks[kSwipe][k]);
+        }
+    }
+    std::printf("| espeak-ng speech, 7 voices | %s | %s | %s | %s |\n|---|---|---|---|---|\n", kNames[0], kNames[1],
+                kNames[2], kNames[3]);
+    std::printf("| judged by | SWIPE', RAPT | SWIPE', RAPT | Praat, RAPT | Praat, SWIPE' |\n");
+    std::printf("| raw pitch accuracy (50 cents) where the judges agree |");
+    for (const SpeechFigures& f : figures) std::printf(" %.2f %% of %d |", 100.0 * f.within / std::max(1, f.agreedVoiced), f.agreedVoiced);
+    std::printf("\n| voicing false alarm where both judges say unvoiced |");
+    for (const SpeechFigures& f : figures) std::printf(" %.2f %% of %d |", 100.0 * f.falseAlarms / std::max(1, f.agreedUnvoiced), f.agreedUnvoiced);
+    std::printf("\n\n(ours judged by Praat and SWIPE' instead: %.2f %% raw pitch accuracy, %.2f %% voicing false alarm)\n\n",
+                100.0 * oursByPraatAndSwipe.within / std::max(1, oursByPraatAndSwipe.agreedVoiced),
+                100.0 * oursByPraatAndSwipe.falseAlarms / std::max(1, oursByPraatAndSwipe.agreedUnvoiced));
+}
+
+// ---- Known tones --------------------------------------------------------------------------------
+
+struct ToneFigures {
+    int frames = 0, voiced = 0, gross = 0, voicingErrors = 0;
+    std::vector<double> cents;  // |error| on voiced frames without a gross error
     void add(double estimate, double reference) {
         ++frames;
         if ((estimate > 0) != (reference > 0)) ++voicingErrors;
         if (estimate > 0) ++voiced;
-        if (reference <= 0) return;
-        ++referenceVoiced;
-        if (estimate <= 0) return;
+        if (reference <= 0 || estimate <= 0) return;
         if (std::abs(estimate / reference - 1) > 0.2) {
             ++gross;
         } else {
@@ -82,120 +269,166 @@ struct Figures {
     double rms() const {
         double sum = 0;
         for (double c : cents) sum += c * c;
-        return cents.empty() ? NAN : std::sqrt(sum / cents.size());
+        return cents.empty() ? NAN : std::sqrt(sum / static_cast<double>(cents.size()));
     }
     double grossPercent() const { return 100.0 * gross / std::max(1, voiced); }
     double voicingPercent() const { return 100.0 * voicingErrors / std::max(1, frames); }
     double voicedPercent() const { return 100.0 * voiced / std::max(1, frames); }
 };
 
-struct Row {
-    Figures ours, rapt, swipe;
-    void add(const Tracks& tracks, const std::function<double(double)>& reference) {
-        const int frames = static_cast<int>(tracks.ours.size());
+void Tones(const test::TempFolder& folder) {
+    using Row = std::array<ToneFigures, kTrackers>;
+    auto add = [&](Row& row, const std::vector<float>& samples, const std::function<double(double)>& reference) {
+        const Tracks tracks = RunAll(Prepared(samples), folder);
+        const int frames = static_cast<int>(tracks[kOurs].size());
         for (int k = 6; k < frames - 6; ++k) {
-            const double truth = reference((k + 0.5) / 60.0);
-            ours.add(tracks.ours[k], truth);
-            rapt.add(tracks.rapt[k], truth);
-            swipe.add(tracks.swipe[k], truth);
+            for (int tracker = 0; tracker < kTrackers; ++tracker) row[tracker].add(tracks[tracker][k], reference((k + 0.5) / 60.0));
         }
+    };
+    Row clean, vibrato, glide, noisy, noise;
+    for (double f : {55.0, 82.4, 110.0, 196.0, 261.6, 440.0, 659.3, 880.0, 1000.0}) {
+        auto constant = [f](double) { return f; };
+        add(clean, test::HarmonicTone(2.0, kAnalysisRate, constant), constant);
+        if (f >= 110 && f <= 440) add(noisy, test::WithNoise(test::HarmonicTone(2.0, kAnalysisRate, constant), 10.0, 7), constant);
     }
-};
+    auto wobble = [](double t) { return 220.0 * std::exp2(100.0 / 1200.0 * std::sin(2 * M_PI * 5.5 * t)); };
+    add(vibrato, test::HarmonicTone(4.0, kAnalysisRate, wobble), wobble);
+    auto rising = [](double t) { return 110.0 * std::exp2(2.0 * t); };
+    add(glide, test::HarmonicTone(1.5, kAnalysisRate, rising), rising);
+    add(noise, test::WhiteNoise(10.0, kAnalysisRate, 0.1, 11), [](double) { return 0.0; });
 
-void PrintRow(const char* what, Row& row, const std::function<std::string(Figures&)>& show) {
-    std::printf("| %s | %s | %s | %s |\n", what, show(row.ours).c_str(), show(row.rapt).c_str(),
-                show(row.swipe).c_str());
+    std::printf("| Tones (figure) | %s | %s | %s | %s |\n|---|---|---|---|---|\n", kNames[0], kNames[1], kNames[2], kNames[3]);
+    auto print = [](const char* what, Row& row, const std::function<std::string(ToneFigures&)>& show) {
+        std::printf("| %s |", what);
+        for (ToneFigures& f : row) std::printf(" %s |", show(f).c_str());
+        std::printf("\n");
+    };
+    print("clean tones 55-1000 Hz (gross errors %, median cents)", clean,
+          [](ToneFigures& f) { return Format("%.1f %%, %.2f", f.grossPercent(), f.median()); });
+    print("vibrato 5.5 Hz ±100 cents (RMS cents)", vibrato, [](ToneFigures& f) { return Format("%.1f", f.rms()); });
+    print("glide 2 octaves/s (median cents)", glide, [](ToneFigures& f) { return Format("%.1f", f.median()); });
+    print("tone in white noise, 10 dB SNR (gross %, voicing errors %)", noisy,
+          [](ToneFigures& f) { return Format("%.1f %%, %.1f %%", f.grossPercent(), f.voicingPercent()); });
+    print("white noise alone (frames voiced %)", noise, [](ToneFigures& f) { return Format("%.1f %%", f.voicedPercent()); });
+    std::printf("\n");
 }
 
-std::string Format(const char* format, double a, double b = 0) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
+// ---- Timbre: two-operator tones of known multiple and total level ----------------------------------
+
+void Timbre() {
+    const TimbreTable table = BuildTimbreTable();
+    int frames = 0, recovered = 0;
+    for (int multiple : {1, 2, 3, 4, 5}) {
+        for (int level : {8, 16, 24, 32, 40}) {
+            const double f = 196.0, beta = fm::ModulationIndex(level);
+            std::vector<float> samples(static_cast<size_t>(0.5 * kAnalysisRate));
+            for (size_t i = 0; i < samples.size(); ++i) {
+                const double t = static_cast<double>(i) / kAnalysisRate;
+                samples[i] = static_cast<float>(
+                    0.5 * std::sin(2 * M_PI * f * t + beta * std::sin(2 * M_PI * fm::kMultipleFactor[multiple] * f * t)));
+            }
+            FrameTrack track;
+            AnalyseRecording(Prepared(samples), AnalysisOptions{}, &table, track);
+            for (int k = 6; k < static_cast<int>(track.words.size()) - 6; ++k) {
+                const fm::VoiceWord voice = fm::UnpackWord(track.words[k]);
+                ++frames;
+                if (fm::kMultipleFactor[voice.modulatorMultiple] == fm::kMultipleFactor[multiple] &&
+                    std::abs(voice.totalLevel - level) <= 1) {
+                    ++recovered;
+                }
+            }
+        }
+    }
+    std::printf("Timbre fit, two-operator tones (multiples 1-5 × TL 8-40): multiple and TL ±1 recovered in %.1f %% of "
+                "%d frames\n\n",
+                100.0 * recovered / std::max(1, frames), frames);
+}
+
+// ---- Whole processes ----------------------------------------------------------------------------
+
+struct ProcessFigures {
+    double seconds = 0;  // the median of the runs
+    long peakKilobytes = 0;
+};
+
+ProcessFigures TimeProgram(const std::string& program, const std::vector<std::string>& words,
+                           const test::TempFolder& folder, const std::string& standardOutput, int runs) {
+    std::vector<double> times;
+    ProcessFigures figures;
+    for (int r = 0; r < runs; ++r) {
+        test::RunOptions options;
+        options.standardOutput = standardOutput;
+        const auto start = std::chrono::steady_clock::now();
+        const test::ProgramRun run = test::RunProgram(program, words, folder.path(), options);
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (run.status != 0) {
+            std::fprintf(stderr, "%s failed (%d): %s\n", program.c_str(), run.status, run.err.c_str());
+            std::exit(1);
+        }
+        figures.peakKilobytes = std::max(figures.peakKilobytes, run.peakKilobytes);
+    }
+    std::sort(times.begin(), times.end());
+    figures.seconds = times[times.size() / 2];
+    return figures;
+}
+
+void Speed(const test::TempFolder& folder) {
+    const test::SungRecording sung = test::SingPhrases(test::VoiceType::Alto, 60.0, kAnalysisRate, 7);
+    std::vector<float> second(sung.samples.begin(), sung.samples.begin() + kAnalysisRate);
+    // The second in the middle of a phrase: from 2 s on.
+    std::copy(sung.samples.begin() + 2 * kAnalysisRate, sung.samples.begin() + 3 * kAnalysisRate, second.begin());
+    std::printf("| Whole process, alto singing at 44.1 kHz | 1 s: seconds | 60 s: seconds | 60 s: peak memory |\n"
+                "|---|---|---|---|\n");
+    std::array<ProcessFigures, 2> ours, praat, swipe, rapt;
+    for (int which = 0; which < 2; ++which) {
+        const std::vector<float>& samples = which == 0 ? second : sung.samples;
+        const int runs = which == 0 ? 9 : 5;
+        const std::string wav = folder.file("speed.wav"), raw = folder.file("speed.f32");
+        WriteWav(wav, samples, kAnalysisRate);
+        {
+            std::ofstream out(raw, std::ios::binary);
+            for (float x : samples) {
+                const float scaled = x * 32768.0f;
+                out.write(reinterpret_cast<const char*>(&scaled), sizeof scaled);
+            }
+        }
+        ours[which] = TimeProgram(VOXTROPE_ANALYSE_PATH, {"-o", folder.file("speed.bin"), wav}, folder, "", runs);
+        char step[32];
+        std::snprintf(step, sizeof step, "%.12g", static_cast<double>(kShift) / kAnalysisRate);
+        praat[which] = TimeProgram("/usr/bin/praat",
+                                   {"--run", VOXTROPE_BENCH_DIR "/praat_pitch.praat", wav, folder.file("praat.txt"), step, "55", "1000"},
+                                   folder, "", runs);
+        for (auto [algorithm, figures] : {std::pair{0, &rapt}, std::pair{1, &swipe}}) {
+            (*figures)[which] = TimeProgram(test::SptkPitchProgram(),
+                                            {"-a", std::to_string(algorithm), "-s", "44.1", "-p", std::to_string(kShift),
+                                             "-L", "55", "-H", "1000", "-o", "1", raw},
+                                            folder, folder.file("sptk.out"), runs);
+        }
+    }
+    auto row = [](const char* what, const std::array<ProcessFigures, 2>& f) {
+        std::printf("| %s | %.3f | %.2f | %.1f MiB |\n", what, f[0].seconds, f[1].seconds, f[1].peakKilobytes / 1024.0);
+    };
+    row("voxtrope-analyse (pitch and timbre, frame file written)", ours);
+    row("Praat To Pitch (praat --run)", praat);
+    row("SPTK SWIPE' (pitch -a 1)", swipe);
+    row("SPTK RAPT (pitch -a 0)", rapt);
+    std::printf("\nvoxtrope-analyse on 60 s: %.2f× as fast as SWIPE'\n\n", swipe[1].seconds / ours[1].seconds);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool speedOnly = argc > 1 && std::string(argv[1]) == "--speed";
-    if (test::SptkPitchProgram() == nullptr || std::system("command -v espeak-ng >/dev/null") != 0) {
-        std::fprintf(stderr, "analyser_bench needs sptk and espeak-ng (scripts/setup.sh installs them)\n");
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (test::SptkPitchProgram() == nullptr || std::system("command -v espeak-ng >/dev/null") != 0 ||
+        std::system("command -v praat >/dev/null") != 0) {
+        std::fprintf(stderr, "analyser_bench needs sptk, praat and espeak-ng (scripts/setup.sh installs them)\n");
         return 1;
     }
-
-    // Accuracy on known answers.
-    Row clean, vibrato, glide, noisy, noise;
-    for (double f : {55.0, 82.4, 110.0, 196.0, 261.6, 440.0, 659.3, 880.0, 1000.0}) {
-        if (speedOnly) break;
-        auto constant = [f](double) { return f; };
-        clean.add(RunAll(Prepared(test::HarmonicTone(2.0, kAnalysisRate, constant))), constant);
-        if (f >= 110 && f <= 440) {
-            noisy.add(RunAll(Prepared(test::WithNoise(test::HarmonicTone(2.0, kAnalysisRate, constant), 10.0, 7))),
-                      constant);
-        }
-    }
-    auto wobble = [](double t) { return 220.0 * std::exp2(100.0 / 1200.0 * std::sin(2 * M_PI * 5.5 * t)); };
-    if (!speedOnly) vibrato.add(RunAll(Prepared(test::HarmonicTone(4.0, kAnalysisRate, wobble))), wobble);
-    auto rising = [](double t) { return 110.0 * std::exp2(2.0 * t); };
-    if (!speedOnly) glide.add(RunAll(Prepared(test::HarmonicTone(1.5, kAnalysisRate, rising))), rising);
-    if (!speedOnly) noise.add(RunAll(Prepared(test::WhiteNoise(10.0, kAnalysisRate, 0.1, 11))), [](double) { return 0.0; });
-
-    // Speech: agreement with the consensus of the other two, and octave errors.
     const test::TempFolder folder;
-    test::SpeechComparison speech;
-    std::vector<float> longSpeech;
-    for (const char* voice : {"en+m3", "en+f3", "en-us+f4 -p 80", "de+m1", "en+m7 -p 30"}) {
-        const std::string wav = folder.file("speech.wav");
-        const std::string command = std::string("espeak-ng -v ") + voice + " -w " + wav +
-                                    " 'The quick brown fox jumps over the lazy dog. Voices rise and fall, and a "
-                                    "singer holds one note for a long time, then another.'";
-        if (std::system(command.c_str()) != 0) return 1;
-        Recording recording;
-        ReadRecording(wav, {}, recording);
-        if (speedOnly) {
-            longSpeech.insert(longSpeech.end(), recording.samples.begin(), recording.samples.end());
-            continue;
-        }
-        const Tracks tracks = RunAll(recording);
-        for (size_t k = 0; k < tracks.ours.size(); ++k) speech.add(tracks.ours[k], tracks.rapt[k], tracks.swipe[k]);
-        longSpeech.insert(longSpeech.end(), recording.samples.begin(), recording.samples.end());
-    }
-
-    if (!speedOnly) {
-    std::printf("| Recording (figure) | voxtrope-analyse | RAPT | SWIPE' |\n|---|---|---|---|\n");
-    PrintRow("clean tones 55-1000 Hz (gross errors %, median cents)", clean,
-             [](Figures& f) { return Format("%.1f %%, %.2f", f.grossPercent(), f.median()); });
-    PrintRow("vibrato 5.5 Hz ±100 cents (RMS cents)", vibrato, [](Figures& f) { return Format("%.1f", f.rms()); });
-    PrintRow("glide 2 octaves/s (median cents)", glide, [](Figures& f) { return Format("%.1f", f.median()); });
-    PrintRow("tone in white noise, 10 dB SNR (gross %, voicing errors %)", noisy,
-             [](Figures& f) { return Format("%.1f %%, %.1f %%", f.grossPercent(), f.voicingPercent()); });
-    PrintRow("white noise alone (frames voiced %)", noise, [](Figures& f) { return Format("%.1f %%", f.voicedPercent()); });
-    std::printf("| espeak-ng speech, 5 voices: octave errors (frames) | %d | %d | %d |\n", speech.octaveOurs,
-                speech.octaveRapt, speech.octaveSwipe);
-    std::printf("| espeak-ng speech: ours within 50 cents where RAPT and SWIPE' agree | %.1f %% of %d | | |\n\n",
-                100.0 * speech.oursWithin / std::max(1, speech.agreed), speech.agreed);
-    }
-
-    // Speed: 5 minutes of the speech, repeated; one core each (SPTK is single-threaded; ours runs
-    // the analysis on one thread, the table build on two).
-    std::vector<float> five;
-    while (five.size() < static_cast<size_t>(299.5 * kAnalysisRate)) five.insert(five.end(), longSpeech.begin(), longSpeech.end());
-    five.resize(static_cast<size_t>(299.5 * kAnalysisRate));
-    const Recording recording = Prepared(five);
-    const double duration = static_cast<double>(five.size()) / kAnalysisRate;
-    TimbreTable table;
-    const double tableSeconds = Seconds([&] { table = BuildTimbreTable(); });
-    FrameTrack frames;
-    AnalysisOptions pitchOnly;
-    pitchOnly.fitTimbre = false;
-    const double pitchSeconds = Seconds([&] { AnalyseRecording(recording, pitchOnly, nullptr, frames); });
-    const double bothSeconds = Seconds([&] { AnalyseRecording(recording, AnalysisOptions{}, &table, frames); });
-    const auto rapt = test::RunSptk(five, kAnalysisRate, test::SptkAlgorithm::Rapt, 55, 1000, kShift);
-    const auto swipe = test::RunSptk(five, kAnalysisRate, test::SptkAlgorithm::Swipe, 55, 1000, kShift);
-    std::printf("| %.0f s of speech at 44.1 kHz | seconds | × real time |\n|---|---|---|\n", duration);
-    std::printf("| voxtrope-analyse: pitch | %.2f | %.0f |\n", pitchSeconds, duration / pitchSeconds);
-    std::printf("| voxtrope-analyse: pitch and timbre | %.2f | %.0f |\n", bothSeconds, duration / bothSeconds);
-    std::printf("| voxtrope-analyse: timbre table, once per process (2 threads) | %.2f | |\n", tableSeconds);
-    std::printf("| SPTK RAPT | %.2f | %.0f |\n", rapt.seconds, duration / rapt.seconds);
-    std::printf("| SPTK SWIPE' | %.2f | %.0f |\n", swipe.seconds, duration / swipe.seconds);
+    if (only.empty() || only == "--singing") Singing(folder);
+    if (only.empty() || only == "--speech") Speech(folder);
+    if (only.empty()) Tones(folder);
+    if (only.empty() || only == "--timbre") Timbre();
+    if (only.empty() || only == "--speed") Speed(folder);
     return 0;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # bench/run.sh: builds, then measures a whole conversion in-process against the I/O baseline
-# (ratios printed last), a batch of 50 files with voxtrope-cli against cp, with peak memory, and
-# the analyser's accuracy and speed beside SPTK's RAPT and SWIPE', the renderer's speed and the
-# preview window's first paint and repaints.
+# (ratios printed last), a batch of 50 files with voxtrope-cli against cp, with peak memory, the
+# analyser's accuracy and speed beside Praat and SPTK's SWIPE' and RAPT, the renderer's speed and
+# the preview window's first paint and repaints.
 # Run it on a quiet machine; on a shared one, repeat it and compare.
 set -euo pipefail
 cd "$(dirname "$0")/.."

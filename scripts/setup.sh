@@ -7,7 +7,7 @@ VOXTROPE_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic
   clang libclang-rt-14-dev time
   libsndfile1-dev libsamplerate0-dev libkissfft-dev
-  espeak-ng sptk libgme-dev python3-mido
+  espeak-ng sptk praat libgme-dev python3-mido
   qt6-multimedia-dev qt6-svg-dev pulseaudio pulseaudio-utils
   help2man dpkg-dev lintian desktop-file-utils appstream bash-completion shared-mime-info file
 )

@@ -1,6 +1,8 @@
 // Accuracy of the analyser on recordings with a known answer, synthesised here: harmonic tones
-// across the voice range, a vibrato, a glide, a tone in white noise, noise alone, and two-operator
-// FM tones of known multiple and total level. Each test states the figure it checks and its margin.
+// across the voice range, a vibrato, a glide, a tone in white noise, noise alone, sung phrases
+// (formant-filtered, with vibrato, portamento, breaths and consonant gaps) in three voices, and
+// two-operator FM tones of known multiple and total level. Each test states the figure it checks
+// and its margin.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,6 +146,69 @@ TEST(PitchAccuracy, ResampledRecordingsKeepTheirPitch) {
         std::vector<double> errors;
         for (int k = 6; k < 54; ++k) errors.push_back(std::abs(Cents(track.f0[k], f)));
         EXPECT_LE(Median(errors), 1.0) << rate;
+    }
+}
+
+// A minute of sung phrases in each of bass, alto and soprano (synthetic_voice.h: formants, vibrato,
+// 30-120 ms portamento, breaths, consonant gaps, first formant tuned to twice the pitch on some
+// alto and soprano notes), against the pitch they were sung at. The bench measures 99.5 % raw pitch
+// accuracy (within 50 cents, of the frames where the voice sounds) and 1.0-1.2 % voicing false
+// alarm (of the frames where it does not), with no octave error; asserted: at least 99.0 % and at
+// most 2 % over the three, at least 98.5 % in each voice, and no octave error held for more than
+// 2 frames (an octave slip held for a note was the fault this guards against).
+TEST(PitchAccuracy, SungPhrasesInThreeVoices) {
+    struct Voice {
+        const char* name;
+        test::VoiceType type;
+    } voices[] = {{"bass", test::VoiceType::Bass}, {"alto", test::VoiceType::Alto}, {"soprano", test::VoiceType::Soprano}};
+    int voiced = 0, correct = 0, unvoiced = 0, falseAlarms = 0;
+    for (const Voice& voice : voices) {
+        const test::SungRecording sung = test::SingPhrases(voice.type, 60.0, kAnalysisRate, 3);
+        const FrameTrack track = Analyse(Prepared(sung.samples));
+        int voiceVoiced = 0, voiceCorrect = 0, octaveRun = 0, longestOctaveRun = 0;
+        for (int k = 0; k < static_cast<int>(track.f0.size()); ++k) {
+            const double truth = sung.pitchAt(FrameTime(k)), estimate = track.f0[k];
+            if (truth <= 0) {
+                ++unvoiced;
+                if (estimate > 0) ++falseAlarms;
+                octaveRun = 0;
+                continue;
+            }
+            ++voiceVoiced;
+            const double cents = estimate > 0 ? Cents(estimate, truth) : 1e9;
+            if (std::abs(cents) <= 50) ++voiceCorrect;
+            octaveRun = std::abs(std::abs(cents) - 1200) <= 100 ? octaveRun + 1 : 0;
+            longestOctaveRun = std::max(longestOctaveRun, octaveRun);
+        }
+        EXPECT_GE(voiceCorrect, 0.985 * voiceVoiced) << voice.name << ": " << voiceCorrect << " of " << voiceVoiced;
+        EXPECT_LE(longestOctaveRun, 2) << voice.name;
+        voiced += voiceVoiced;
+        correct += voiceCorrect;
+    }
+    EXPECT_GE(correct, 0.99 * voiced) << correct << " of " << voiced;
+    EXPECT_LE(falseAlarms, 0.02 * unvoiced) << falseAlarms << " of " << unvoiced;
+}
+
+// The case alone: held notes at 300-400 Hz whose first formant sits on the second
+// harmonic (H2 12-18 dB above H1), which the tracker read an octave high for the whole note.
+TEST(PitchAccuracy, FormantOnTheSecondHarmonicIsNoOctave) {
+    for (double f : {303.0, 330.0, 351.0, 390.0}) {
+        std::vector<float> samples(static_cast<size_t>(kRate));
+        double phase = 0;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const double pitch = f * std::exp2(50.0 / 1200 * std::sin(2 * M_PI * 5.5 * static_cast<double>(i) / kRate));
+            phase += pitch / kRate;
+            double value = 0;
+            for (int k = 1; k * pitch < 8000; ++k) {
+                value += test::ResonanceGain(k * pitch, 2 * f, 70) * test::ResonanceGain(k * pitch, 1200, 100) *
+                         test::ResonanceGain(k * pitch, 2900, 140) / k * std::sin(2 * M_PI * k * phase);
+            }
+            samples[i] = static_cast<float>(0.02 * value);
+        }
+        const FrameTrack track = Analyse(Prepared(samples));
+        int wrong = 0;
+        for (int k = 6; k < 54; ++k) wrong += std::abs(Cents(track.f0[k], f)) > 100 ? 1 : 0;
+        EXPECT_EQ(wrong, 0) << f << " Hz";
     }
 }
 

@@ -77,10 +77,12 @@ inline ReferenceTrack RunSptk(const std::vector<float>& samples, int rate, SptkA
 inline double CentsApart(double a, double b) { return std::abs(1200.0 * std::log2(a / b)); }
 
 // Three trackers on the same frames (0 = unvoiced). Frames where RAPT and SWIPE' agree within 50
-// cents, and how many of those ours matches within 50 cents; octave errors of each tracker: frames
-// where the other two agree and it lies within 50 cents of twice or half their pitch.
+// cents, and how many of those ours matches within 50 cents; frames both call unvoiced, and how many
+// of those ours calls voiced; octave errors of each tracker: frames where the other two agree and
+// it lies within 50 cents of twice or half their pitch.
 struct SpeechComparison {
     int agreed = 0, oursWithin = 0;
+    int agreedUnvoiced = 0, oursVoiced = 0;
     int octaveOurs = 0, octaveRapt = 0, octaveSwipe = 0;
 
     void add(double ours, double rapt, double swipe) {
@@ -92,6 +94,10 @@ struct SpeechComparison {
         octaveOurs += octave(ours, rapt, swipe);
         octaveRapt += octave(rapt, ours, swipe);
         octaveSwipe += octave(swipe, ours, rapt);
+        if (rapt <= 0 && swipe <= 0) {
+            ++agreedUnvoiced;
+            if (ours > 0) ++oursVoiced;
+        }
         if (rapt > 0 && swipe > 0 && CentsApart(rapt, swipe) <= 50) {
             ++agreed;
             if (ours > 0 && CentsApart(ours, std::sqrt(rapt * swipe)) <= 50) ++oursWithin;

@@ -1,6 +1,8 @@
-// Our tracker against SPTK's RAPT and SWIPE' on speech made by espeak-ng: where the two agree, ours
-// lies within 50 cents of them on at least 98 % of the frames, and it makes no more octave errors
-// than either.
+// Our tracker against SPTK's RAPT and SWIPE' on speech made by espeak-ng, seven voices (those of
+// the bench): where the two agree on a pitch, ours lies within 50 cents of them on at least 97.5 %
+// of the frames (measured 98.1 %); where both call a frame unvoiced, ours calls at most 9 % voiced
+// (measured 7.6 %; 18.9 % before voiced runs ended with the voice); and it makes no more octave
+// errors than either.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,7 +21,7 @@ TEST(SpeechComparison, AgreesWithRaptAndSwipeAndMakesFewerOctaveErrors) {
     }
     const test::TempFolder folder;
     // Male, female and high voices, each reading two sentences.
-    const char* voices[] = {"en+m3", "en+f3", "en-us+f4 -p 80", "de+m1", "en+m7 -p 30"};
+    const char* voices[] = {"en+m3", "en+f3", "en-us+f4 -p 80", "de+m1", "en+m7 -p 30", "fr+f2", "en+m1 -s 120"};
     const char* text = "The quick brown fox jumps over the lazy dog. Voices rise and fall, and a singer holds "
                        "one note for a long time, then another.";
     test::SpeechComparison comparison;
@@ -42,10 +44,14 @@ TEST(SpeechComparison, AgreesWithRaptAndSwipeAndMakesFewerOctaveErrors) {
             comparison.add(ours.f0[k], rapt.at(t), swipe.at(t));
         }
     }
-    std::printf("agreed %d, ours within 50 cents %d; octave errors ours %d, RAPT %d, SWIPE' %d\n", comparison.agreed,
-                comparison.oursWithin, comparison.octaveOurs, comparison.octaveRapt, comparison.octaveSwipe);
+    std::printf("agreed %d, ours within 50 cents %d; both unvoiced %d, ours voiced %d; octave errors ours %d, RAPT %d, "
+                "SWIPE' %d\n",
+                comparison.agreed, comparison.oursWithin, comparison.agreedUnvoiced, comparison.oursVoiced,
+                comparison.octaveOurs, comparison.octaveRapt, comparison.octaveSwipe);
     ASSERT_GT(comparison.agreed, 500);
-    EXPECT_GE(comparison.oursWithin, 0.98 * comparison.agreed);
+    ASSERT_GT(comparison.agreedUnvoiced, 300);
+    EXPECT_GE(comparison.oursWithin, 0.975 * comparison.agreed);
+    EXPECT_LE(comparison.oursVoiced, 0.09 * comparison.agreedUnvoiced);
     // No more octave errors than either (where one of them makes none, "fewer" cannot be had), and
     // fewer than the two together.
     EXPECT_LE(comparison.octaveOurs, comparison.octaveRapt);

@@ -48,6 +48,20 @@ TEST(TimbreTable, ClosedFormAndSimulationAgree) {
     }
 }
 
+// The table the programs carry (computed when the analyser was built) against the same computed
+// now: the same words and the same levels, step for step.
+TEST(TimbreTable, StoredLevelsAreTheComputedOnes) {
+    const TimbreTable stored = BuildTimbreTable();
+    const TimbreTable computed = ComputeTimbreTable();
+    ASSERT_NE(stored.stored, nullptr);
+    ASSERT_EQ(stored.words, computed.words);
+    const size_t count = static_cast<size_t>(kTableHarmonics) * stored.words.size();
+    ASSERT_EQ(computed.computed.size(), count);
+    size_t differing = 0;
+    for (size_t i = 0; i < count; ++i) differing += stored.steps()[i] != computed.steps()[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST(TimbreTable, HoldsEveryDistinctWordWithFlooredLevels) {
     const TimbreTable table = BuildTimbreTable();
     EXPECT_EQ(table.size(), 12 * 64 * 32);
@@ -55,14 +69,20 @@ TEST(TimbreTable, HoldsEveryDistinctWordWithFlooredLevels) {
         const int multiple = fm::UnpackWord(word).modulatorMultiple;
         EXPECT_TRUE(multiple != 0 && multiple != 11 && multiple != 13 && multiple != 15) << word;
     }
-    const auto [low, high] = std::minmax_element(table.levels.begin(), table.levels.end());
-    EXPECT_GE(*low, -kSpectrumFloorDb);
-    EXPECT_LE(*high, 0.0f);
+    double low = 0, high = -kSpectrumFloorDb;
+    for (int k = 0; k < kTableHarmonics; ++k) {
+        for (int s = 0; s < table.size(); ++s) {
+            low = std::min(low, table.level(k, s));
+            high = std::max(high, table.level(k, s));
+        }
+    }
+    EXPECT_GE(low, -kSpectrumFloorDb);
+    EXPECT_EQ(high, 0.0);
     // A plain sine carrier barely modulated (TL 63, β 0.107): harmonic 1 is the strongest.
     const int s = static_cast<int>(std::find(table.words.begin(), table.words.end(), fm::PackWord({1, 63, 0})) -
                                    table.words.begin());
-    EXPECT_EQ(table.levels[s], 0.0f);
-    EXPECT_NEAR(table.levels[static_cast<size_t>(table.size()) + s], 20 * std::log10(0.0535 / 0.9971), 0.1);
+    EXPECT_EQ(table.level(0, s), 0.0);
+    EXPECT_NEAR(table.level(1, s), 20 * std::log10(0.0535 / 0.9971), 0.1);
 }
 
 }  // namespace
