@@ -60,6 +60,13 @@ struct SungRecording {
     std::vector<float> samples;
     std::vector<float> f0;
     int rate = 0;
+    // The notes sung: onset and offset in seconds, MIDI note number. A portamento's middle parts
+    // the two notes it joins.
+    struct Note {
+        double onset, offset;
+        int note;
+    };
+    std::vector<Note> notes;
 
     // The pitch at t seconds, 0 outside the voiced stretches.
     double pitchAt(double t) const {
@@ -89,8 +96,8 @@ inline double ResonanceGain(double f, double centre, double bandwidth) {
 // Sings `seconds` of phrases in the voice's range, chosen at random from `seed`: each phrase opens
 // after an audible breath and holds 3-7 notes of 0.25-0.9 s on the vowels a e i o u; notes follow
 // each other legato by a portamento (steps of 1-7 semitones in 30-80 ms, now and then an octave in
-// 80-120 ms) or across a consonant gap of 60-120 ms (a fricative, or a stop's silence and burst);
-// a vibrato of 5-6.5 Hz and ±30-80 cents sets in on notes longer than 0.4 s. Altos and sopranos
+// 80-120 ms) or across a consonant gap of 60-120 ms (a fricative, or a stop's silence and burst),
+// which a note repeated at its own pitch always takes; a vibrato of 5-6.5 Hz and ±30-80 cents sets in on notes longer than 0.4 s. Altos and sopranos
 // tune the first formant to twice the pitch on three notes in ten, with a bandwidth of 60-100 Hz
 // (resonance tuning: the second harmonic then stands 12-18 dB above the first, a classic cause of
 // octave errors). The source's harmonics fall by 6 dB an octave and are scaled to the note's
@@ -133,6 +140,7 @@ inline SungRecording SingPhrases(VoiceType type, double seconds, int rate, unsig
         const int notes = std::uniform_int_distribution<int>(3, 7)(random);
         const double loudness = uniform(0.15, 0.4);
         double voiceStart = t;  // where the present voiced stretch began
+        double glideMiddle = -1;  // where a portamento into the next note is half done
         for (int n = 0; n < notes && t < seconds - 1.0; ++n) {
             const double duration = uniform(0.25, 0.9);
             const int vowel = std::uniform_int_distribution<int>(0, 4)(random);
@@ -142,6 +150,8 @@ inline SungRecording SingPhrases(VoiceType type, double seconds, int rate, unsig
             const double vibratoRate = uniform(5.0, 6.5), vibratoDepth = uniform(30, 80), vibratoPhase = uniform(0, 6.3);
             const double noteStart = t;
             const double end = std::min(t + duration, seconds - 0.5);
+            out.notes.push_back({glideMiddle >= 0 ? glideMiddle : noteStart, end, static_cast<int>(note)});
+            glideMiddle = -1;
             for (size_t i = at(noteStart); i < at(end); ++i) {
                 const double u = static_cast<double>(i) / rate - noteStart;
                 double cents = 0;
@@ -163,7 +173,9 @@ inline SungRecording SingPhrases(VoiceType type, double seconds, int rate, unsig
             if (note + step > highest || note + step < lowest) step = -step;
             if (note + step > highest || note + step < lowest) step = 0;
             const double next = note + step;
-            if (uniform(0, 1) < 0.75) {
+            // A note repeated at its pitch is sung anew across a consonant, never glided into.
+            const bool legato = uniform(0, 1) < 0.75;
+            if (legato && step != 0) {
                 // Portamento: the pitch glides in log frequency along a raised cosine.
                 const double glide = std::abs(step) <= 7 ? uniform(0.03, 0.08) : uniform(0.08, 0.12);
                 const double from = out.f0[at(t) - 1];
@@ -175,6 +187,8 @@ inline SungRecording SingPhrases(VoiceType type, double seconds, int rate, unsig
                     vowelOf[i] = vowelOf[at(t) - 1];
                     tuned[i] = tuned[at(t) - 1];
                 }
+                glideMiddle = t + glide / 2;
+                out.notes.back().offset = glideMiddle;
                 t += glide;
             } else {
                 // A consonant: the voice releases over 30 ms, then a fricative or a stop (silence
