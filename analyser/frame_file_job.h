@@ -10,8 +10,8 @@
 
 namespace voxtrope::analyser {
 
-// The timbre table, built the first time a job needs it (about a second) and then kept for the
-// process. Safe to share between threads.
+// The timbre table, made from the stored levels the first time a job needs it (a few milliseconds)
+// and then kept for the process. Safe to share between threads.
 class TimbreTableCache {
 public:
     const TimbreTable& get();
