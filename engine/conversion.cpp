@@ -42,6 +42,15 @@ ConversionResult RunConversion(const ConversionSettings& settings, RememberedSet
     ClearSlotTable(workspace.tables.frequencies);
 
     ConversionSettings run = settings;
+    if (ConversionResult unit = TakeFrameUnit(run, remembered); !unit.empty()) return unit;
+
+    AnalyseFrames(records, frameCount, maximum, run, workspace.tables);
+    MmlWriter::write(run, records, frameCount, workspace.tables.cells, workspace.output);
+
+    return SaveTextFile(workspace.output.bytes, workspace.output.cursor, MakeOutputPath(run.inputPath));
+}
+
+ConversionResult TakeFrameUnit(ConversionSettings& run, RememberedSettings& remembered) {
     if (run.frameUnit == 0) {
         run.frameUnit = remembered.frameUnit;
     } else {
@@ -50,11 +59,7 @@ ConversionResult RunConversion(const ConversionSettings& settings, RememberedSet
     if (run.frameUnit != kFileFrameUnit) {
         return std::string(messages::kWrongUnitBefore) + std::to_string(kFileFrameUnit) + messages::kWrongUnitAfter;
     }
-
-    AnalyseFrames(records, frameCount, maximum, run, workspace.tables);
-    MmlWriter::write(run, records, frameCount, workspace.tables.cells, workspace.output);
-
-    return SaveTextFile(workspace.output.bytes, workspace.output.cursor, MakeOutputPath(run.inputPath));
+    return {};
 }
 
 std::string SaveTextFile(const void* bytes, size_t count, const std::string& path) {

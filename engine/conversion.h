@@ -29,6 +29,10 @@ struct Workspace {
 ConversionResult RunConversion(const ConversionSettings& settings, RememberedSettings& remembered,
                                Workspace& workspace);
 
+// The frame unit of a run: the settings' own, which is then remembered, or the remembered one when
+// none is given. Returns "" for the frame file's unit, else the message that ends the run.
+ConversionResult TakeFrameUnit(ConversionSettings& run, RememberedSettings& remembered);
+
 // The run's save: makes the file at `path` hold exactly the `count` bytes, the safe way
 // (core/file_save.h). Returns "", "ファイルを作成できませんでした" when the file cannot be created
 // (nothing is written) or "ファイルを書き込めませんでした" when writing fails (an existing file keeps its

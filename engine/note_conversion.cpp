@@ -24,14 +24,7 @@ ConversionResult Convert(const ConversionSettings& settings, RememberedSettings&
     if (frameCount > kMaxFrames) return messages::kTooMuchData;
 
     ConversionSettings run = settings;
-    if (run.frameUnit == 0) {
-        run.frameUnit = remembered.frameUnit;
-    } else {
-        remembered.frameUnit = run.frameUnit;
-    }
-    if (run.frameUnit != kFileFrameUnit) {
-        return std::string(messages::kWrongUnitBefore) + std::to_string(kFileFrameUnit) + messages::kWrongUnitAfter;
-    }
+    if (ConversionResult unit = TakeFrameUnit(run, remembered); !unit.empty()) return unit;
 
     std::vector<FrameRecord> records(static_cast<size_t>(frameCount));
     for (int32_t f = 0; f < frameCount; ++f) {

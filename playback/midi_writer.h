@@ -1,7 +1,7 @@
 // Standard MIDI Files of a score: the notes as the player sounds them, for a sequencer or a DAW.
 // Facts from "Standard MIDI Files 1.0" (header and track chunks, variable-length quantities, the
-// Set Tempo, Sequence/Track Name and End of Track meta events), the MIDI 1.0 Detailed
-// Specification 4.2 (note on/off, program change, pitch bend, registered parameter 0: pitch bend
+// Set Tempo, Sequence/Track Name and End of Track meta events), the MIDI 1.0 detailed
+// document, version 4.2, of the MIDI Manufacturers Association (note on/off, program change, pitch bend, registered parameter 0: pitch bend
 // sensitivity), the General MIDI Level 1 sound set and the DLS Level 1 velocity curve.
 //
 // The file: format 1, 3600 ticks to a quarter note (one MML tick is 75 MIDI ticks, one 1/60 s
