@@ -110,6 +110,28 @@ void ChannelTrack(const MmlChannel& channel, int tempo, int64_t perTick, int mid
     const auto tickOf = [&](const MmlEvent& e) {
         return std::min(PlayerTickOf(std::clamp<int64_t>(e.start, 0, channel.totalTicks), tempo), endTick);
     };
+    const auto pitchOf = [&channel](const MmlEvent& e) {
+        return e.detuned ? PitchOf(SoundingFrequency(e, channel.chip)) : static_cast<double>(MidiKey(e.note));
+    };
+    // The key of a sung note is where it dwells: the middle of the pitches of the events tied from
+    // `first` on, by the time each is heard; a scoop or a fall at its ends is bent to, not keyed.
+    const auto GroupPitch = [&](size_t first, double firstPitch) {
+        std::vector<std::pair<double, int64_t>> heard;  // pitch, player ticks
+        for (size_t j = first; j < channel.events.size() && (j == first || channel.events[j].tied); ++j) {
+            const int64_t from = tickOf(channel.events[j]);
+            const int64_t to = j + 1 < channel.events.size() ? tickOf(channel.events[j + 1]) : endTick;
+            if (to > from) heard.push_back({pitchOf(channel.events[j]), to - from});
+        }
+        if (heard.empty()) return firstPitch;
+        std::sort(heard.begin(), heard.end());
+        int64_t total = 0, passed = 0;
+        for (const auto& h : heard) total += h.second;
+        for (const auto& [p, ticks] : heard) {
+            passed += ticks;
+            if (2 * passed >= total) return p;
+        }
+        return heard.back().first;
+    };
     bool held = false;  // a key is down
     int key = 0;
     int bend = kBendCentre;
@@ -130,13 +152,13 @@ void ChannelTrack(const MmlChannel& channel, int tempo, int64_t perTick, int mid
             held = false;
             continue;
         }
-        const double pitch =
-            event.detuned ? PitchOf(SoundingFrequency(event, channel.chip)) : MidiKey(event.note);
+        const double pitch = pitchOf(event);
         const bool goesOn = event.tied && !newNote && held && std::abs(pitch - key) <= kMidiBendRange;
         newNote = false;
         if (!goesOn) {
             if (held) track.message(time, {status(kNoteOff), key, kReleaseVelocity});
-            key = static_cast<int>(std::lround(pitch));
+            key = static_cast<int>(std::lround(GroupPitch(i, pitch)));
+            if (std::abs(pitch - key) > kMidiBendRange) key = static_cast<int>(std::lround(pitch));
         }
         if (const int b = BendOf(pitch - key); b != bend) {
             track.message(time, {status(kBend), b & 0x7F, b >> 7});

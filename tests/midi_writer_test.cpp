@@ -289,7 +289,9 @@ TEST(MidiWriter, NotesSoundAtThePlayersTicks) {
 }
 
 // A tie goes on with the key held: no new note for the same key, a bend for another within the
-// range, a new note beyond it; the velocity stays the first event's.
+// range, a new note beyond it; the velocity stays the first event's. The key of a sung note tied
+// over its pieces is the pitch it dwells on (half its heard time on either side), so a scoop or a
+// fall at its ends is a bend, not the key.
 TEST(MidiWriter, TiesHoldTheKey) {
     const Row rows[] = {
         {kFm, "V15O4A%4&A%4", 8, 75, "0 on 69/127, 600 off 69"},
@@ -301,8 +303,12 @@ TEST(MidiWriter, TiesHoldTheKey) {
         // A tie to a note that is never heard (B, on C's tick at 120) joins C to B, not to A: C is
         // a new note, not a bend of A.
         {kFm, "V15O4A%2B%1&C%3", 6, 120, "0 on 69/127, 120 off 69, 120 on 60/127, 480 off 60"},
-        // A tied note never heard in between leaves the tie to A.
-        {kFm, "V15O4A%2&B%1&C%3", 6, 120, "0 on 69/127, 120 bend -6144, 480 off 69"},
+        // A tied note never heard in between leaves the tie to A; the sung note dwells on C (three
+        // player ticks of four), so C is its key and A the bend it starts on.
+        {kFm, "V15O4A%2&B%1&C%3", 6, 120, "0 bend +6144, 0 on 60/127, 120 bend +0, 480 off 60"},
+        // A scoop up into the note: keyed at the note, bent up from below (a semitone on the FM's
+        // F-number grid).
+        {kFm, "V15@\\-256O4A%1&@\\0A%6", 7, 75, "0 bend -671, 0 on 69/127, 75 bend +0, 525 off 69"},
         // A rest after a tie ends the note.
         {kScc, "V15O4A%2&A%2R%2A%2", 8, 75, "0 on 69/127, 300 off 69, 450 on 69/127, 600 off 69"},
     };
