@@ -1,50 +1,19 @@
-// YM2413 (OPLL) channel 1 with the user instrument: two operators from the chip's own log-sine and
-// exponential tables (256 entries each, formulas that reproduce the die ROM, Nuked-OPLL), a 19-bit
-// phase accumulator per operator advanced by F · 2^B · MULT per sample, total level in 0.75 dB and
-// volume in 3 dB steps of attenuation, feedback from the mean of the modulator's two previous
-// outputs, half-sine waveforms, and a 9-bit output. It runs at the chip's rate (φM / 72) and is
+// YM2413 (OPLL) channel 1 with the user instrument: the two operators of fm_operator.h (the die's
+// ROMs, phase accumulators, feedback and modulation), total level in 0.75 dB and volume in 3 dB
+// steps of attenuation, and a 9-bit output. It runs at the chip's rate (φM / 72) and is
 // read at the output rate by linear interpolation.
 // The envelope is what the fixed voice needs: attack rate 15 starts a note at full level with both
-// phases reset (the short damp before it is left out), the level holds while the key is on, and a
+// phases reset, the modulator's a sample after the carrier's (the short damp before it is left out), the level holds while the key is on, and a
 // key-off releases the carrier at rate 15 (about 1.3 ms to −48 dB), after which the voice is silent.
 #include <cmath>
 
 #include "chip_clocks.h"
 #include "chip_model.h"
+#include "fm_operator.h"
 #include "fm_voice.h"
 
 namespace voxtrope::playback {
 namespace {
-
-struct OperatorTables {
-    uint16_t logSine[256];
-    uint16_t exponential[256];
-    OperatorTables() {
-        for (int i = 0; i < 256; ++i) {
-            logSine[i] = static_cast<uint16_t>(std::lround(-std::log2(std::sin((i + 0.5) * M_PI / 512)) * 256));
-            exponential[i] = static_cast<uint16_t>(1024 + std::lround((std::exp2((255 - i) / 256.0) - 1) * 1024));
-        }
-    }
-};
-
-const OperatorTables& Tables() {
-    static const OperatorTables tables;
-    return tables;
-}
-
-// One operator's output for a 10-bit phase, an attenuation in envelope steps (0.375 dB) and the
-// waveform: −2042 … 2042.
-int OperatorOutput(int phase, int steps, bool halfSine) {
-    const OperatorTables& t = Tables();
-    phase &= 1023;
-    if (halfSine && (phase & 512)) return 0;
-    int quarter = phase & 255;
-    if (phase & 256) quarter = 255 - quarter;
-    int attenuation = t.logSine[quarter] + 16 * std::min(127, steps);
-    attenuation = std::min(attenuation, 4095);
-    const int magnitude = t.exponential[attenuation & 255] >> (attenuation >> 8);
-    return (phase & 512) ? -magnitude : magnitude;
-}
 
 class FmChip : public ChipModel {
 public:
@@ -57,9 +26,8 @@ public:
         if (address == 0x20) {
             const bool keyed = (value & 0x10) != 0;
             if (keyed && !wasKeyed) {
-                modulatorPhase_ = carrierPhase_ = 0;
+                fm::StartNote(operators_);
                 carrierEnvelope_ = 0;
-                previous_[0] = previous_[1] = 0;
             }
         }
     }
@@ -88,22 +56,10 @@ private:
         if (!keyed && carrierEnvelope_ < 127) carrierEnvelope_ = std::min(127, carrierEnvelope_ + 2);
         if (!keyed && carrierEnvelope_ >= 127) return 0;
 
-        auto increment = [&](int code) {
-            const int doubled = code == 0 ? 1 : 2 * static_cast<int>(fm::kMultipleFactor[code]);
-            return (fnumber << block) * doubled / 2;
-        };
-        modulatorPhase_ = (modulatorPhase_ + increment(voice.modulatorMultiple)) & 0x7FFFF;
-        carrierPhase_ = (carrierPhase_ + increment(registers_[0x01] & 0x0F)) & 0x7FFFF;
-
-        const int feedback = fm::Feedback(voice);
-        const int selfModulation = feedback == 0 ? 0 : ((previous_[0] + previous_[1]) >> 1) >> (7 - feedback);
-        const int modulator = OperatorOutput((modulatorPhase_ >> 9) + selfModulation, 2 * voice.totalLevel,
-                                             fm::ModulatorHalfSine(voice));
-        previous_[1] = previous_[0];
-        previous_[0] = modulator;
         const int volume = registers_[0x30] & 0x0F;
-        const int carrier = OperatorOutput((carrierPhase_ >> 9) + 2 * modulator, carrierEnvelope_ + 8 * volume,
-                                           fm::CarrierHalfSine(voice));
+        const int carrier = fm::NextCarrierOutput(operators_, voice, fm::PhaseIncrement(fnumber, block, voice.modulatorMultiple),
+                                                  fm::PhaseIncrement(fnumber, block, registers_[0x01] & 0x0F),
+                                                  carrierEnvelope_ + 8 * volume);
         return carrier >> 3;
     }
 
@@ -111,9 +67,8 @@ private:
     double time_ = 1.0;
     int last_ = 0, current_ = 0;
     uint8_t registers_[0x40] = {};
-    int modulatorPhase_ = 0, carrierPhase_ = 0;
+    fm::OperatorPair operators_;
     int carrierEnvelope_ = 127;  // silent until the first key-on
-    int previous_[2] = {};
 };
 
 }  // namespace

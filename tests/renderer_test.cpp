@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <string>
 
 #include "chip_clocks.h"
@@ -125,12 +126,15 @@ double HarmonicAmplitude(const std::vector<float>& samples, size_t from, size_t 
     return std::hypot(re, im) * 4 / length;
 }
 
-// A held FM note without feedback, sine waves, against sin(ωt + β sin(mωt)) (J_n(β) summed per
-// harmonic): within 1.25 dB for every harmonic down to 35 dB below the strongest (the worst seen is
-// 1.02 dB, at 4.6 kHz where the interpolation to 44.1 kHz droops a little). Below that the
-// chip's own quantisation shows: the modulator's output comes from the exponential table shifted
-// right by the total level (8 bits at TL 24, fewer above), which adds sidebands of its own; with
-// an exact modulator the same model agrees within 0.6 dB down to −50 dB.
+// A held FM note without feedback, sine waves, against sin(ωt + β sin(mω(t − T))) (J_n(β) summed
+// per harmonic, the modulator one chip sample T late as on the die): within 1.5 dB for every
+// harmonic down to 35 dB below the strongest. The worst seen are 1.44 dB at MULT 2 TL 8 harmonic 1,
+// where two sidebands nearly cancel, and 0.8 dB at 3.5 kHz where the interpolation to 44.1 kHz
+// droops a little. Without the lag, MULT 2 TL 24 harmonic 1 is 7 dB lower (−39.6 against −32.6 dB
+// at 220 Hz) and MULT 2 TL 8 harmonic 3 1.6 dB. Below −35 dB the chip's own quantisation shows: the
+// modulator's output comes from the exponential table shifted right by the total level (8 bits at
+// TL 24, fewer above), which adds sidebands of its own; with an exact modulator the same model
+// agrees within 0.6 dB down to −50 dB.
 TEST(Renderer, FmHarmonicsFollowTheTwoOperatorFormula) {
     for (int multiple : {1, 2, 3}) {
         for (int level : {8, 16, 24, 32, 40, 48}) {
@@ -138,17 +142,23 @@ TEST(Renderer, FmHarmonicsFollowTheTwoOperatorFormula) {
                                                       std::to_string(level) + "y3,0V15O3A%192\n  ;TOTAL R%192\n");
             const double f = FNumberFrequency(FNumberOf(220.0));
             const double beta = fm::ModulationIndex(level);
+            const double lag = 2 * M_PI * multiple * f / kOpllSampleRate;  // the modulator's phase behind
+            std::vector<std::complex<double>> sum(40);
             std::vector<double> expected(40, 0.0), measured(40, 0.0);
             for (int n = -60; n <= 60; ++n) {
                 const int harmonic = 1 + n * multiple;
                 if (harmonic == 0 || std::abs(harmonic) >= 40) continue;
                 double amplitude = std::cyl_bessel_j(std::abs(n), beta) * (n < 0 && n % 2 != 0 ? -1 : 1);
-                if (harmonic < 0) amplitude = -amplitude;  // folded: sin(−x) = −sin x
-                expected[std::abs(harmonic)] += amplitude;
+                // J_n sin((1 + nm)ωt − nφ); folded, sin(−x − nφ) = −sin(x + nφ).
+                if (harmonic < 0) {
+                    sum[-harmonic] += std::polar(-amplitude, n * lag);
+                } else {
+                    sum[harmonic] += std::polar(amplitude, -n * lag);
+                }
             }
+            for (int k = 1; k < 40; ++k) expected[k] = std::abs(sum[k]);
             double peak = 0, measuredPeak = 0;
             for (int k = 1; k < 40; ++k) {
-                expected[k] = std::abs(expected[k]);
                 measured[k] = HarmonicAmplitude(samples, 4410, 4410 + 65536, k * f);
                 peak = std::max(peak, expected[k]);
                 measuredPeak = std::max(measuredPeak, measured[k]);
@@ -156,7 +166,7 @@ TEST(Renderer, FmHarmonicsFollowTheTwoOperatorFormula) {
             for (int k = 1; k < 40; ++k) {
                 const double want = Db(expected[k] / peak);
                 if (want < -35) continue;
-                EXPECT_NEAR(Db(measured[k] / measuredPeak), want, 1.25)
+                EXPECT_NEAR(Db(measured[k] / measuredPeak), want, 1.5)
                     << "MULT " << multiple << " TL " << level << " harmonic " << k;
             }
         }
