@@ -68,7 +68,7 @@ AnalysisError AnalyseRecording(const Recording& recording, const AnalysisOptions
                 CentredWindow(recording.samples, centreOf(k), meter.windowLength(), window);
                 meter.measure(window.data(), f0, count, harmonics);
             }
-            fitter.addFrame(harmonics, count);
+            fitter.addFrame(f0, harmonics, count);
             if (progress && k % 64 == 0 && !progress(0.5 + 0.5 * k / frames)) return AnalysisProblem::Cancelled;
         }
         track.words = fitter.decode(options.fixedWord);

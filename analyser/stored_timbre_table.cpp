@@ -1,5 +1,6 @@
-// BuildTimbreTable: the table from the levels timbre_table_generator wrote when the analyser was
-// built (stored_timbre_levels.cpp in the build folder, which holds them as 16-bit steps).
+// BuildTimbreTable: the table from the values timbre_table_generator wrote when the analyser was
+// built (stored_timbre_levels.cpp in the build folder, which holds the levels as 16-bit steps and
+// the highest pitches).
 #include <cstddef>
 
 #include "timbre_table.h"
@@ -11,8 +12,7 @@ namespace voxtrope::analyser {
 
 TimbreTable BuildTimbreTable() {
     std::vector<uint16_t> words = TableWords();
-    const size_t count = static_cast<size_t>(kTableHarmonics) * words.size();
-    if (voxtrope_stored_timbre_level_count != count) return ComputeTimbreTable();  // a generator out of step
+    if (voxtrope_stored_timbre_level_count != TableValueCount(words.size())) return ComputeTimbreTable();  // a generator out of step
     TimbreTable table;
     table.words = std::move(words);
     table.stored = voxtrope_stored_timbre_levels;

@@ -8,6 +8,7 @@ namespace voxtrope::analyser {
 namespace {
 
 constexpr int kBlock = 256;  // candidates a block: their rows stay in the L2 cache across a batch
+constexpr float kUnplayable = 1e4f;  // the distance of a candidate the chip plays otherwise at the pitch
 
 // dot[s] = Σ_k levels[k] · rows[k · stride + s] for s < n (the rows in the table's 16-bit steps),
 // four harmonics a pass so that the running products are loaded and stored a quarter as often. Compiled also for AVX2 and chosen at
@@ -44,7 +45,7 @@ TimbreFitter::TimbreFitter(const TimbreTable& table, float changeCost)
     pending_.reserve(kBatch);
 }
 
-void TimbreFitter::addFrame(const float* harmonics, int count) {
+void TimbreFitter::addFrame(double frequency, const float* harmonics, int count) {
     count = std::min(count, kTableHarmonics);
     float peak = 0;
     for (int k = 0; k < count; ++k) peak = std::max(peak, harmonics[k]);
@@ -55,6 +56,7 @@ void TimbreFitter::addFrame(const float* harmonics, int count) {
     // The voice's levels in dB below its strongest harmonic, floored as the table's are.
     Pending frame{};
     frame.count = count;
+    frame.frequency = frequency;
     double sum = 0, squares = 0;
     for (int k = 0; k < count; ++k) {
         const double relative =
@@ -109,6 +111,9 @@ void TimbreFitter::flush() {
                 const float meanSquare = (frame.squares - 2.0f * (negativeStep * dot[s]) + squares[s]) / count;
                 const float mean = (frame.sum - sums[s]) / count;
                 dot[s] = std::sqrt(std::max(0.0f, meanSquare - mean * mean));
+            }
+            for (int s = 0; s < n; ++s) {
+                if (table_.highestPitch(block + s) < frame.frequency) dot[s] = kUnplayable;
             }
         }
     }

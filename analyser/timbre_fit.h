@@ -1,6 +1,7 @@
 // Chooses a register word per frame: for every voiced frame the RMS log-spectral distance (dB)
 // between the voice's harmonics and each candidate of the timbre table, with a free gain (the
-// loudness is carried separately), both spectra floored 40 dB below their maximum; then dynamic
+// loudness is carried separately), both spectra floored 40 dB below their maximum, among the
+// candidates the chip plays as tabulated at the frame's pitch (chip_agreement.h); then dynamic
 // programming over the frames with a cost for every change of word, so that the word changes only
 // where the sound does. Unvoiced frames keep the word before them.
 #pragma once
@@ -20,8 +21,9 @@ class TimbreFitter {
 public:
     TimbreFitter(const TimbreTable& table, float changeCost);
 
-    // One frame: the linear amplitudes of its harmonics 1 … count (count 0: an unvoiced frame).
-    void addFrame(const float* harmonics, int count);
+    // One frame: its pitch (Hz) and the linear amplitudes of its harmonics 1 … count (count 0: an
+    // unvoiced frame).
+    void addFrame(double frequency, const float* harmonics, int count);
 
     // The chosen word of every frame added. Frames before the first voiced one take its word; a
     // recording without a voiced frame gets `fallback` throughout.
@@ -35,6 +37,7 @@ private:
         float levels[kTableHarmonics];  // dB below the frame's strongest harmonic, floored
         int count;
         float sum, squares;             // Σ levels, Σ levels²
+        double frequency;               // Hz
     };
     void flush();
     void step(const float* distance);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chip_agreement.h"
 #include "fm_voice.h"
 
 namespace voxtrope::analyser {
@@ -33,8 +34,10 @@ uint16_t StoredLevel(float levelDb) {
 TimbreTable ComputeTimbreTable() {
     std::vector<uint16_t> words = TableWords();
     const std::vector<float> levels = ComputeTableLevels(words);
+    const std::vector<uint16_t> pitches = HighestAgreeingPitches(words);
     std::vector<uint16_t> steps(levels.size());
     for (size_t i = 0; i < levels.size(); ++i) steps[i] = StoredLevel(levels[i]);
+    steps.insert(steps.end(), pitches.begin(), pitches.end());
     TimbreTable table;
     table.words = std::move(words);
     table.computed = std::move(steps);

@@ -1,6 +1,7 @@
-// A build step: computes the timbre table's levels (timbre_spectra.h) and writes them for
+// A build step: computes the timbre table (timbre_table.h) and writes it for
 // stored_timbre_table.cpp. `timbre_table_generator LEVELS SOURCE` writes LEVELS, each level as a
-// 16-bit step of kStoredLevelStep below 0 dB in this machine's byte order, and SOURCE, a C++ file
+// 16-bit step of kStoredLevelStep below 0 dB and then each word's highest pitch in Hz, in this
+// machine's byte order, and SOURCE, a C++ file
 // whose assembler statement puts LEVELS' bytes into the program with their count beside them.
 #include <cstdio>
 #include <string>
@@ -19,9 +20,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "timbre_table_generator: the path %s cannot stand in an assembler string\n", argv[1]);
         return 2;
     }
-    const std::vector<float> levels = ComputeTableLevels(TableWords());
-    std::vector<uint16_t> stored(levels.size());
-    for (size_t i = 0; i < levels.size(); ++i) stored[i] = StoredLevel(levels[i]);
+    const std::vector<uint16_t> stored = ComputeTimbreTable().computed;
 
     std::FILE* out = std::fopen(levelsPath.c_str(), "wb");
     if (out == nullptr) return 1;

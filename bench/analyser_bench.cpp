@@ -317,10 +317,15 @@ void Tones(const test::TempFolder& folder) {
 
 void Timbre() {
     const TimbreTable table = BuildTimbreTable();
-    int frames = 0, recovered = 0;
+    int frames = 0, recovered = 0, tones = 0;
     for (int multiple : {1, 2, 3, 4, 5}) {
         for (int level : {8, 16, 24, 32, 40}) {
             const double f = 196.0, beta = fm::ModulationIndex(level);
+            // Only words the chip plays as tabulated at this pitch may be chosen.
+            const auto word = fm::PackWord({static_cast<uint8_t>(multiple), static_cast<uint8_t>(level), 0});
+            const auto at = std::find(table.words.begin(), table.words.end(), word) - table.words.begin();
+            if (table.highestPitch(static_cast<int>(at)) < f) continue;
+            ++tones;
             std::vector<float> samples(static_cast<size_t>(0.5 * kAnalysisRate));
             for (size_t i = 0; i < samples.size(); ++i) {
                 const double t = static_cast<double>(i) / kAnalysisRate;
@@ -339,9 +344,9 @@ void Timbre() {
             }
         }
     }
-    std::printf("Timbre fit, two-operator tones (multiples 1-5 × TL 8-40): multiple and TL ±1 recovered in %.1f %% of "
-                "%d frames\n\n",
-                100.0 * recovered / std::max(1, frames), frames);
+    std::printf("Timbre fit, two-operator tones at 196 Hz (multiples 1-5 × TL 8-40, the %d of 25 the chip plays as "
+                "tabulated there): multiple and TL ±1 recovered in %.1f %% of %d frames\n\n",
+                tones, 100.0 * recovered / std::max(1, frames), frames);
 }
 
 // ---- Whole processes ----------------------------------------------------------------------------

@@ -278,14 +278,19 @@ TEST(ConstantOffset, AVoiceOnAnOffsetIsTrackedAsWithout) {
 }
 
 // The timbre search on tones synthesised as sin(2πft + β sin(2πmft)) with β from the total level:
-// the multiple and the total level (±1) are recovered in at least 99 % of frames.
+// the multiple and the total level (±1) are recovered in at least 99 % of frames, for the words
+// the chip plays as tabulated at the tone's pitch (the others the fit may not choose).
 TEST(TimbreAccuracy, RecoversMultipleAndTotalLevelOfTwoOperatorTones) {
     const TimbreTable table = BuildTimbreTable();
-    int frames = 0, recovered = 0;
+    int frames = 0, recovered = 0, playable = 0;
     std::string misses;
+    const double f = 196.0;
     for (int multiple : {1, 2, 3, 4, 5}) {
         for (int level : {8, 16, 24, 32, 40}) {
-            const double f = 196.0;
+            const auto word = fm::PackWord({static_cast<uint8_t>(multiple), static_cast<uint8_t>(level), 0});
+            const auto at = std::find(table.words.begin(), table.words.end(), word) - table.words.begin();
+            if (table.highestPitch(static_cast<int>(at)) < f) continue;
+            ++playable;
             const double beta = fm::ModulationIndex(level);
             std::vector<float> samples(static_cast<size_t>(0.5 * kRate));
             for (size_t i = 0; i < samples.size(); ++i) {
@@ -314,6 +319,7 @@ TEST(TimbreAccuracy, RecoversMultipleAndTotalLevelOfTwoOperatorTones) {
             }
         }
     }
+    EXPECT_GE(playable, 20);  // of the 25 tones
     EXPECT_GE(recovered, 0.99 * frames) << recovered << " of " << frames << ":" << misses;
 }
 

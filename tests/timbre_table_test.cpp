@@ -49,13 +49,13 @@ TEST(TimbreTable, ClosedFormAndSimulationAgree) {
 }
 
 // The table the programs carry (computed when the analyser was built) against the same computed
-// now: the same words and the same levels, step for step.
+// now: the same words, the same levels step for step and the same highest pitches.
 TEST(TimbreTable, StoredLevelsAreTheComputedOnes) {
     const TimbreTable stored = BuildTimbreTable();
     const TimbreTable computed = ComputeTimbreTable();
     ASSERT_NE(stored.stored, nullptr);
     ASSERT_EQ(stored.words, computed.words);
-    const size_t count = static_cast<size_t>(kTableHarmonics) * stored.words.size();
+    const size_t count = TableValueCount(stored.words.size());
     ASSERT_EQ(computed.computed.size(), count);
     size_t differing = 0;
     for (size_t i = 0; i < count; ++i) differing += stored.steps()[i] != computed.steps()[i] ? 1 : 0;
