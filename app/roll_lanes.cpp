@@ -180,20 +180,39 @@ void PaintCursor(QPainter& painter, const RollGeometry& geometry, int x) {
     if (x >= 0) painter.fillRect(QRectF(x, 0, 2, geometry.axisTop), QColor(0x10, 0x90, 0x10));
 }
 
-void PaintKeyboard(QPainter& painter, const RollGeometry& geometry, const QFont& font) {
+void PaintKeyboard(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll,
+                   const std::vector<bool>& labelled, const QFont& font) {
     painter.fillRect(QRectF(0, 0, kKeyboardWidth, geometry.height), QColor(0xf0, 0xf0, 0xf0));
     painter.setPen(QColor(0x33, 0x33, 0x33));
     painter.setFont(font);
     for (int pitch = geometry.lowest; pitch <= geometry.highest; ++pitch) {
-        const bool sharp = IsSharp(pitch);
-        if (sharp) {
+        if (IsSharp(pitch)) {
             painter.fillRect(QRectF(0, geometry.Y(pitch) - geometry.semitone / 2, kKeyboardWidth * 0.5, geometry.semitone),
                              QColor(0x44, 0x44, 0x44));
         }
-        // Every C, and every white key once rows are tall enough for their names.
-        if (pitch % 12 == 0 || (geometry.semitone >= 11 && !sharp)) {
-            painter.drawText(QPointF(kKeyboardWidth * 0.5 + 3, geometry.Y(pitch) + 4), NoteName(pitch));
-        }
+    }
+    // From the top down, a name where it keeps clear of the one above; every C first, so that
+    // the octaves read however small the rows.
+    const double clear = 9;
+    std::vector<double> placed;
+    auto fits = [&](double y) {
+        return std::none_of(placed.begin(), placed.end(), [&](double other) { return std::abs(other - y) < clear; });
+    };
+    auto name = [&](int pitch) {
+        const double y = geometry.Y(pitch);
+        if (!fits(y)) return;
+        placed.push_back(y);
+        painter.drawText(QPointF(kKeyboardWidth * 0.5 + 3, y + 4), NoteName(pitch));
+    };
+    auto isLabelled = [&](int pitch) {
+        const int row = pitch - roll.lowest;
+        return row >= 0 && row < static_cast<int>(labelled.size()) && labelled[row];
+    };
+    for (int pitch = geometry.highest; pitch >= geometry.lowest; --pitch) {
+        if (pitch % 12 == 0) name(pitch);
+    }
+    for (int pitch = geometry.highest; pitch >= geometry.lowest; --pitch) {
+        if (isLabelled(pitch) || (geometry.semitone >= 11 && !IsSharp(pitch))) name(pitch);
     }
     painter.drawText(QPointF(4, geometry.loudnessTop + 12), QStringLiteral("V"));
     painter.drawText(QPointF(4, geometry.timbreTop + 12), QStringLiteral("y"));

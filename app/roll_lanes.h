@@ -43,8 +43,11 @@ void PaintTimeLabels(QPainter& painter, const RollGeometry& geometry, const play
 // The playback cursor at viewport column `x`; nothing for x < 0.
 void PaintCursor(QPainter& painter, const RollGeometry& geometry, int x);
 
-// The keyboard left of the notes with the pitches' names, and the lanes' names, in `font`.
-void PaintKeyboard(QPainter& painter, const RollGeometry& geometry, const QFont& font);
+// The keyboard left of the notes with the names of the `labelled` rows (LabelledRows: every C and
+// the pitches written) where they fit, every white key's once rows are tall, and the lanes' names,
+// in `font`.
+void PaintKeyboard(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll,
+                   const std::vector<bool>& labelled, const QFont& font);
 
 // With several channels, each one's colour and name at the top right of the roll, in `font`.
 void PaintLegend(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll, const QFont& font);
