@@ -177,20 +177,21 @@ void PianoRollView::paintEvent(QPaintEvent*) {
     const RollGeometry geometry = rollGeometry();
     QFont labels = font();
     labels.setPixelSize(10);
-    PaintRows(painter, geometry);
+    const RollColours colours = RollColoursOf(palette());
+    PaintRows(painter, geometry, colours);
     // The lanes along time, right of the keyboard.
     painter.setClipRect(QRectF(kKeyboardWidth, 0, geometry.width - kKeyboardWidth, geometry.height));
-    PaintGrid(painter, geometry, roll_);
-    PaintRests(painter, geometry, roll_);
+    PaintGrid(painter, geometry, roll_, colours);
+    PaintRests(painter, geometry, roll_, colours);
     for (size_t c = 0; c < roll_.channels.size(); ++c) PaintChannelNotes(painter, geometry, roll_, c);
-    PaintFrames(painter, geometry, roll_.frames);
+    PaintFrames(painter, geometry, roll_.frames, colours);
     PaintTimbreChanges(painter, geometry, roll_.timbreChanges);
-    PaintTimeLabels(painter, geometry, roll_, labels);
+    PaintTimeLabels(painter, geometry, roll_, labels, colours);
     PaintCursor(painter, geometry, cursorX());
     // The keyboard and the legend, over everything.
     painter.setClipping(false);
-    PaintKeyboard(painter, geometry, roll_, labelledRows_, labels);
-    PaintLegend(painter, geometry, roll_, labels);
+    PaintKeyboard(painter, geometry, roll_, labelledRows_, labels, colours);
+    PaintLegend(painter, geometry, roll_, labels, colours);
 }
 
 void PianoRollView::resizeEvent(QResizeEvent* event) {
