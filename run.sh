@@ -3,7 +3,8 @@
 # (.bin) is converted to MML text with voxtrope-cli (with --notes, one note per sung note); a recording (anything else) is first made into a frame
 # file next to it with voxtrope-analyse, then converted. The text is then played through the
 # chip's model into NAME.render.wav with voxtrope-render, which also draws its piano roll
-# (NAME.svg, NAME.png). With no FILE it opens the converter's window. examples/voice.wav, a short sung phrase, is made on the first run.
+# (NAME.svg, NAME.png). With no FILE it opens the studio window (voxtrope-studio), where a recording
+# is converted, heard, corrected and exported. examples/voice.wav, a short sung phrase, is made on the first run.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -49,7 +50,7 @@ if [ $# -gt 0 ]; then
   done
   exit $status
 fi
-if [ -x build/app/voxtrope ]; then
-  exec build/app/voxtrope
+if [ -x build/app/voxtrope-studio ]; then
+  exec build/app/voxtrope-studio
 fi
 echo "Give frame files or recordings to convert, for example: ./run.sh examples/voice.wav (or ./run.sh --notes examples/voice.wav)"

@@ -264,4 +264,25 @@ AnalysisError ReadRecording(const std::string& path, const Section& section, Rec
     return Resample(std::move(mono), info.samplerate, recording);
 }
 
+AnalysisError ReadWholeRecording(const std::string& path, Recording& recording) {
+    recording = {};
+    if (AnalysisError failure = OpenFailure(path)) return failure;
+    SF_INFO info{};
+    std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
+    if (!file) return AnalysisProblem::NotAudio;
+    if (info.channels < 1) return AnalysisProblem::NotAudio;
+    if (info.samplerate < kLowestRate || info.samplerate > kHighestRate) return AnalysisProblem::RateOutOfRange;
+    sf_command(file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    const int64_t most = kLongestWholeSeconds * info.samplerate;
+    Pass pass;
+    pass.keepAtMost = most;
+    pass.stopAfter = most;
+    pass.reserve = info.frames != SF_COUNT_MAX;
+    if (pass.reserve) pass.keepAtMost = std::min<int64_t>(most, info.frames);
+    PassResult result;
+    if (AnalysisError failure = ReadPass(file.get(), info.channels, pass, result)) return failure;
+    if (result.mono.empty()) return AnalysisProblem::EmptyRecording;
+    return Resample(std::move(result.mono), info.samplerate, recording);
+}
+
 }  // namespace voxtrope::analyser

@@ -34,4 +34,14 @@ AnalysisError ReadRecording(const std::string& path, const Section& section, Rec
 AnalysisError PrepareRecording(const float* interleaved, int64_t frames, int channels, int rate,
                                const Section& section, Recording& recording);
 
+// The longest recording the window holds whole for listening and for choosing a section (about
+// 212 MB of samples); a longer one is kept to its first 20 minutes.
+inline constexpr int64_t kLongestWholeSeconds = 20 * 60;
+
+// The whole recording at `path` (at most its first kLongestWholeSeconds), mixed to mono and
+// resampled as ReadRecording does a section, for listening beside a conversion; `frameCount`
+// says how many 1/60 s frames it covers and may pass the frame file's 18000. Returns no error, or
+// why it is refused.
+AnalysisError ReadWholeRecording(const std::string& path, Recording& recording);
+
 }  // namespace voxtrope::analyser

@@ -11,10 +11,10 @@
 
 namespace {
 
-QAudioFormat MonoFormat(int rate) {
+QAudioFormat PcmFormat(int rate, int channels) {
     QAudioFormat format;
     format.setSampleRate(rate);
-    format.setChannelCount(1);
+    format.setChannelCount(channels);
     format.setSampleFormat(QAudioFormat::Int16);
     return format;
 }
@@ -27,7 +27,7 @@ AudioPlayback::~AudioPlayback() { stop(); }
 
 QString AudioPlayback::unavailable() const {
     if (device_.isNull()) return QString::fromUtf8(voxtrope::texts::kNoAudioOutput);
-    if (!device_.isFormatSupported(MonoFormat(rate_))) {
+    if (!device_.isFormatSupported(PcmFormat(rate_, channels_))) {
         return QString::fromUtf8(voxtrope::texts::kAudioFormatRefused).arg(rate_);
     }
     return {};
@@ -39,23 +39,24 @@ void AudioPlayback::setSamples(const std::vector<float>& samples, int rate) {
     setPcm(QByteArray(reinterpret_cast<const char*>(pcm.data()), static_cast<qsizetype>(pcm.size())), rate);
 }
 
-void AudioPlayback::setPcm(QByteArray pcm, int rate) {
+void AudioPlayback::setPcm(QByteArray pcm, int rate, int channels) {
     stop();
     rate_ = rate;
+    channels_ = channels;
     pcm_ = std::move(pcm);
 }
 
-double AudioPlayback::seconds() const { return static_cast<double>(pcm_.size() / 2) / rate_; }
+double AudioPlayback::seconds() const { return static_cast<double>(pcm_.size() / (2 * channels_)) / rate_; }
 
 bool AudioPlayback::play(double fromSeconds) {
     stop();
     if (!unavailable().isEmpty() || pcm_.isEmpty()) return false;
-    const qint64 sample = std::clamp<qint64>(static_cast<qint64>(fromSeconds * rate_), 0, pcm_.size() / 2);
+    const qint64 sample = std::clamp<qint64>(static_cast<qint64>(fromSeconds * rate_), 0, pcm_.size() / (2 * channels_));
     startSeconds_ = static_cast<double>(sample) / rate_;
     buffer_.setData(pcm_);
     buffer_.open(QIODevice::ReadOnly);
-    buffer_.seek(sample * 2);
-    sink_ = new QAudioSink(device_, MonoFormat(rate_), this);
+    buffer_.seek(sample * 2 * channels_);
+    sink_ = new QAudioSink(device_, PcmFormat(rate_, channels_), this);
     connect(sink_, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
         if (sink_ == nullptr) return;
         // Idle also means the sink's own buffer ran dry while the window was busy for a moment:
@@ -90,6 +91,6 @@ double AudioPlayback::heardSeconds() const {
     if (sink_ == nullptr) return startSeconds_;
     // What the sink took, less what still waits in its buffer.
     const double taken = static_cast<double>(sink_->processedUSecs()) / 1e6;
-    const double waiting = static_cast<double>(std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree())) / (2.0 * rate_);
+    const double waiting = static_cast<double>(std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree())) / (2.0 * channels_ * rate_);
     return startSeconds_ + std::max(0.0, taken - waiting);
 }

@@ -1,4 +1,4 @@
-// Plays rendered samples on an audio output through Qt Multimedia, from a given time, and tells
+// Plays rendered samples (mono, or stereo for a recording beside its render) on an audio output through Qt Multimedia, from a given time, and tells
 // how far the listener has heard.
 #pragma once
 
@@ -24,9 +24,10 @@ public:
 
     // The sound to play: mono samples, full scale ±1, at `rate` Hz.
     void setSamples(const std::vector<float>& samples, int rate);
-    // The same as 16-bit mono PCM, little-endian.
-    void setPcm(QByteArray pcm, int rate);
+    // The same as 16-bit PCM, little-endian, `channels` interleaved (1 or 2).
+    void setPcm(QByteArray pcm, int rate, int channels = 1);
     bool hasSamples() const { return !pcm_.isEmpty(); }
+    int channels() const { return channels_; }
     double seconds() const;
 
     // Starts playing at `fromSeconds`; false when the device cannot play.
@@ -44,8 +45,9 @@ signals:
 
 private:
     QAudioDevice device_;
-    QByteArray pcm_;  // 16-bit mono
+    QByteArray pcm_;  // 16-bit, channels_ interleaved
     int rate_ = 44100;
+    int channels_ = 1;
     QBuffer buffer_;
     QAudioSink* sink_ = nullptr;
     double startSeconds_ = 0;

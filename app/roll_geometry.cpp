@@ -11,20 +11,25 @@ int RollGeometry::Column(double seconds) const {
 
 RollGeometry MakeRollGeometry(const playback::PianoRoll& roll, double width, double height, double pixelsPerSecond,
                               double scroll) {
+    return MakeRollGeometry(roll, width, height, pixelsPerSecond, scroll, roll.lowest, roll.highest);
+}
+
+RollGeometry MakeRollGeometry(const playback::PianoRoll&, double width, double height, double pixelsPerSecond,
+                              double scroll, int lowest, int highest) {
     RollGeometry geometry;
     geometry.width = width;
     geometry.height = height;
     geometry.pixelsPerSecond = pixelsPerSecond;
     geometry.scroll = scroll;
-    geometry.lowest = roll.lowest;
-    geometry.highest = roll.highest;
+    geometry.lowest = lowest;
+    geometry.highest = std::max(lowest, highest);
     // From the bottom up: the time labels, the timbre lane, the loudness lane, then the rows.
     geometry.axisTop = height - RollGeometry::kAxisHeight;
     geometry.timbreTop = geometry.axisTop - RollGeometry::kTimbreHeight;
     geometry.loudnessTop = geometry.timbreTop - RollGeometry::kGap - RollGeometry::kLoudnessHeight;
     geometry.rollTop = 2;
     geometry.rollHeight = std::max(1.0, geometry.loudnessTop - RollGeometry::kGap - geometry.rollTop);
-    geometry.semitone = geometry.rollHeight / (roll.highest - roll.lowest + 1);
+    geometry.semitone = geometry.rollHeight / (geometry.highest - geometry.lowest + 1);
     geometry.firstSecond = std::max(0.0, geometry.Time(RollGeometry::kKeyboardWidth));
     geometry.lastSecond = geometry.Time(width);
     return geometry;

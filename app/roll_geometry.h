@@ -42,6 +42,9 @@ struct RollGeometry {
 // with `scroll` pixels of notes scrolled out at the left.
 RollGeometry MakeRollGeometry(const playback::PianoRoll& roll, double width, double height, double pixelsPerSecond,
                               double scroll);
+// The same with only the rows `lowest`-`highest` shown (zoomed in on the pitch axis).
+RollGeometry MakeRollGeometry(const playback::PianoRoll& roll, double width, double height, double pixelsPerSecond,
+                              double scroll, int lowest, int highest);
 
 // A step in seconds between grid labels at least `pixels` apart at the zoom, from 1-2-5 steps
 // (0.05 s to 10 minutes).

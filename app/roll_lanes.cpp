@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QString>
 #include <QVector>
 #include <algorithm>
@@ -89,19 +90,45 @@ void PaintFrameColumns(QPainter& painter, const RollGeometry& geometry, std::spa
     for (const QRectF& mark : off) painter.fillRect(mark, offColour);
 }
 
+// The colour `share` of the way from `from` to `to`.
+QColor Mix(const QColor& from, const QColor& to, double share) {
+    return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * share),
+                            static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * share),
+                            static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * share));
+}
+
 }  // namespace
 
-void PaintRows(QPainter& painter, const RollGeometry& geometry) {
+RollColours RollColoursOf(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base), text = palette.color(QPalette::Text);
+    // On the light palette these give the roll's colours as they have always been (#fcfcfc, …).
+    RollColours colours;
+    colours.background = Mix(base, text, 0.012);
+    colours.row = Mix(base, text, 0.03);
+    colours.sharpRow = Mix(base, text, 0.066);
+    colours.rest = Mix(base, text, 0.086);
+    colours.sharpRest = Mix(base, text, 0.12);
+    colours.grid = Mix(base, text, 0.133);
+    colours.labels = Mix(base, text, 0.667);
+    colours.lines = Mix(base, text, 0.8);
+    colours.keyboard = Mix(base, text, 0.06);
+    colours.blackKey = Mix(base, text, 0.733);
+    colours.legend = base;
+    colours.legend.setAlpha(0xd0);
+    return colours;
+}
+
+void PaintRows(QPainter& painter, const RollGeometry& geometry, const RollColours& colours) {
     painter.fillRect(QRect(0, 0, static_cast<int>(geometry.width), static_cast<int>(geometry.height)),
-                     QColor(0xfc, 0xfc, 0xfc));
+                     colours.background);
     for (int pitch = geometry.lowest; pitch <= geometry.highest; ++pitch) {
         painter.fillRect(QRectF(kKeyboardWidth, geometry.Y(pitch) - geometry.semitone / 2, geometry.width, geometry.semitone),
-                         IsSharp(pitch) ? QColor(0xee, 0xee, 0xee) : QColor(0xf8, 0xf8, 0xf8));
+                         IsSharp(pitch) ? colours.sharpRow : colours.row);
     }
 }
 
-void PaintGrid(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll) {
-    painter.setPen(QColor(0xdd, 0xdd, 0xdd));
+void PaintGrid(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, const RollColours& colours) {
+    painter.setPen(colours.grid);
     for (double s : SecondTicks(geometry, LabelStep(geometry.pixelsPerSecond, 60), roll.seconds)) {
         painter.drawLine(QPointF(geometry.X(s), 0), QPointF(geometry.X(s), geometry.axisTop));
     }
@@ -117,14 +144,14 @@ void PaintGrid(QPainter& painter, const RollGeometry& geometry, const PianoRoll&
     }
 }
 
-void PaintRests(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll) {
+void PaintRests(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, const RollColours& colours) {
     // The rows darkened, as an opaque stripe stretched sideways: the raster engine fills tall
     // narrow shapes span by span, many times slower than it copies an image.
     QImage stripe(1, static_cast<int>(geometry.height), QImage::Format_RGB32);
     for (int row = 0; row < stripe.height(); ++row) {
         const double pitch = geometry.highest + 0.5 - (row + 0.5 - geometry.rollTop) / geometry.semitone;
         const int p = static_cast<int>(std::floor(pitch + 0.5));
-        stripe.setPixel(0, row, IsSharp(p) ? qRgb(0xe0, 0xe0, 0xe0) : qRgb(0xe9, 0xe9, 0xe9));
+        stripe.setPixel(0, row, IsSharp(p) ? colours.sharpRest.rgb() : colours.rest.rgb());
     }
     for (const PixelRect& rest : RestRects(roll, geometry)) {
         painter.drawImage(ToQRect(rest), stripe, QRect(0, rest.top, 1, rest.height));
@@ -139,10 +166,11 @@ void PaintChannelNotes(QPainter& painter, const RollGeometry& geometry, const Pi
     for (const PixelRect& rect : VolumeRects(notes, geometry)) painter.fillRect(ToQRect(rect), volumeColour);
 }
 
-void PaintFrames(QPainter& painter, const RollGeometry& geometry, std::span<const RollFrame> frames) {
+void PaintFrames(QPainter& painter, const RollGeometry& geometry, std::span<const RollFrame> frames,
+                 const RollColours& colours) {
     const FrameRange range = VisibleFrames(frames.size(), geometry);
     if (range.first >= range.end) return;
-    const QPen pitchPen(QColor(0xd9, 0x48, 0x0f), 1), levelPen(QColor(0x33, 0x33, 0x33), 1);
+    const QPen pitchPen(QColor(0xd9, 0x48, 0x0f), 1), levelPen(colours.lines, 1);
     const QColor offColour(0xc0, 0, 0);
     if (geometry.pixelsPerSecond >= kFrameLinesPixelsPerSecond) {
         PaintFrameLines(painter, geometry, frames, range, pitchPen, levelPen, offColour);
@@ -160,8 +188,9 @@ void PaintTimbreChanges(QPainter& painter, const RollGeometry& geometry, const s
     }
 }
 
-void PaintTimeLabels(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, const QFont& font) {
-    painter.setPen(QColor(0x55, 0x55, 0x55));
+void PaintTimeLabels(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, const QFont& font,
+                     const RollColours& colours) {
+    painter.setPen(colours.labels);
     painter.setFont(font);
     for (double s : SecondTicks(geometry, LabelStep(geometry.pixelsPerSecond, 60), roll.seconds)) {
         painter.drawText(QPointF(geometry.X(s) + 2, geometry.axisTop + 12), QStringLiteral("%1s").arg(s, 0, 'g', 4));
@@ -180,26 +209,46 @@ void PaintCursor(QPainter& painter, const RollGeometry& geometry, int x) {
     if (x >= 0) painter.fillRect(QRectF(x, 0, 2, geometry.axisTop), QColor(0x10, 0x90, 0x10));
 }
 
-void PaintKeyboard(QPainter& painter, const RollGeometry& geometry, const QFont& font) {
-    painter.fillRect(QRectF(0, 0, kKeyboardWidth, geometry.height), QColor(0xf0, 0xf0, 0xf0));
-    painter.setPen(QColor(0x33, 0x33, 0x33));
+void PaintKeyboard(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll,
+                   const std::vector<bool>& labelled, const QFont& font, const RollColours& colours) {
+    painter.fillRect(QRectF(0, 0, kKeyboardWidth, geometry.height), colours.keyboard);
+    painter.setPen(colours.lines);
     painter.setFont(font);
     for (int pitch = geometry.lowest; pitch <= geometry.highest; ++pitch) {
-        const bool sharp = IsSharp(pitch);
-        if (sharp) {
+        if (IsSharp(pitch)) {
             painter.fillRect(QRectF(0, geometry.Y(pitch) - geometry.semitone / 2, kKeyboardWidth * 0.5, geometry.semitone),
-                             QColor(0x44, 0x44, 0x44));
+                             colours.blackKey);
         }
-        // Every C, and every white key once rows are tall enough for their names.
-        if (pitch % 12 == 0 || (geometry.semitone >= 11 && !sharp)) {
-            painter.drawText(QPointF(kKeyboardWidth * 0.5 + 3, geometry.Y(pitch) + 4), NoteName(pitch));
-        }
+    }
+    // From the top down, a name where it keeps clear of the one above; every C first, so that
+    // the octaves read however small the rows.
+    const double clear = 9;
+    std::vector<double> placed;
+    auto fits = [&](double y) {
+        return std::none_of(placed.begin(), placed.end(), [&](double other) { return std::abs(other - y) < clear; });
+    };
+    auto name = [&](int pitch) {
+        const double y = geometry.Y(pitch);
+        if (!fits(y)) return;
+        placed.push_back(y);
+        painter.drawText(QPointF(kKeyboardWidth * 0.5 + 3, y + 4), NoteName(pitch));
+    };
+    auto isLabelled = [&](int pitch) {
+        const int row = pitch - roll.lowest;
+        return row >= 0 && row < static_cast<int>(labelled.size()) && labelled[row];
+    };
+    for (int pitch = geometry.highest; pitch >= geometry.lowest; --pitch) {
+        if (pitch % 12 == 0) name(pitch);
+    }
+    for (int pitch = geometry.highest; pitch >= geometry.lowest; --pitch) {
+        if (isLabelled(pitch) || (geometry.semitone >= 11 && !IsSharp(pitch))) name(pitch);
     }
     painter.drawText(QPointF(4, geometry.loudnessTop + 12), QStringLiteral("V"));
     painter.drawText(QPointF(4, geometry.timbreTop + 12), QStringLiteral("y"));
 }
 
-void PaintLegend(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, const QFont& font) {
+void PaintLegend(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, const QFont& font,
+                 const RollColours& colours) {
     if (roll.channels.size() <= 1) return;
     painter.setFont(font);
     const QFontMetrics metrics(font);
@@ -208,9 +257,9 @@ void PaintLegend(QPainter& painter, const RollGeometry& geometry, const PianoRol
     for (size_t c = roll.channels.size(); c-- > 0;) {
         const QString label = QString::fromStdString(playback::ChannelLabel(roll.channels[c]));
         const double left = right - 14 - metrics.horizontalAdvance(label);
-        painter.fillRect(QRectF(left - 3, geometry.rollTop + 14, right - left + 6, 14), QColor(0xff, 0xff, 0xff, 0xd0));
+        painter.fillRect(QRectF(left - 3, geometry.rollTop + 14, right - left + 6, 14), colours.legend);
         painter.fillRect(QRectF(left, geometry.rollTop + 17, 9, 9), QColor(QString::fromLatin1(playback::ChannelNoteColour(c))));
-        painter.setPen(QColor(0x33, 0x33, 0x33));
+        painter.setPen(colours.lines);
         painter.drawText(QPointF(left + 12, geometry.rollTop + 25), label);
         right = left - 10;
     }

@@ -11,19 +11,32 @@
 #include "piano_roll.h"
 #include "roll_geometry.h"
 
+#include <QColor>
+
 class QFont;
 class QPainter;
+class QPalette;
 
 namespace voxtrope::app {
 
+// The roll's neutral colours, taken from the window's palette so that a dark theme gives a dark
+// roll: each a share of the way from the palette's base (the background) to its text. The
+// channels', the sung pitch's and the cursor's own colours stay as they are.
+struct RollColours {
+    QColor background, row, sharpRow, rest, sharpRest, grid, labels, lines, keyboard, blackKey, legend;
+};
+RollColours RollColoursOf(const QPalette& palette);
+
 // The background and a row for each pitch, the sharps darker.
-void PaintRows(QPainter& painter, const RollGeometry& geometry);
+void PaintRows(QPainter& painter, const RollGeometry& geometry, const RollColours& colours);
 
 // A line at each labelled second, and a dashed line at each bar when bars are 6 pixels apart or more.
-void PaintGrid(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll);
+void PaintGrid(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll,
+               const RollColours& colours);
 
 // Where no channel sounds, the rows darkened.
-void PaintRests(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll);
+void PaintRests(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll,
+                const RollColours& colours);
 
 // One channel's notes as bars in its colour, and their V steps in the loudness lane.
 void PaintChannelNotes(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll,
@@ -31,22 +44,27 @@ void PaintChannelNotes(QPainter& painter, const RollGeometry& geometry, const pl
 
 // The frames' own pitch over the rows and their amplitude in the loudness lane, with frames off
 // their written note marked: as lines from frame to frame, or zoomed out a pixel column at a time.
-void PaintFrames(QPainter& painter, const RollGeometry& geometry, std::span<const playback::RollFrame> frames);
+void PaintFrames(QPainter& painter, const RollGeometry& geometry, std::span<const playback::RollFrame> frames,
+                 const RollColours& colours);
 
 // A tick in the timbre lane at each register write (seconds, in time order).
 void PaintTimbreChanges(QPainter& painter, const RollGeometry& geometry, const std::vector<double>& changes);
 
 // The seconds along the bottom, and the bar numbers along the top where they fit, in `font`.
 void PaintTimeLabels(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll,
-                     const QFont& font);
+                     const QFont& font, const RollColours& colours);
 
 // The playback cursor at viewport column `x`; nothing for x < 0.
 void PaintCursor(QPainter& painter, const RollGeometry& geometry, int x);
 
-// The keyboard left of the notes with the pitches' names, and the lanes' names, in `font`.
-void PaintKeyboard(QPainter& painter, const RollGeometry& geometry, const QFont& font);
+// The keyboard left of the notes with the names of the `labelled` rows (LabelledRows: every C and
+// the pitches written) where they fit, every white key's once rows are tall, and the lanes' names,
+// in `font`.
+void PaintKeyboard(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll,
+                   const std::vector<bool>& labelled, const QFont& font, const RollColours& colours);
 
 // With several channels, each one's colour and name at the top right of the roll, in `font`.
-void PaintLegend(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll, const QFont& font);
+void PaintLegend(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll, const QFont& font,
+                 const RollColours& colours);
 
 }  // namespace voxtrope::app

@@ -26,7 +26,7 @@ QString NoteName(int semitone) { return QString::fromStdString(voxtrope::playbac
 }  // namespace
 
 PianoRollView::PianoRollView(QWidget* parent) : QAbstractScrollArea(parent) {
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
@@ -36,13 +36,48 @@ PianoRollView::PianoRollView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void PianoRollView::setRoll(PianoRoll roll) {
     roll_ = std::move(roll);
+    labelledRows_ = voxtrope::playback::LabelledRows(roll_);
     updateScrollRange();
     viewport()->update();
 }
 
+int PianoRollView::rowsShown() const {
+    const int all = roll_.highest - roll_.lowest + 1;
+    return rowsShown_ <= 0 ? all : std::clamp(rowsShown_, std::min(all, kFewestRows), all);
+}
+
+int PianoRollView::shownHighest() const { return roll_.highest - verticalScrollBar()->value(); }
+
 RollGeometry PianoRollView::rollGeometry() const {
+    const int highest = shownHighest();
     return voxtrope::app::MakeRollGeometry(roll_, viewport()->width(), viewport()->height(), pixelsPerSecond_,
-                                           horizontalScrollBar()->value());
+                                           horizontalScrollBar()->value(), highest - rowsShown() + 1, highest);
+}
+
+void PianoRollView::setRowsShown(int rows) {
+    const int all = roll_.highest - roll_.lowest + 1;
+    const double middle = shownHighest() - (rowsShown() - 1) / 2.0;
+    rowsShown_ = rows >= all ? 0 : std::max(rows, std::min(all, kFewestRows));
+    updateScrollRange();
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(roll_.highest - (middle + (rowsShown() - 1) / 2.0))));
+    emit hoverText(QString());
+    viewport()->update();
+}
+
+void PianoRollView::zoomRowsIn() { setRowsShown(static_cast<int>(rowsShown() * 0.8)); }
+
+void PianoRollView::zoomRowsOut() { setRowsShown(static_cast<int>(std::ceil(rowsShown() * 1.25))); }
+
+void PianoRollView::zoomToFit() {
+    rowsShown_ = 0;
+    updateScrollRange();
+    setPixelsPerSecond(roll_.seconds > 0 ? notesWidth() / roll_.seconds : 100, static_cast<int>(kKeyboardWidth));
+    horizontalScrollBar()->setValue(0);
+}
+
+int PianoRollView::pitchAtY(double y) const {
+    const RollGeometry geometry = rollGeometry();
+    return static_cast<int>(std::floor(geometry.highest + 1 - (y - geometry.rollTop) / geometry.semitone));
 }
 
 double PianoRollView::notesWidth() const { return std::max(1.0, viewport()->width() - kKeyboardWidth); }
@@ -53,6 +88,10 @@ void PianoRollView::updateScrollRange() {
     bar->setRange(0, static_cast<int>(std::ceil(std::max(0.0, content - notesWidth() + 20))));
     bar->setPageStep(static_cast<int>(notesWidth()));
     bar->setSingleStep(20);
+    QScrollBar* rows = verticalScrollBar();
+    rows->setRange(0, roll_.highest - roll_.lowest + 1 - rowsShown());
+    rows->setPageStep(rowsShown());
+    rows->setSingleStep(1);
 }
 
 double PianoRollView::firstVisibleSecond() const { return horizontalScrollBar()->value() / pixelsPerSecond_; }
@@ -69,6 +108,8 @@ void PianoRollView::setPixelsPerSecond(double pixelsPerSecond, int anchor) {
     pixelsPerSecond_ = pixelsPerSecond;
     updateScrollRange();
     horizontalScrollBar()->setValue(static_cast<int>(std::lround(anchored * pixelsPerSecond_ - (anchor - kKeyboardWidth))));
+    // What lay under the mouse has moved.
+    emit hoverText(QString());
     viewport()->update();
 }
 
@@ -136,20 +177,21 @@ void PianoRollView::paintEvent(QPaintEvent*) {
     const RollGeometry geometry = rollGeometry();
     QFont labels = font();
     labels.setPixelSize(10);
-    PaintRows(painter, geometry);
+    const RollColours colours = RollColoursOf(palette());
+    PaintRows(painter, geometry, colours);
     // The lanes along time, right of the keyboard.
     painter.setClipRect(QRectF(kKeyboardWidth, 0, geometry.width - kKeyboardWidth, geometry.height));
-    PaintGrid(painter, geometry, roll_);
-    PaintRests(painter, geometry, roll_);
+    PaintGrid(painter, geometry, roll_, colours);
+    PaintRests(painter, geometry, roll_, colours);
     for (size_t c = 0; c < roll_.channels.size(); ++c) PaintChannelNotes(painter, geometry, roll_, c);
-    PaintFrames(painter, geometry, roll_.frames);
+    PaintFrames(painter, geometry, roll_.frames, colours);
     PaintTimbreChanges(painter, geometry, roll_.timbreChanges);
-    PaintTimeLabels(painter, geometry, roll_, labels);
+    PaintTimeLabels(painter, geometry, roll_, labels, colours);
     PaintCursor(painter, geometry, cursorX());
     // The keyboard and the legend, over everything.
     painter.setClipping(false);
-    PaintKeyboard(painter, geometry, labels);
-    PaintLegend(painter, geometry, roll_, labels);
+    PaintKeyboard(painter, geometry, roll_, labelledRows_, labels, colours);
+    PaintLegend(painter, geometry, roll_, labels, colours);
 }
 
 void PianoRollView::resizeEvent(QResizeEvent* event) {
@@ -161,7 +203,10 @@ void PianoRollView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void PianoRollView::wheelEvent(QWheelEvent* event) {
     const QPoint angle = event->angleDelta();
-    if (angle.y() != 0 && !(event->modifiers() & Qt::ShiftModifier)) {
+    if (angle.y() != 0 && (event->modifiers() & Qt::ControlModifier)) {
+        // Ctrl+wheel zooms the rows.
+        angle.y() > 0 ? zoomRowsIn() : zoomRowsOut();
+    } else if (angle.y() != 0 && !(event->modifiers() & Qt::ShiftModifier)) {
         // The wheel zooms about the mouse; Shift+wheel and sideways wheels scroll.
         setPixelsPerSecond(pixelsPerSecond_ * std::pow(kZoomStep, angle.y() / 120.0),
                            static_cast<int>(event->position().x()));

@@ -25,14 +25,25 @@ public:
     void setPixelsPerSecond(double pixelsPerSecond, int anchor);
     void zoomIn();   // one step, about the middle of the view
     void zoomOut();
+    // The whole song across the view and every row of the roll.
+    void zoomToFit();
+
+    // Vertical zoom: the rows shown at once (all of the roll's at the least zoom), scrolled with
+    // the vertical bar; a step shows a fifth fewer or more.
+    int rowsShown() const;
+    void setRowsShown(int rows);
+    void zoomRowsIn();
+    void zoomRowsOut();
+    static constexpr int kFewestRows = 12;
 
     // Time at the left edge of the notes (right of the keyboard), in seconds.
     double firstVisibleSecond() const;
     // Viewport x of a time, and the time at a viewport x.
     double xAtTime(double seconds) const;
     double timeAtX(double x) const;
-    // Viewport y of the middle of a pitch's row (semitones, 57 = A4).
+    // Viewport y of the middle of a pitch's row (semitones, 57 = A4), and the row at a viewport y.
     double yAtPitch(double pitch) const;
+    int pitchAtY(double y) const;
 
     // The playback cursor at `seconds` (< 0 hides it). With `follow`, a cursor leaving the view
     // scrolls the view on.
@@ -55,6 +66,9 @@ signals:
     void clicked(double seconds);         // a click on the roll, at that time
 
 protected:
+    // Where the roll's rows and lanes lie in the viewport at the present zoom and scroll.
+    voxtrope::app::RollGeometry rollGeometry() const;
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -65,12 +79,13 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    // Where the roll's rows and lanes lie in the viewport at the present zoom and scroll.
-    voxtrope::app::RollGeometry rollGeometry() const;
     void updateScrollRange();
+    int shownHighest() const;  // the top row in view
     double notesWidth() const;
 
     voxtrope::playback::PianoRoll roll_;
     double pixelsPerSecond_ = 100;
     double cursor_ = -1;
+    int rowsShown_ = 0;  // 0: every row of the roll
+    std::vector<bool> labelledRows_;  // the roll's, LabelledRows
 };

@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
     app.add_option("TEXT", files, "MML texts (.txt) to render")->required();
     if (const int status = cli::ParseArguments(app, argc, argv, kUsage); status >= 0) return status;
     cli::PrepareProcess();
-    std::unique_ptr<cli::ImageDrawing> drawing;
-    if (png) drawing = std::make_unique<cli::ImageDrawing>();
+    std::unique_ptr<picture::ImageDrawing> drawing;
+    if (png) drawing = std::make_unique<picture::ImageDrawing>();
 
     const int32_t tempo = ParseTempoField(tempoText).tempo;
     cli::Report report("voxtrope-render");
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (const playback::PlaybackError error =
-                playback::RenderTextFiles(file, tempo, {rate, vgm, plot, png, midi}, cli::PngFromSvg)) {
+                playback::RenderTextFiles(file, tempo, {rate, vgm, plot, png, midi}, picture::PngFromSvg)) {
             report.failed(file, texts::ErrorText(error));
         } else {
             report.finished(file);

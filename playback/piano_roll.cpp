@@ -34,6 +34,15 @@ bool IsSharp(int semitone) { return mml::kNoteNames[PitchClass(semitone)].size()
 
 double BarSeconds(int tempo) { return mml::TicksToSeconds(mml::kTicksPerWholeNote, std::max(1, tempo)); }
 
+std::vector<bool> LabelledRows(const PianoRoll& roll) {
+    std::vector<bool> labelled(static_cast<size_t>(std::max(0, roll.highest - roll.lowest + 1)));
+    for (int pitch = roll.lowest; pitch <= roll.highest; ++pitch) labelled[pitch - roll.lowest] = pitch % 12 == 0;
+    for (const RollNote& note : roll.notes) {
+        if (note.note >= roll.lowest && note.note <= roll.highest) labelled[note.note - roll.lowest] = true;
+    }
+    return labelled;
+}
+
 PianoRoll BuildPianoRoll(const MmlScore& score, int tempo, const std::vector<uint8_t>* frameFile) {
     PianoRoll roll;
     roll.tempo = tempo;

@@ -70,6 +70,10 @@ std::string NoteName(int semitone);
 // Whether a pitch in semitones is a black key (a sharp in the MML's names).
 bool IsSharp(int semitone);
 
+// The rows the keyboard names: every C and every pitch a note is written at. labelled[p - lowest]
+// for the pitches lowest-highest of the roll.
+std::vector<bool> LabelledRows(const PianoRoll& roll);
+
 // A bar (192 ticks) at the tempo, in seconds.
 double BarSeconds(int tempo);
 

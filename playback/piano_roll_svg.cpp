@@ -53,12 +53,13 @@ std::string PianoRollSvg(const PianoRoll& roll) {
     Svg svg;
     svg.add("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" font-family=\"sans-serif\" font-size=\"7\">\n", width, height);
     svg.add("<rect width=\"100%%\" height=\"100%%\" fill=\"#fcfcfc\"/>\n");
-    // Keyboard: a row per semitone, the sharps darker, every C named with its octave.
+    // Keyboard: a row per semitone, the sharps darker, every C and every written pitch named.
+    const std::vector<bool> labelled = LabelledRows(roll);
     for (int pitch = roll.lowest; pitch <= roll.highest; ++pitch) {
         const bool sharp = IsSharp(pitch);
         svg.add("<rect x=\"0\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\"/>\n", y(pitch) - kSvgPixelsPerSemitone / 2,
                 width, kSvgPixelsPerSemitone, sharp ? "#eeeeee" : "#f8f8f8");
-        if (pitch % 12 == 0) svg.add("<text x=\"2\" y=\"%.1f\">%s</text>\n", y(pitch) + 3, NoteName(pitch).c_str());
+        if (labelled[pitch - roll.lowest]) svg.add("<text x=\"2\" y=\"%.1f\">%s</text>\n", y(pitch) + 3, NoteName(pitch).c_str());
     }
     // Time: a line each second and each bar (192 ticks).
     for (int s = 0; s <= static_cast<int>(roll.seconds); ++s) {

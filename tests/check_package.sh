@@ -18,7 +18,8 @@ deb=$(ls "$work"/out/voxtrope_*.deb)
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
 for path in \
   usr/bin/voxtrope usr/bin/voxtrope-cli usr/bin/voxtrope-analyse usr/bin/voxtrope-render \
-  usr/share/applications/org.voxtrope.Voxtrope.desktop \
+  usr/bin/voxtrope-studio usr/share/man/man1/voxtrope-studio.1.gz \
+  usr/share/applications/org.voxtrope.Voxtrope.desktop usr/share/applications/org.voxtrope.Studio.desktop \
   usr/share/metainfo/org.voxtrope.Voxtrope.metainfo.xml \
   usr/share/mime/packages/org.voxtrope.Voxtrope.xml \
   usr/share/icons/hicolor/48x48/apps/org.voxtrope.Voxtrope.png \
@@ -45,6 +46,8 @@ dpkg-deb -x "$deb" "$work/root"
 share=$work/root/usr/share
 desktop-file-validate "$share/applications/org.voxtrope.Voxtrope.desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=voxtrope %f' "$share/applications/org.voxtrope.Voxtrope.desktop" || fail "Exec without %f"
+desktop-file-validate "$share/applications/org.voxtrope.Studio.desktop" || fail "desktop-file-validate (studio)"
+grep -qx 'Exec=voxtrope-studio %f' "$share/applications/org.voxtrope.Studio.desktop" || fail "studio Exec without %f"
 for type in audio/x-wav audio/flac audio/ogg audio/x-aiff application/x-voxtrope-frames; do
   grep -q "^MimeType=.*$type;" "$share/applications/org.voxtrope.Voxtrope.desktop" || fail "MimeType lacks $type"
 done

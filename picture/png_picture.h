@@ -1,5 +1,5 @@
-// The piano roll as a PNG image for voxtrope-render --png: the SVG picture drawn by Qt SVG at its
-// own size, so the two files show the same thing.
+// The piano roll as a PNG image: the SVG picture drawn by Qt SVG at its own size, so the two files
+// show the same thing. Shared by voxtrope-render --png and the studio window's export.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 #include "playback_error.h"
 
-namespace voxtrope::cli {
+namespace voxtrope::picture {
 
 // The Qt GUI layer on the offscreen platform (the program shows no window), with Qt's own notes
 // kept off stderr, which holds only the program's report. Keep it alive while PngFromSvg runs.
@@ -32,4 +32,4 @@ inline constexpr int kLargestPictureSide = 200000;  // pixels; 5 minutes of musi
 // 256 MiB of image; 5 minutes over the whole keyboard (108 rows) is about 30 million pixels.
 inline constexpr int64_t kLargestPicturePixels = 64ll << 20;
 
-}  // namespace voxtrope::cli
+}  // namespace voxtrope::picture

@@ -7,7 +7,7 @@
 #include <QSvgRenderer>
 #include <cstdio>
 
-namespace voxtrope::cli {
+namespace voxtrope::picture {
 
 namespace {
 
@@ -57,4 +57,4 @@ playback::PlaybackError PngFromSvg(const std::string& svg, std::vector<uint8_t>&
     return {};
 }
 
-}  // namespace voxtrope::cli
+}  // namespace voxtrope::picture

@@ -1,0 +1,25 @@
+// What the studio plays: the chip's render, the recording it was converted from, or both, as one
+// stereo sound, so that switching between them while playing keeps the place. Plain sums without
+// Qt.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace voxtrope::studio {
+
+enum class Listening : uint8_t {
+    Chip,        // the render in both ears
+    Original,    // the recording in both ears
+    Mixed,       // both in both ears, the recording at its level
+    SideBySide,  // the recording in the left ear at its level, the render in the right
+};
+
+// Interleaved stereo 16-bit samples of `mode`, from the render (`chip`, 16-bit mono) and the
+// recording's section (`original`, full scale ±1, at the same rate), as long as the longer of
+// those heard. `originalLevel` (0-1) scales the recording where it is heard beside the render.
+std::vector<int16_t> MixListening(const int16_t* chip, size_t chipCount, const float* original, size_t originalCount,
+                                  Listening mode, double originalLevel);
+
+}  // namespace voxtrope::studio

@@ -1,0 +1,52 @@
+#include "studio_export.h"
+
+#include <new>
+
+#include "file_save.h"
+#include "midi_writer.h"
+#include "piano_roll_svg.h"
+#include "png_picture.h"
+#include "vgm_writer.h"
+#include "wav_file.h"
+
+namespace voxtrope::studio {
+
+const char* ExportEnding(ExportFormat format) {
+    switch (format) {
+        case ExportFormat::Text: return ".txt";
+        case ExportFormat::Wav: return ".wav";
+        case ExportFormat::Vgm: return ".vgm";
+        case ExportFormat::Midi: return ".mid";
+        case ExportFormat::Svg: return ".svg";
+        case ExportFormat::Png: return ".png";
+    }
+    return "";
+}
+
+playback::PlaybackError Export(ExportFormat format, const ExportSource& source, const std::string& path) {
+    try {
+        playback::PlaybackError error;
+        std::vector<uint8_t> bytes;
+        switch (format) {
+            case ExportFormat::Text:
+                return SaveFile(source.text->data(), source.text->size(), path);
+            case ExportFormat::Wav:
+                return playback::SaveRenderedWav(*source.score, source.tempo, kExportRate, path);
+            case ExportFormat::Vgm: bytes = playback::EncodeVgm(*source.score, source.tempo, error); break;
+            case ExportFormat::Midi: bytes = playback::EncodeMidi(*source.score, source.tempo, error); break;
+            case ExportFormat::Svg: {
+                const std::string svg = playback::PianoRollSvg(*source.roll);
+                return SaveFile(svg.data(), svg.size(), path);
+            }
+            case ExportFormat::Png:
+                error = picture::PngFromSvg(playback::PianoRollSvg(*source.roll), bytes);
+                break;
+        }
+        if (error) return error;
+        return SaveFile(bytes.data(), bytes.size(), path);
+    } catch (const std::bad_alloc&) {
+        return playback::PlaybackProblem::NoMemory;
+    }
+}
+
+}  // namespace voxtrope::studio

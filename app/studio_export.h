@@ -1,0 +1,35 @@
+// The studio window's exports of the text it holds (with its edits): the text itself, the render
+// as WAV, the register writes as VGM, the notes as a Standard MIDI File, and the piano roll as SVG
+// or PNG, each made by the same player code as voxtrope-render's and saved the safe way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "piano_roll.h"
+#include "playback_error.h"
+
+namespace voxtrope::studio {
+
+enum class ExportFormat : uint8_t { Text, Wav, Vgm, Midi, Svg, Png };
+inline constexpr ExportFormat kExportFormats[] = {ExportFormat::Text, ExportFormat::Wav, ExportFormat::Vgm,
+                                                  ExportFormat::Midi, ExportFormat::Svg, ExportFormat::Png};
+
+// The file name ending of a format: ".txt", ".wav", ".vgm", ".mid", ".svg", ".png".
+const char* ExportEnding(ExportFormat format);
+
+// What an export is made of: the text, its score at its tempo and its roll.
+struct ExportSource {
+    const std::string* text;
+    const playback::MmlScore* score;
+    int tempo;
+    const playback::PianoRoll* roll;
+};
+
+inline constexpr int kExportRate = 44100;  // Hz, the WAV's
+
+// Makes the file at `path` (native bytes). Returns no error or why not; an older file there
+// keeps its bytes on a failure. The PNG needs a Qt GUI application running.
+playback::PlaybackError Export(ExportFormat format, const ExportSource& source, const std::string& path);
+
+}  // namespace voxtrope::studio

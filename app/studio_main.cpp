@@ -1,0 +1,67 @@
+// voxtrope-studio: the main window over the whole path, from a recording to a corrected,
+// exported text. `voxtrope-studio FILE` opens FILE in it: a recording, a frame file or a text.
+// Its texts follow the system's language (Japanese or English), Qt's own dialogs too.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMediaDevices>
+#include <QTimer>
+#include <QTranslator>
+
+#include "conversion.h"
+#include "frame_file_job.h"
+#include "platform_signals.h"
+#include "studio_window.h"
+
+namespace {
+
+// The working memory of conversions, one for the process. Zero until a run touches it.
+voxtrope::Workspace workspace;
+
+// The window's catalogue for the system's language, and Qt's own for its dialogs where installed.
+void LoadTranslations(QApplication& application) {
+    const QLocale locale;
+    auto* own = new QTranslator(&application);
+    if (own->load(locale, QStringLiteral("voxtrope_studio"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
+        QApplication::installTranslator(own);
+    }
+    auto* qt = new QTranslator(&application);
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(qt);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A save cut short by a file size limit or a signal leaves no temporary file behind.
+    voxtrope::platform::InstallSaveSignalHandling();
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Voxtrope"));
+    QApplication::setApplicationName(QStringLiteral("Voxtrope Studio"));
+    QApplication::setApplicationVersion(QStringLiteral(VOXTROPE_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(VOXTROPE_STUDIO_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/voxtrope-48.png")));
+    LoadTranslations(application);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QApplication::translate(
+        "main", "Opens the Voxtrope Studio window: a recording made into MML for the FM (YM2413), SCC or PSG "
+                "sound chip, heard beside the recording, its notes corrected and exported."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QApplication::translate("main", "a recording, a frame file (.bin) or a text (.txt) to open"),
+                                 QStringLiteral("[FILE]"));
+    parser.process(application);
+
+    voxtrope::analyser::TimbreTableCache tables;
+    auto* window = new StudioWindow(tables, workspace, QMediaDevices::defaultAudioOutput());
+    window->show();
+    if (const QStringList files = parser.positionalArguments(); !files.isEmpty()) {
+        QTimer::singleShot(0, window, [window, file = files.front()] { window->openFile(file); });
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,40 @@
+// What the studio window's settings panel holds for one conversion, and which stage a change of it
+// takes back to: the analysis of the recording, or only the conversion of its frames. Plain values
+// without Qt, so that the rule is tested on its own.
+#pragma once
+
+#include <cstdint>
+
+#include "sound_source.h"
+
+namespace voxtrope::studio {
+
+// The stages a document passes through, first to last; a change re-runs its stage and those after.
+enum class Stage : uint8_t {
+    Analyse,  // recording → frames: the section, the pitch range, the timbre
+    Convert,  // frames → text: chip, tempo, volume, start correction, detune, mode
+    Render,   // text → sound and roll: only edits of the notes start here
+    None,     // nothing changed
+};
+
+struct StudioSettings {
+    SoundSource chip = SoundSource::Fm;
+    int tempo = 120;            // quarter notes a minute, 75-320
+    int volumePercent = 100;    // 20-200
+    int startCorrection = 0;    // ticks (1/192 whole note), 0-191; the frame-by-frame text's
+    bool detune = false;        // write the fine pitch of every sounding frame
+    bool noteMode = true;       // one note per sung note; otherwise a note every frame
+    double sectionFrom = 0;     // seconds from the recording's start
+    double sectionTo = -1;      // seconds; < 0 for as far as 5 minutes from sectionFrom reach
+    double lowestHz = 55;       // the pitch range searched, Hz
+    double highestHz = 1000;
+    bool fitTimbre = true;      // otherwise every frame gets fixedWord
+    uint16_t fixedWord = 0x0821;  // the register word of a fixed timbre (bits 0-14)
+
+    bool operator==(const StudioSettings&) const = default;
+};
+
+// The first stage a change from `before` to `after` re-runs; None when they are equal.
+Stage FirstStageAffected(const StudioSettings& before, const StudioSettings& after);
+
+}  // namespace voxtrope::studio

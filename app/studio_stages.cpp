@@ -1,0 +1,159 @@
+#include "studio_stages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "file_read.h"
+#include "file_save.h"
+#include "messages.h"
+#include "note_conversion.h"
+#include "note_writer.h"
+#include "output_path.h"
+#include "timeline.h"
+
+namespace voxtrope::studio {
+
+std::vector<FrameRecord> DecodeFrames(const std::vector<uint8_t>& bytes) {
+    std::vector<FrameRecord> records(bytes.size() / kRecordSize);
+    for (size_t f = 0; f < records.size(); ++f) records[f] = DecodeFrameRecord(bytes.data() + f * kRecordSize);
+    return records;
+}
+
+std::vector<uint8_t> EncodeFrames(const std::vector<FrameRecord>& records) {
+    std::vector<uint8_t> bytes(records.size() * kRecordSize);
+    for (size_t f = 0; f < records.size(); ++f) EncodeFrameRecord(records[f], bytes.data() + f * kRecordSize);
+    return bytes;
+}
+
+analyser::AnalysisError AnalyseSection(const std::string& audio, const StudioSettings& settings,
+                                       analyser::TimbreTableCache& tables, const analyser::Progress& progress,
+                                       std::vector<FrameRecord>& records) {
+    try {
+        analyser::Recording recording;
+        analyser::Section section{settings.sectionFrom, settings.sectionTo};
+        analyser::AnalysisError error = analyser::ReadRecording(audio, section, recording);
+        if (error.problem == analyser::AnalysisProblem::SectionTooLong && settings.sectionTo < 0) {
+            // To the end means as far as a frame file reaches.
+            section.to = settings.sectionFrom + kMaxFrames / 60.0;
+            error = analyser::ReadRecording(audio, section, recording);
+        }
+        if (error) return error;
+        analyser::AnalysisOptions options;
+        options.pitch = {settings.lowestHz, settings.highestHz};
+        options.fitTimbre = settings.fitTimbre;
+        options.fixedWord = static_cast<uint16_t>(settings.fixedWord & 0x7fff);
+        analyser::FrameTrack track;
+        const analyser::TimbreTable* table = settings.fitTimbre ? &tables.get() : nullptr;
+        if (analyser::AnalysisError failure = analyser::AnalyseRecording(recording, options, table, track, progress)) {
+            return failure;
+        }
+        records = DecodeFrames(analyser::EncodeFrameFile(track));
+        return {};
+    } catch (const std::bad_alloc&) {
+        return analyser::AnalysisProblem::NoMemory;
+    }
+}
+
+ConversionSettings EngineSettings(const StudioSettings& settings) {
+    ConversionSettings engine;
+    engine.tempo = settings.tempo;
+    engine.measuredTempo = settings.tempo * 1000;
+    engine.volumePercent = settings.volumePercent;
+    engine.startCorrection = settings.startCorrection;
+    engine.soundSource = settings.chip;
+    engine.detune = settings.detune;
+    engine.frameUnit = kFileFrameUnit;
+    return engine;
+}
+
+Converted ConvertFrames(const std::vector<FrameRecord>& records, const StudioSettings& settings,
+                        const std::string& folder, Workspace& workspace) {
+    Converted out;
+    ConversionSettings engine = EngineSettings(settings);
+    engine.inputPath = folder + "/frames.bin";
+    RememberedSettings remembered;
+    if (std::string refusal = ValidateSettings(engine, remembered); !refusal.empty()) {
+        out.message = refusal;
+        return out;
+    }
+    try {
+        if (settings.noteMode) {
+            out.notes = SegmentNotes(NoteFramesOf(records));
+            out.text = WriteNoteText(out.notes, records, engine);
+            return out;
+        }
+        // The frame-by-frame converter reads and writes files: its bytes stay those of the command line.
+        const std::vector<uint8_t> bytes = EncodeFrames(records);
+        if (FileError failure = SaveFile(bytes.data(), bytes.size(), engine.inputPath); failure != FileError::None) {
+            out.message = ErrorText(failure);
+            return out;
+        }
+        if (ConversionResult result = RunConversion(engine, remembered, workspace); !result.empty()) {
+            out.message = result;
+            return out;
+        }
+        if (FileError failure = ReadFileBytes(MakeOutputPath(engine.inputPath), kLongestFrameFile * 64, out.text);
+            failure != FileError::None) {
+            out.message = ErrorText(failure);
+        }
+    } catch (const std::bad_alloc&) {
+        out = {};
+        out.message = messages::kNoMemory;
+    }
+    return out;
+}
+
+namespace {
+
+// The median pitch of the voiced frames in [first, end), or `fallback` when none is voiced.
+double SungPitch(const std::vector<NoteFrame>& frames, int32_t first, int32_t end, double fallback) {
+    std::vector<double> pitches;
+    for (int32_t f = std::max(first, 0); f < end && f < static_cast<int32_t>(frames.size()); ++f) {
+        if (frames[f].voiced) pitches.push_back(frames[f].pitch);
+    }
+    if (pitches.empty()) return fallback;
+    const auto middle = pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2);
+    std::nth_element(pitches.begin(), middle, pitches.end());
+    return *middle;
+}
+
+}  // namespace
+
+std::string WriteEditedText(const Notes& notes, const std::vector<FrameRecord>& records,
+                            const StudioSettings& settings) {
+    const ConversionSettings engine = EngineSettings(settings);
+    if (!settings.detune) return WriteNoteText(notes, records, engine);
+    // Detuned, a note's fine pitch follows its frames: a moved note takes its frames along.
+    const std::vector<NoteFrame> frames = NoteFramesOf(records);
+    std::vector<FrameRecord> moved = records;
+    for (const SungNote& note : notes) {
+        const int32_t end = note.first + note.frames;
+        const long shift = std::lround(note.pitch - SungPitch(frames, note.first, end, note.pitch));
+        if (shift == 0) continue;
+        const double ratio = std::exp2(static_cast<double>(shift) / 12);
+        for (int32_t f = note.first; f < end && f < static_cast<int32_t>(moved.size()); ++f) {
+            if (moved[f].frequencyWord == 0) continue;
+            moved[f].frequencyWord = static_cast<uint16_t>(std::clamp(std::lround(moved[f].frequencyWord * ratio), 1L, 65535L));
+        }
+    }
+    return WriteNoteText(notes, moved, engine);
+}
+
+Notes NotesOfScore(const playback::MmlScore& score, int tempo) {
+    Notes notes;
+    if (score.channels.empty()) return notes;
+    for (const playback::MmlEvent& event : score.channels.front().events) {
+        const auto first = static_cast<int32_t>(playback::PlayerTickOf(event.start, tempo));
+        const auto end = static_cast<int32_t>(playback::PlayerTickOf(event.start + event.ticks, tempo));
+        if (event.rest || end <= first) continue;
+        if (event.tied && !notes.empty() && notes.back().first + notes.back().frames == first) {
+            notes.back().frames = end - notes.back().first;
+            continue;
+        }
+        notes.push_back({first, end - first, static_cast<double>(event.note)});
+    }
+    return notes;
+}
+
+}  // namespace voxtrope::studio

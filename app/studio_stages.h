@@ -1,0 +1,58 @@
+// The studio window's stages as plain calls, run on its worker: a section of a recording analysed
+// into frames held in memory, the frames converted into text (frame by frame, or note mode's notes
+// and their text), edited notes written back into text, and a note-mode text read back into the
+// notes it was written from. Without Qt, so that each is tested and timed on its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "conversion.h"
+#include "frame_file_job.h"
+#include "frame_record.h"
+#include "mml_reader.h"
+#include "note_edits.h"
+#include "studio_settings.h"
+
+namespace voxtrope::studio {
+
+// The frame records held in the frame file's bytes (a last partial record ignored), and back.
+std::vector<FrameRecord> DecodeFrames(const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> EncodeFrames(const std::vector<FrameRecord>& records);
+
+// The settings' section of the recording at `audio` analysed with their pitch range and timbre
+// into `records`. Returns no error, or why not (Cancelled when `progress` asked to stop).
+analyser::AnalysisError AnalyseSection(const std::string& audio, const StudioSettings& settings,
+                                       analyser::TimbreTableCache& tables, const analyser::Progress& progress,
+                                       std::vector<FrameRecord>& records);
+
+// The converter's settings record for the studio's (one channel, frames of 1/60 s).
+ConversionSettings EngineSettings(const StudioSettings& settings);
+
+// What a conversion gives the window: the text, and in note mode the notes it was written from.
+struct Converted {
+    std::string message;  // "" when converted, else the converter's message that stopped it
+    std::string text;
+    Notes notes;          // note mode only
+};
+
+// The frames converted with the settings, exactly as voxtrope-cli converts their frame file
+// (with --notes in note mode). `folder` is a folder the frame-by-frame converter may write its
+// files into; `workspace` its working memory.
+Converted ConvertFrames(const std::vector<FrameRecord>& records, const StudioSettings& settings,
+                        const std::string& folder, Workspace& workspace);
+
+// The note-mode text of edited notes. A note moved off the pitch sung under it is written as if
+// sung there: with detune, its frames' glides and vibrato go along with it.
+std::string WriteEditedText(const Notes& notes, const std::vector<FrameRecord>& records,
+                            const StudioSettings& settings);
+
+// The notes a note-mode text of the first channel was written from, each at its written pitch:
+// a note and the notes tied to it are one. `tempo` is the text's.
+Notes NotesOfScore(const playback::MmlScore& score, int tempo);
+
+// Whether a text is note mode's: it says its tempo.
+inline bool IsNoteText(const playback::MmlScore& score) { return score.tempo != 0; }
+
+}  // namespace voxtrope::studio

@@ -1,0 +1,431 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>NoteRollView</name>
+    <message>
+        <source>Transpose by an octave</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transpose by a semitone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Split note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Merge notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change note length</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SectionStrip</name>
+    <message>
+        <source>The recording: drag to choose the section to convert (5 minutes at the most)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPanel</name>
+    <message>
+        <source>FM (YM2413)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SCC (K051649)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PSG (AY-3-8910)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> ticks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fine pitch (detune)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notes (one per sung note)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frame by frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fitted to the voice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conversion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Chip:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Mode:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Tempo:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Volume:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Start correction:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Analysis of the recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Section:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Lowest pitch:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Highest pitch:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>T&amp;imbre:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Register &amp;word:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 s to the end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 s to %2 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StudioWindow</name>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Open…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save &amp;As…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MML &amp;text…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;WAV (the chip&apos;s sound)…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;VGM (register writes)…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;MIDI file…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Piano roll as &amp;SVG…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Piano roll as &amp;PNG…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converter &amp;Dialog…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Delete (to a Rest)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Split Note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Merge Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transpose Up a Semitone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transpose Down a Semitone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transpose Up an Octave</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transpose Down an Octave</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom to &amp;Fit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Taller Rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Shorter Rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Play / Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Loop the Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;A/B: Chip or Recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Manual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;About Voxtrope Studio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About Voxtrope Studio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Voxtrope Studio %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Turns a sung recording into MML for the FM (YM2413), SCC and PSG sound chips, plays it beside the recording, and lets its notes be corrected.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About &amp;Qt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Listening</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Both, mixed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording left, chip right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The recording&apos;s level beside the chip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Hear: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  Recording level: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The settings changed: the notes were converted again, and earlier edits are gone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Analysing %p%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converting %p%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendering %p%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exported %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recordings, frame files and texts (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.au *.caf *.w64 *.mp3 *.bin *.txt);;Recordings (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.au *.caf *.w64 *.mp3);;Frame files (*.bin);;MML texts (*.txt);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MML texts (*.txt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 files (*%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play or stop (Space)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voxtrope Studio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The notes were edited. Save the text first?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voxtrope Studio Manual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;h2&gt;Voxtrope Studio&lt;/h2&gt;&lt;p&gt;&lt;b&gt;Open&lt;/b&gt; a recording (WAV, FLAC, Ogg, AIFF and the other formats libsndfile reads), a frame file (.bin) or a text (.txt). A recording is analysed into frames, and the frames are converted into MML with the settings on the left; a change of a setting converts again.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Section&lt;/b&gt;: drag across the strip above the roll to choose the part of the recording to convert (5 minutes at the most); double-click it to take it from the start.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Listen&lt;/b&gt;: Space plays or stops from the cursor (click the roll to move it). Hear the chip, the recording, both mixed, or the recording in the left ear and the chip in the right; B switches between chip and recording while playing. Loop plays the selected notes over and over.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Edit&lt;/b&gt; (note mode): click a note to select it, Ctrl+click to add one, drag across the rows to select several. Drag a note up or down, or press the arrow keys (Shift: an octave), to move its pitch; drag its end to change its length. Ctrl+K splits the note at the cursor, Ctrl+J merges the selected notes, Delete turns them into rests. Every edit can be undone. Saving writes the text with the edits; the frame file is never changed.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Export&lt;/b&gt; the text, the chip&apos;s sound (WAV), its register writes (VGM), a MIDI file, or the piano roll (SVG, PNG).&lt;/p&gt;&lt;p&gt;&lt;b&gt;View&lt;/b&gt;: the wheel zooms in time, Ctrl+wheel the rows; Ctrl+0 fits the whole song.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The converter dialog (voxtrope) could not be started</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Opens the Voxtrope Studio window: a recording made into MML for the FM (YM2413), SCC or PSG sound chip, heard beside the recording, its notes corrected and exported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a recording, a frame file (.bin) or a text (.txt) to open</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

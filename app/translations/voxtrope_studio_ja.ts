@@ -1,0 +1,430 @@
+<?xml version='1.0' encoding='utf-8'?>
+<TS version="2.1" language="ja">
+<context>
+    <name>NoteRollView</name>
+    <message>
+        <source>Transpose by an octave</source>
+        <translation>オクターブ移調</translation>
+    </message>
+    <message>
+        <source>Transpose by a semitone</source>
+        <translation>半音移調</translation>
+    </message>
+    <message>
+        <source>Split note</source>
+        <translation>音符の分割</translation>
+    </message>
+    <message>
+        <source>Merge notes</source>
+        <translation>音符の結合</translation>
+    </message>
+    <message>
+        <source>Delete notes</source>
+        <translation>音符の削除</translation>
+    </message>
+    <message>
+        <source>Change note length</source>
+        <translation>音符の長さの変更</translation>
+    </message>
+</context>
+<context>
+    <name>SectionStrip</name>
+    <message>
+        <source>The recording: drag to choose the section to convert (5 minutes at the most)</source>
+        <translation>録音: ドラッグして変換する区間を選びます (最長5分)</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPanel</name>
+    <message>
+        <source>FM (YM2413)</source>
+        <translation>FM音源 (YM2413)</translation>
+    </message>
+    <message>
+        <source>SCC (K051649)</source>
+        <translation>SCC (K051649)</translation>
+    </message>
+    <message>
+        <source>PSG (AY-3-8910)</source>
+        <translation>PSG (AY-3-8910)</translation>
+    </message>
+    <message>
+        <source> ticks</source>
+        <translation> ティック</translation>
+    </message>
+    <message>
+        <source>Fine pitch (detune)</source>
+        <translation>細かい音程 (デチューン)</translation>
+    </message>
+    <message>
+        <source>Notes (one per sung note)</source>
+        <translation>音符 (歌った音ごとに1つ)</translation>
+    </message>
+    <message>
+        <source>Frame by frame</source>
+        <translation>フレームごと</translation>
+    </message>
+    <message>
+        <source>Fitted to the voice</source>
+        <translation>声に合わせる</translation>
+    </message>
+    <message>
+        <source>Fixed</source>
+        <translation>固定</translation>
+    </message>
+    <message>
+        <source>Conversion</source>
+        <translation>変換</translation>
+    </message>
+    <message>
+        <source>&amp;Chip:</source>
+        <translation>音源(&amp;C):</translation>
+    </message>
+    <message>
+        <source>&amp;Mode:</source>
+        <translation>方式(&amp;M):</translation>
+    </message>
+    <message>
+        <source>&amp;Tempo:</source>
+        <translation>テンポ(&amp;T):</translation>
+    </message>
+    <message>
+        <source>&amp;Volume:</source>
+        <translation>音量(&amp;V):</translation>
+    </message>
+    <message>
+        <source>&amp;Start correction:</source>
+        <translation>開始補正(&amp;S):</translation>
+    </message>
+    <message>
+        <source>Analysis of the recording</source>
+        <translation>録音の分析</translation>
+    </message>
+    <message>
+        <source>Section:</source>
+        <translation>区間:</translation>
+    </message>
+    <message>
+        <source>&amp;Lowest pitch:</source>
+        <translation>最低音(&amp;L):</translation>
+    </message>
+    <message>
+        <source>&amp;Highest pitch:</source>
+        <translation>最高音(&amp;H):</translation>
+    </message>
+    <message>
+        <source>T&amp;imbre:</source>
+        <translation>音色(&amp;I):</translation>
+    </message>
+    <message>
+        <source>Register &amp;word:</source>
+        <translation>レジスタ値(&amp;W):</translation>
+    </message>
+    <message>
+        <source>%1 s to the end</source>
+        <translation>%1 秒から最後まで</translation>
+    </message>
+    <message>
+        <source>%1 s to %2 s</source>
+        <translation>%1 秒から %2 秒まで</translation>
+    </message>
+</context>
+<context>
+    <name>StudioWindow</name>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>ファイル(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Open…</source>
+        <translation>開く(&amp;O)…</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>最近使ったファイル(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save &amp;As…</source>
+        <translation>名前を付けて保存(&amp;A)…</translation>
+    </message>
+    <message>
+        <source>&amp;Export</source>
+        <translation>書き出し(&amp;E)</translation>
+    </message>
+    <message>
+        <source>MML &amp;text…</source>
+        <translation>MMLテキスト(&amp;T)…</translation>
+    </message>
+    <message>
+        <source>&amp;WAV (the chip's sound)…</source>
+        <translation>WAV (音源の音)(&amp;W)…</translation>
+    </message>
+    <message>
+        <source>&amp;VGM (register writes)…</source>
+        <translation>VGM (レジスタ書き込み)(&amp;V)…</translation>
+    </message>
+    <message>
+        <source>&amp;MIDI file…</source>
+        <translation>MIDIファイル(&amp;M)…</translation>
+    </message>
+    <message>
+        <source>Piano roll as &amp;SVG…</source>
+        <translation>ピアノロールをSVGで(&amp;S)…</translation>
+    </message>
+    <message>
+        <source>Piano roll as &amp;PNG…</source>
+        <translation>ピアノロールをPNGで(&amp;P)…</translation>
+    </message>
+    <message>
+        <source>Converter &amp;Dialog…</source>
+        <translation>変換ダイアログ(&amp;D)…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>終了(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>編集(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>元に戻す(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>やり直し(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>すべて選択(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Delete (to a Rest)</source>
+        <translation>削除して休符に(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Split Note</source>
+        <translation>音符を分割(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Merge Notes</source>
+        <translation>音符を結合(&amp;M)</translation>
+    </message>
+    <message>
+        <source>Transpose Up a Semitone</source>
+        <translation>半音上げる</translation>
+    </message>
+    <message>
+        <source>Transpose Down a Semitone</source>
+        <translation>半音下げる</translation>
+    </message>
+    <message>
+        <source>Transpose Up an Octave</source>
+        <translation>1オクターブ上げる</translation>
+    </message>
+    <message>
+        <source>Transpose Down an Octave</source>
+        <translation>1オクターブ下げる</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>表示(&amp;V)</translation>
+    </message>
+    <message>
+        <source>Zoom to &amp;Fit</source>
+        <translation>全体を表示(&amp;F)</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>拡大(&amp;I)</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>縮小(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Taller Rows</source>
+        <translation>行を高く(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Shorter Rows</source>
+        <translation>行を低く(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Play</source>
+        <translation>再生(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Play / Stop</source>
+        <translation>再生 / 停止(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Loop the Selection</source>
+        <translation>選択範囲を繰り返す(&amp;L)</translation>
+    </message>
+    <message>
+        <source>&amp;A/B: Chip or Recording</source>
+        <translation>A/B: 音源と録音を切り替え(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>ヘルプ(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;Manual</source>
+        <translation>説明書(&amp;M)</translation>
+    </message>
+    <message>
+        <source>&amp;About Voxtrope Studio</source>
+        <translation>Voxtrope Studio について(&amp;A)</translation>
+    </message>
+    <message>
+        <source>About Voxtrope Studio</source>
+        <translation>Voxtrope Studio について</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Voxtrope Studio %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Turns a sung recording into MML for the FM (YM2413), SCC and PSG sound chips, plays it beside the recording, and lets its notes be corrected.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Voxtrope Studio %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;歌の録音をFM音源 (YM2413)・SCC・PSG用のMMLにし、録音と聴き比べながら音符を直せます。&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>About &amp;Qt</source>
+        <translation>Qt について(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>Listening</source>
+        <translation>試聴</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>再生</translation>
+    </message>
+    <message>
+        <source>Chip</source>
+        <translation>音源</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>録音</translation>
+    </message>
+    <message>
+        <source>Both, mixed</source>
+        <translation>両方を混ぜて</translation>
+    </message>
+    <message>
+        <source>Recording left, chip right</source>
+        <translation>左に録音、右に音源</translation>
+    </message>
+    <message>
+        <source>The recording's level beside the chip</source>
+        <translation>音源と一緒に聴くときの録音の音量</translation>
+    </message>
+    <message>
+        <source> Hear: </source>
+        <translation> 聴く音: </translation>
+    </message>
+    <message>
+        <source>  Recording level: </source>
+        <translation>  録音の音量: </translation>
+    </message>
+    <message>
+        <source>The settings changed: the notes were converted again, and earlier edits are gone</source>
+        <translation>設定が変わったため変換し直しました。それまでの編集は失われました</translation>
+    </message>
+    <message>
+        <source>Analysing %p%</source>
+        <translation>分析しています %p%</translation>
+    </message>
+    <message>
+        <source>Converting %p%</source>
+        <translation>変換しています %p%</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>キャンセルしました</translation>
+    </message>
+    <message>
+        <source>Rendering %p%</source>
+        <translation>音声を作っています %p%</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 を保存しました</translation>
+    </message>
+    <message>
+        <source>Exported %1</source>
+        <translation>%1 を書き出しました</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>Recordings, frame files and texts (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.au *.caf *.w64 *.mp3 *.bin *.txt);;Recordings (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.au *.caf *.w64 *.mp3);;Frame files (*.bin);;MML texts (*.txt);;All files (*)</source>
+        <translation>録音・BINファイル・テキスト (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.au *.caf *.w64 *.mp3 *.bin *.txt);;録音 (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.au *.caf *.w64 *.mp3);;BINファイル (*.bin);;MMLテキスト (*.txt);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>Save the text</source>
+        <translation>テキストの保存</translation>
+    </message>
+    <message>
+        <source>MML texts (*.txt)</source>
+        <translation>MMLテキスト (*.txt)</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>書き出し</translation>
+    </message>
+    <message>
+        <source>%1 files (*%2)</source>
+        <translation>%1 ファイル (*%2)</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Play or stop (Space)</source>
+        <translation>再生 / 停止 (スペース)</translation>
+    </message>
+    <message>
+        <source>Voxtrope Studio</source>
+        <translation>Voxtrope Studio</translation>
+    </message>
+    <message>
+        <source>The notes were edited. Save the text first?</source>
+        <translation>音符が編集されています。先にテキストを保存しますか?</translation>
+    </message>
+    <message>
+        <source>Voxtrope Studio Manual</source>
+        <translation>Voxtrope Studio 説明書</translation>
+    </message>
+    <message>
+        <source>&lt;h2&gt;Voxtrope Studio&lt;/h2&gt;&lt;p&gt;&lt;b&gt;Open&lt;/b&gt; a recording (WAV, FLAC, Ogg, AIFF and the other formats libsndfile reads), a frame file (.bin) or a text (.txt). A recording is analysed into frames, and the frames are converted into MML with the settings on the left; a change of a setting converts again.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Section&lt;/b&gt;: drag across the strip above the roll to choose the part of the recording to convert (5 minutes at the most); double-click it to take it from the start.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Listen&lt;/b&gt;: Space plays or stops from the cursor (click the roll to move it). Hear the chip, the recording, both mixed, or the recording in the left ear and the chip in the right; B switches between chip and recording while playing. Loop plays the selected notes over and over.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Edit&lt;/b&gt; (note mode): click a note to select it, Ctrl+click to add one, drag across the rows to select several. Drag a note up or down, or press the arrow keys (Shift: an octave), to move its pitch; drag its end to change its length. Ctrl+K splits the note at the cursor, Ctrl+J merges the selected notes, Delete turns them into rests. Every edit can be undone. Saving writes the text with the edits; the frame file is never changed.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Export&lt;/b&gt; the text, the chip's sound (WAV), its register writes (VGM), a MIDI file, or the piano roll (SVG, PNG).&lt;/p&gt;&lt;p&gt;&lt;b&gt;View&lt;/b&gt;: the wheel zooms in time, Ctrl+wheel the rows; Ctrl+0 fits the whole song.&lt;/p&gt;</source>
+        <translation>&lt;h2&gt;Voxtrope Studio&lt;/h2&gt;&lt;p&gt;&lt;b&gt;開く&lt;/b&gt;: 録音 (WAV・FLAC・Ogg・AIFF など libsndfile が読める形式)、BINファイル (.bin) またはテキスト (.txt) を開きます。録音はフレームに分析され、フレームは左の設定でMMLに変換されます。設定を変えると変換し直します。&lt;/p&gt;&lt;p&gt;&lt;b&gt;区間&lt;/b&gt;: ロールの上の帯をドラッグして、変換する録音の部分を選びます (最長5分)。ダブルクリックで最初からに戻ります。&lt;/p&gt;&lt;p&gt;&lt;b&gt;試聴&lt;/b&gt;: スペースでカーソルの位置から再生・停止します (ロールをクリックするとカーソルが動きます)。音源・録音・両方を混ぜて・左に録音と右に音源、から選べます。B で再生中に音源と録音を切り替えます。繰り返しは選んだ音符を何度も再生します。&lt;/p&gt;&lt;p&gt;&lt;b&gt;編集&lt;/b&gt; (音符の方式): 音符をクリックして選び、Ctrl+クリックで追加し、行の上をドラッグして複数選びます。音符を上下にドラッグするか矢印キー (Shift でオクターブ) で音程を変え、端をドラッグして長さを変えます。Ctrl+K でカーソルの位置で分割、Ctrl+J で選んだ音符を結合、Delete で休符にします。編集はすべて元に戻せます。保存すると編集を含むテキストを書き、BINファイルは変えません。&lt;/p&gt;&lt;p&gt;&lt;b&gt;書き出し&lt;/b&gt;: テキスト、音源の音 (WAV)、レジスタ書き込み (VGM)、MIDIファイル、ピアノロール (SVG・PNG) を書き出します。&lt;/p&gt;&lt;p&gt;&lt;b&gt;表示&lt;/b&gt;: ホイールで時間方向に、Ctrl+ホイールで行の高さを拡大縮小します。Ctrl+0 で曲全体を表示します。&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>The converter dialog (voxtrope) could not be started</source>
+        <translation>変換ダイアログ (voxtrope) を起動できませんでした</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Opens the Voxtrope Studio window: a recording made into MML for the FM (YM2413), SCC or PSG sound chip, heard beside the recording, its notes corrected and exported.</source>
+        <translation>Voxtrope Studio のウィンドウを開きます: 録音をFM音源 (YM2413)・SCC・PSG用のMMLにし、録音と聴き比べ、音符を直して書き出します。</translation>
+    </message>
+    <message>
+        <source>a recording, a frame file (.bin) or a text (.txt) to open</source>
+        <translation>開く録音、BINファイル (.bin) またはテキスト (.txt)</translation>
+    </message>
+</context>
+</TS>

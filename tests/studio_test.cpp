@@ -1,0 +1,371 @@
+// The studio window: its menus and their keys, the settings kept between runs and a change that
+// converts again, each edit of the notes and its undo, edits saved with the text and reopened,
+// every export, and listening to the chip and the recording with an A/B switch while playing (on
+// the tests' own null audio output). Runs headless on the offscreen platform, or on a real display.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMediaDevices>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QUndoStack>
+#include <QTranslator>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+#include "audio_playback.h"
+#include "note_commands.h"
+#include "note_roll_view.h"
+#include "settings_panel.h"
+#include "studio_stages.h"
+#include "studio_window.h"
+#include "test_support.h"
+#include "wav_writer.h"
+
+using voxtrope::studio::ExportFormat;
+using voxtrope::studio::Listening;
+using voxtrope::studio::Notes;
+
+Q_DECLARE_METATYPE(ExportFormat)
+
+namespace {
+
+// Half the frequency in Hz of a semitone (57 = A4), as a frame file stores it.
+uint16_t Word(int semitone) { return static_cast<uint16_t>(std::lround(220 * std::exp2((semitone - 57) / 12.0))); }
+
+// Three sung notes, a second each with a third of a second's rest between: A3, C4, E4.
+std::vector<voxtrope::test::FrameSpec> Melody() {
+    std::vector<voxtrope::test::FrameSpec> frames;
+    for (int note : {45, 48, 52}) {
+        for (int f = 0; f < 60; ++f) frames.push_back({0x0141, Word(note), 30000});
+        for (int f = 0; f < 20; ++f) frames.push_back({0x0141, 0, 0});
+    }
+    return frames;
+}
+
+voxtrope::Workspace workspace;
+
+}  // namespace
+
+class StudioTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<voxtrope::test::TempFolder> folder;
+    voxtrope::analyser::TimbreTableCache tables;
+
+    QString file(const char* name) const { return QString::fromStdString(folder->file(name)); }
+
+    // A window on no audio device (or on the default one), with `path` opened and converted.
+    StudioWindow* open(const QString& path, bool withAudio = false) {
+        auto* window = new StudioWindow(tables, workspace, withAudio ? QMediaDevices::defaultAudioOutput() : QAudioDevice());
+        window->show();
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        window->openFile(path);
+        if (ready.isEmpty() && !ready.wait(60000)) return window;
+        // Until its sound is rendered too.
+        for (int waited = 0; window->isRendering() && waited < 30000; waited += 10) QTest::qWait(10);
+        return window;
+    }
+
+    StudioWindow* openMelody() {
+        voxtrope::test::WriteBytes(folder->file("melody.bin"), voxtrope::test::Records(Melody()));
+        return open(file("melody.bin"));
+    }
+
+    // Closes the window without a question about its edits.
+    static void close(StudioWindow* window) {
+        window->undoStack()->setClean();
+        window->close();
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init() {
+        folder = std::make_unique<voxtrope::test::TempFolder>();
+        QSettings().clear();
+    }
+
+    void cleanup() {
+        QStringList open;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible()) continue;
+            open << window->objectName() + QLatin1Char(' ') + window->windowTitle();
+            window->close();
+        }
+        QApplication::processEvents();
+        QVERIFY2(open.isEmpty(), qPrintable(open.join(QStringLiteral(", "))));
+        folder.reset();
+    }
+
+    void menusHaveTheirActionsAndKeys_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("open") << "actionOpen" << QKeySequence(QKeySequence::Open);
+        QTest::newRow("save") << "actionSave" << QKeySequence(QKeySequence::Save);
+        QTest::newRow("save as") << "actionSaveAs" << QKeySequence(QKeySequence::SaveAs);
+        QTest::newRow("quit") << "actionQuit" << QKeySequence(QKeySequence::Quit);
+        QTest::newRow("undo") << "actionUndo" << QKeySequence(QKeySequence::Undo);
+        QTest::newRow("redo") << "actionRedo" << QKeySequence(QKeySequence::Redo);
+        QTest::newRow("zoom in") << "actionZoomIn" << QKeySequence(QKeySequence::ZoomIn);
+        QTest::newRow("zoom out") << "actionZoomOut" << QKeySequence(QKeySequence::ZoomOut);
+        QTest::newRow("zoom to fit") << "actionZoomFit" << QKeySequence(Qt::CTRL | Qt::Key_0);
+        QTest::newRow("manual") << "actionManual" << QKeySequence(QKeySequence::HelpContents);
+        QTest::newRow("play") << "actionPlay" << QKeySequence(Qt::Key_Space);
+        QTest::newRow("export wav") << "actionExportWav" << QKeySequence();
+        QTest::newRow("converter dialog") << "actionConverter" << QKeySequence();
+        QTest::newRow("about") << "actionAbout" << QKeySequence();
+    }
+
+    void menusHaveTheirActionsAndKeys() {
+        QFETCH(QString, action);
+        QFETCH(QKeySequence, keys);
+        StudioWindow window(tables, workspace, QAudioDevice());
+        auto* found = window.findChild<QAction*>(action);
+        QVERIFY2(found != nullptr, qPrintable(action));
+        QCOMPARE(found->shortcut(), keys);
+        // Reached from a menu of the bar.
+        bool inMenu = false;
+        for (QMenu* menu : window.menuBar()->findChildren<QMenu*>()) inMenu |= menu->actions().contains(found);
+        QVERIFY(inMenu);
+    }
+
+    void japaneseCatalogueTranslatesTheWindow_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("fileMenu");
+        QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("ファイル(&F)");
+        QTest::newRow("English") << "en_GB" << "&File";
+    }
+
+    void japaneseCatalogueTranslatesTheWindow() {
+        QFETCH(QString, locale);
+        QFETCH(QString, fileMenu);
+        QTranslator translator;
+        QVERIFY(translator.load(QLocale(locale), QStringLiteral("voxtrope_studio"), QStringLiteral("_"), QStringLiteral(":/i18n")));
+        QApplication::installTranslator(&translator);
+        StudioWindow window(tables, workspace, QAudioDevice());
+        QApplication::removeTranslator(&translator);
+        QCOMPARE(window.menuBar()->actions().value(0)->text(), fileMenu);
+    }
+
+    void quitClosesTheWindow() {
+        StudioWindow* window = openMelody();
+        QPointer<StudioWindow> alive(window);
+        window->findChild<QAction*>(QStringLiteral("actionQuit"))->trigger();
+        QTRY_VERIFY(alive.isNull());  // deleted on close
+    }
+
+    void opensAFrameFileInNoteMode() {
+        StudioWindow* window = openMelody();
+        QCOMPARE(window->notes()->notes().size(), size_t{3});
+        QCOMPARE(voxtrope::studio::NoteRow(window->notes()->notes()[1]), 48);
+        QVERIFY(window->rollView()->editable());
+        QVERIFY(QString::fromStdString(window->text()).startsWith(QStringLiteral("9 @")));
+        QCOMPARE(window->textPath(), file("melody.txt"));
+        QVERIFY(!window->chipPcm().isEmpty());
+        close(window);
+    }
+
+    void settingsConvertAgainAndAreKeptBetweenRuns() {
+        StudioWindow* window = openMelody();
+        SettingsPanel* panel = window->settingsPanel();
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        panel->chipBox()->setCurrentIndex(panel->chipBox()->findData(static_cast<int>(voxtrope::SoundSource::Psg)));
+        panel->tempoBox()->setValue(150);
+        panel->volumeBox()->setValue(80);
+        panel->lowestBox()->setValue(70);
+        QVERIFY(ready.wait(10000));
+        // One conversion for the changes together, in the PSG's channel at the new tempo.
+        QTRY_VERIFY(!window->isWorking());
+        QVERIFY2(QString::fromStdString(window->text()).startsWith(QStringLiteral("1 ")), window->text().c_str());
+        QVERIFY(QString::fromStdString(window->text()).contains(QStringLiteral("T150")));
+        close(window);
+
+        auto* again = new StudioWindow(tables, workspace, QAudioDevice());
+        const voxtrope::studio::StudioSettings kept = again->settingsPanel()->settings();
+        QCOMPARE(kept.chip, voxtrope::SoundSource::Psg);
+        QCOMPARE(kept.tempo, 150);
+        QCOMPARE(kept.volumePercent, 80);
+        QCOMPARE(kept.lowestHz, 70.0);
+        QCOMPARE(again->recentFiles().value(0), QFileInfo(file("melody.bin")).absoluteFilePath());
+        delete again;
+    }
+
+    void editsAndTheirUndo_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QList<int>>("rowsAfter");   // each note's row after the edit
+        QTest::addColumn<QList<int>>("framesAfter"); // each note's length after the edit
+        QTest::newRow("semitone up") << "actionSemitoneUp" << QList<int>{1} << QList<int>{45, 49, 52} << QList<int>{60, 60, 60};
+        QTest::newRow("all an octave down") << "actionOctaveDown" << QList<int>{} << QList<int>{33, 36, 40} << QList<int>{60, 60, 60};
+        QTest::newRow("split") << "actionSplit" << QList<int>{0} << QList<int>{45, 45, 48, 52} << QList<int>{30, 30, 60, 60};
+        QTest::newRow("merge") << "actionMerge" << QList<int>{0, 1} << QList<int>{45, 52} << QList<int>{140, 60};
+        QTest::newRow("delete") << "actionDelete" << QList<int>{1} << QList<int>{45, 52} << QList<int>{60, 60};
+    }
+
+    void editsAndTheirUndo() {
+        QFETCH(QString, edit);
+        QFETCH(QList<int>, selected);
+        QFETCH(QList<int>, rowsAfter);
+        QFETCH(QList<int>, framesAfter);
+        StudioWindow* window = openMelody();
+        const Notes before = window->notes()->notes();
+        const std::string textBefore = window->text();
+        voxtrope::studio::Selection selection(selected.begin(), selected.end());
+        window->notes()->select(selection);
+        window->findChild<QAction*>(edit)->trigger();
+        const Notes& after = window->notes()->notes();
+        QCOMPARE(static_cast<int>(after.size()), rowsAfter.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            QCOMPARE(voxtrope::studio::NoteRow(after[i]), rowsAfter[static_cast<int>(i)]);
+            QCOMPARE(after[i].frames, framesAfter[static_cast<int>(i)]);
+        }
+        // The text, the roll and the sound follow the edit.
+        QVERIFY(window->text() != textBefore);
+        QCOMPARE(window->undoStack()->count(), 1);
+        QVERIFY(window->isWindowModified());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRendering(), 10000);
+        window->findChild<QAction*>(QStringLiteral("actionUndo"))->trigger();
+        QVERIFY(window->notes()->notes() == before);
+        QCOMPARE(window->text(), textBefore);
+        QVERIFY(!window->isWindowModified());
+        window->findChild<QAction*>(QStringLiteral("actionRedo"))->trigger();
+        QCOMPARE(static_cast<int>(window->notes()->notes().size()), rowsAfter.size());
+        close(window);
+    }
+
+    void dragsMovePitchAndEnds() {
+        StudioWindow* window = openMelody();
+        NoteRollView* roll = window->rollView();
+        window->resize(1000, 700);
+        roll->zoomToFit();
+        QApplication::processEvents();
+        // The middle note dragged up two rows.
+        const QRectF note = roll->noteRect(1);
+        const double row = roll->yAtPitch(48) - roll->yAtPitch(49);
+        QTest::mousePress(roll->viewport(), Qt::LeftButton, {}, note.center().toPoint());
+        QTest::mouseMove(roll->viewport(), (note.center() - QPointF(0, 2 * row)).toPoint());
+        QTest::mouseRelease(roll->viewport(), Qt::LeftButton, {}, (note.center() - QPointF(0, 2 * row)).toPoint());
+        QCOMPARE(voxtrope::studio::NoteRow(window->notes()->notes()[1]), 50);
+        // Its end dragged left by a quarter of its length.
+        const QRectF moved = roll->noteRect(1);
+        const QPoint end(static_cast<int>(moved.right()) - 1, static_cast<int>(moved.center().y()));
+        const QPoint shorter(static_cast<int>(moved.right() - moved.width() / 4), end.y());
+        QTest::mousePress(roll->viewport(), Qt::LeftButton, {}, end);
+        QTest::mouseMove(roll->viewport(), shorter);
+        QTest::mouseRelease(roll->viewport(), Qt::LeftButton, {}, shorter);
+        QVERIFY2(std::abs(window->notes()->notes()[1].frames - 45) <= 2,
+                 qPrintable(QString::number(window->notes()->notes()[1].frames)));
+        QCOMPARE(window->undoStack()->count(), 2);
+        // A band across the first two notes selects them.
+        const QRectF first = roll->noteRect(0), second = roll->noteRect(1);
+        const QPoint from(static_cast<int>(first.left()) + 2, static_cast<int>(std::min(first.top(), second.top())) - 2);
+        const QPoint to(static_cast<int>(second.right()) - 2, static_cast<int>(std::max(first.bottom(), second.bottom())) + 2);
+        QTest::mousePress(roll->viewport(), Qt::LeftButton, {}, QPoint(from.x(), roll->viewport()->height() / 20));
+        QTest::mouseMove(roll->viewport(), QPoint(to.x(), to.y()));
+        QTest::mouseRelease(roll->viewport(), Qt::LeftButton, {}, QPoint(to.x(), to.y()));
+        QCOMPARE(window->notes()->selection(), (voxtrope::studio::Selection{0, 1}));
+        close(window);
+    }
+
+    void editsAreSavedWithTheTextAndReopen() {
+        StudioWindow* window = openMelody();
+        window->notes()->select({2});
+        window->rollView()->transposeBy(3);
+        const Notes edited = window->notes()->notes();
+        const QByteArray frames = [&] {
+            QFile bin(file("melody.bin"));
+            return bin.open(QIODevice::ReadOnly) ? bin.readAll() : QByteArray();
+        }();
+        QVERIFY(window->saveText(file("melody.txt")));
+        QVERIFY(!window->isWindowModified());
+        close(window);
+        // The frame file is never changed.
+        QFile bin(file("melody.bin"));
+        QVERIFY(bin.open(QIODevice::ReadOnly));
+        QCOMPARE(bin.readAll(), frames);
+
+        StudioWindow* reopened = open(file("melody.txt"));
+        QVERIFY(reopened->rollView()->editable());
+        const Notes& notes = reopened->notes()->notes();
+        QCOMPARE(notes.size(), edited.size());
+        for (size_t i = 0; i < notes.size(); ++i) {
+            QCOMPARE(notes[i].first, edited[i].first);
+            QCOMPARE(notes[i].frames, edited[i].frames);
+            QCOMPARE(voxtrope::studio::NoteRow(notes[i]), voxtrope::studio::NoteRow(edited[i]));
+        }
+        close(reopened);
+    }
+
+    void exportsEachFormat_data() {
+        QTest::addColumn<ExportFormat>("format");
+        QTest::addColumn<QByteArray>("begins");
+        QTest::newRow("text") << ExportFormat::Text << QByteArray("9 @");
+        QTest::newRow("wav") << ExportFormat::Wav << QByteArray("RIFF");
+        QTest::newRow("vgm") << ExportFormat::Vgm << QByteArray("Vgm ");
+        QTest::newRow("midi") << ExportFormat::Midi << QByteArray("MThd");
+        QTest::newRow("svg") << ExportFormat::Svg << QByteArray("<svg");
+        QTest::newRow("png") << ExportFormat::Png << QByteArray("\x89PNG");
+    }
+
+    void exportsEachFormat() {
+        QFETCH(ExportFormat, format);
+        QFETCH(QByteArray, begins);
+        StudioWindow* window = openMelody();
+        // An edited text exports as it is heard.
+        window->notes()->select({0});
+        window->rollView()->transposeBy(12);
+        const QString path = file("out") + QString::fromLatin1(voxtrope::studio::ExportEnding(format));
+        QVERIFY2(window->exportTo(format, path), qPrintable(window->lastMessage()));
+        QFile exported(path);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        const QByteArray bytes = exported.readAll();
+        QVERIFY2(bytes.startsWith(begins), bytes.left(8).toHex().constData());
+        if (format == ExportFormat::Text) QCOMPARE(bytes.toStdString(), window->text());
+        if (format == ExportFormat::Svg) QVERIFY(bytes.contains(">O4A<"));  // the note moved there is named
+        close(window);
+    }
+
+    void abSwitchKeepsPlaying() {
+        if (!qEnvironmentVariableIsSet("VOXTROPE_EXPECT_AUDIO")) QSKIP("plays only on the tests' own null output");
+        if (QMediaDevices::defaultAudioOutput().isNull()) QFAIL("no audio output, though one was set up");
+        // Two seconds of a sung A3 as a recording.
+        std::vector<float> samples(44100 * 2);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.3f * static_cast<float>(std::sin(2 * M_PI * 220 * i / 44100.0));
+        voxtrope::test::WriteBytes(folder->file("voice.wav"), voxtrope::playback::EncodeWav16(samples, 44100));
+        StudioWindow* window = open(file("voice.wav"), true);
+        QVERIFY2(!window->chipPcm().isEmpty(), qPrintable(window->lastMessage()));
+        window->setListening(Listening::Chip);
+        window->playOrStop();
+        QVERIFY(window->playback()->isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(window->playback()->heardSeconds() > 0.3, 10000);
+        const double before = window->playback()->heardSeconds();
+        window->findChild<QAction*>(QStringLiteral("actionAB"))->trigger();
+        QCOMPARE(window->listening(), Listening::Original);
+        // Still playing, from where it was, in stereo.
+        QVERIFY(window->playback()->isPlaying());
+        QCOMPARE(window->playback()->channels(), 2);
+        QVERIFY(window->playback()->heardSeconds() >= before - 0.05);
+        window->setListening(Listening::SideBySide);
+        QVERIFY(window->playback()->isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->playback()->isPlaying(), 20000);
+        QVERIFY(window->playback()->stoppedAt() > 1.5);
+        close(window);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("VoxtropeTests"));
+    QApplication::setApplicationName(QStringLiteral("StudioTest"));
+    StudioTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "studio_test.moc"
