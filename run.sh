@@ -4,7 +4,8 @@
 # file next to it with voxtrope-analyse, then converted. The text is then played through the
 # chip's model into NAME.render.wav with voxtrope-render, which also draws its piano roll
 # (NAME.svg, NAME.png). With no FILE it opens the studio window (voxtrope-studio), where a recording
-# is converted, heard, corrected and exported. examples/voice.wav, a short sung phrase, is made on the first run.
+# is converted, heard, corrected and exported; without a display it converts examples/voice.wav
+# instead. examples/voice.wav, a short sung phrase, is made on the first run.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -50,7 +51,9 @@ if [ $# -gt 0 ]; then
   done
   exit $status
 fi
-if [ -x build/app/voxtrope-studio ]; then
+if [ -x build/app/voxtrope-studio ] && [ -n "${DISPLAY-}${WAYLAND_DISPLAY-}" ]; then
   exec build/app/voxtrope-studio
 fi
-echo "Give frame files or recordings to convert, for example: ./run.sh examples/voice.wav (or ./run.sh --notes examples/voice.wav)"
+# No screen to open a window on: the example's whole path on the command line instead.
+echo "No display for the studio window; converting the example instead (./run.sh FILE ... converts your own):"
+exec "$0" "${mode[@]}" examples/voice.wav
