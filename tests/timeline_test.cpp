@@ -232,6 +232,9 @@ TEST(Timeline, SccWrites) {
         {kScc, "V15O4A%2V15A%2V9A%2O5A%2", 8, 75, 8, "t0 100=FD 101=00 200=0F 300=01 t4 200=09 t6 100=7E 101=00"},
         // Detune: the same period as the PSG's.
         {kScc, "V15@\\8O4A%2", 2, 75, 2, "t0 100=FF 101=00 200=0F 300=01"},
+        // A detuned note held frame after frame writes its period once: a period write restarts
+        // the chip's waveform step.
+        {kScc, "V15@\\8O4A%2@\\8A%2@\\16A%2", 6, 75, 6, "t0 100=FF 101=00 200=0F 300=01 t4 100=00 101=01"},
         // Tempo 150: starts 0, 3, 6 → 0, 1, 3.
         {kScc, "V15O4A%3B%3R%3", 9, 150, 5, "t0 100=FD 101=00 200=0F 300=01 t1 100=E1 101=00 t3 300=00"},
     };
