@@ -37,6 +37,7 @@ TEST(ErrorTexts, EveryValueHasItsOwnText) {
     ExpectEveryValueHasItsOwnText(playback::kLastPlaybackProblem, [](PlaybackProblem p) {
         return p == PlaybackProblem::File ? std::string("file") : ErrorText(PlaybackError(p));
     });
+    ExpectEveryValueHasItsOwnText(speech::kLastSpeechFileFault, [](speech::SpeechFileFault f) { return ErrorText(f); });
     ExpectEveryValueHasItsOwnText(playback::kLastMmlFault, [](MmlFault f) {
         MmlError e;
         e.fault = f;
@@ -50,6 +51,7 @@ TEST(ErrorTexts, NoErrorHasNoText) {
     EXPECT_EQ(ErrorText(AnalysisError{}), "");
     EXPECT_EQ(ErrorText(PlaybackError{}), "");
     EXPECT_EQ(ErrorText(MmlError{}), "");
+    EXPECT_EQ(ErrorText(speech::SpeechFileFault::None), "");
     // A file's None is no error either, wherever it is handed up.
     EXPECT_FALSE(AnalysisError(FileError::None));
     EXPECT_FALSE(PlaybackError(FileError::None));
