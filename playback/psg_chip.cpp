@@ -9,12 +9,10 @@
 
 #include "chip_clocks.h"
 #include "chip_model.h"
+#include "sound_source.h"
 
 namespace voxtrope::playback {
 namespace {
-
-constexpr double kMeasuredLevel[16] = {0x0000, 0x0385, 0x053D, 0x0770, 0x0AD7, 0x0FD5, 0x15B0, 0x230C,
-                                       0x2B4C, 0x43C1, 0x5A4B, 0x732F, 0x9204, 0xAFF1, 0xD921, 0xFFFF};
 
 class PsgChip : public ChipModel {
 public:
@@ -29,7 +27,7 @@ public:
         const double noiseStep = PsgPeriodFrequency(registers_[6] & 0x1F) / rate_;                   // shifts a sample
         const bool toneOn = (registers_[7] & 0x01) == 0;
         const bool noiseOn = (registers_[7] & 0x08) == 0;
-        const double level = kMeasuredLevel[registers_[8] & 0x0F] / 65535.0;
+        const double level = kPsgLevels[registers_[8] & 0x0F] / 65535.0;
         for (int i = 0; i < count; ++i) {
             double half = 0.0;
             if (toneOn || noiseOn) {

@@ -138,6 +138,19 @@ std::string ErrorText(speech::SpeechFileFault fault) {
     return "";
 }
 
+std::string ErrorText(const SpeechError& error) {
+    switch (error.problem) {
+        case SpeechProblem::None: return "";
+        case SpeechProblem::FrameFile:
+        case SpeechProblem::Save: return std::string(ErrorText(error.file));
+        case SpeechProblem::SpeechFile: return "音声ファイル (.speech): " + std::string(ErrorText(error.file));
+        case SpeechProblem::NotSpeechFile: return ErrorText(error.fault);
+        case SpeechProblem::OtherFrames: return "音声ファイル (.speech) とフレームファイルのフレーム数が違います";
+        case SpeechProblem::NoMemory: return messages::kNoMemory;
+    }
+    return "";
+}
+
 std::string ErrorText(const playback::MmlError& error) {
     if (!error) return "";
     std::string place = "line " + std::to_string(error.line);
