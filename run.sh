@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# ./run.sh [--notes] [FILE ...]: installs what is missing, builds, then for each FILE: a frame file
-# (.bin) is converted to MML text with voxtrope-cli (with --notes, one note per sung note); a recording (anything else) is first made into a frame
+# ./run.sh [--notes|--speech] [FILE ...]: installs what is missing, builds, then for each FILE: a frame file
+# (.bin) is converted to MML text with voxtrope-cli (with --notes, one note per sung note; with
+# --speech, the SCC speech text, which needs the speech file beside it); a recording (anything else) is first made into a frame
 # file next to it with voxtrope-analyse, then converted. The text is then played through the
 # chip's model into NAME.render.wav with voxtrope-render, which also draws its piano roll
 # (NAME.svg, NAME.png). With no FILE it opens the studio window (voxtrope-studio), where a recording
@@ -14,8 +15,15 @@ voxtrope_build default >/dev/null
 voxtrope_make_voice_sample
 
 mode=()
+analyse=()
 if [ "${1-}" = --notes ]; then
   mode=(--notes)
+  shift
+elif [ "${1-}" = --speech ]; then
+  # The speech file is made beside the frame file; the text says its tempo, and is rendered to a
+  # WAV and a VGM.
+  mode=(--speech)
+  analyse=(--speech)
   shift
 fi
 
@@ -32,7 +40,7 @@ if [ $# -gt 0 ]; then
         # The frame file voxtrope-analyse writes: the recording's extension replaced by .bin.
         name=${file##*/}
         if [[ $name == ?*.* ]]; then frames=${file%.*}.bin; else frames=$file.bin; fi
-        if ! build/cli/voxtrope-analyse -- "$file"; then
+        if ! build/cli/voxtrope-analyse "${analyse[@]}" -- "$file"; then
           status=1
           continue
         fi
@@ -43,7 +51,13 @@ if [ $# -gt 0 ]; then
       *.bin) text=${frames:0:${#frames}-4}.txt ;;
       *) text=${frames:0:${#frames}-3}txt ;;
     esac
-    if build/cli/voxtrope-cli "${mode[@]}" --tempo "$tempo" -- "$frames"; then
+    if [ "${mode[*]}" = --speech ]; then
+      if build/cli/voxtrope-cli --speech -- "$frames"; then
+        build/cli/voxtrope-render --vgm -- "$text" || status=1
+      else
+        status=1
+      fi
+    elif build/cli/voxtrope-cli "${mode[@]}" --tempo "$tempo" -- "$frames"; then
       build/cli/voxtrope-render --tempo "$tempo" --plot --png -- "$text" || status=1
     else
       status=1

@@ -4,6 +4,7 @@
 
 #include "file_save.h"
 #include "platform_file.h"
+#include "speech_analysis.h"
 
 namespace voxtrope::analyser {
 
@@ -23,9 +24,10 @@ std::string FrameFilePath(const std::string& audio) {
 namespace {
 
 FrameFileOutcome Make(const std::string& audio, const std::string& target, const Section& section,
-                      const AnalysisOptions& options, TimbreTableCache& tables, const Progress& progress) {
+                      const AnalysisOptions& options, TimbreTableCache& tables, const Progress& progress,
+                      const std::string& speechTarget) {
     FrameFileOutcome outcome;
-    if (platform::SameFile(target, audio)) {
+    if (platform::SameFile(target, audio) || (!speechTarget.empty() && platform::SameFile(speechTarget, audio))) {
         outcome.error = FileError::OutputIsInput;
         return outcome;
     }
@@ -39,15 +41,19 @@ FrameFileOutcome Make(const std::string& audio, const std::string& target, const
     const std::vector<uint8_t> bytes = EncodeFrameFile(track);
     outcome.error = SaveFile(bytes.data(), bytes.size(), target);
     outcome.voicedFrames = track.voicedFrames;
+    if (outcome.error || speechTarget.empty()) return outcome;
+    const std::vector<uint8_t> speechBytes = speech::EncodeSpeechFile(AnalyseSpeech(recording, track));
+    outcome.error = SaveFile(speechBytes.data(), speechBytes.size(), speechTarget);
     return outcome;
 }
 
 }  // namespace
 
 FrameFileOutcome MakeFrameFile(const std::string& audio, const std::string& target, const Section& section,
-                               const AnalysisOptions& options, TimbreTableCache& tables, const Progress& progress) {
+                               const AnalysisOptions& options, TimbreTableCache& tables, const Progress& progress,
+                               const std::string& speechTarget) {
     try {
-        return Make(audio, target, section, options, tables, progress);
+        return Make(audio, target, section, options, tables, progress, speechTarget);
     } catch (const std::bad_alloc&) {
         return {AnalysisProblem::NoMemory, 0};
     }

@@ -31,10 +31,11 @@ struct FrameFileOutcome {
 };
 
 // Reads the section of `audio`, analyses it and saves the frame file at `target` (an older file
-// there keeps its bytes on any failure). Refuses a target that is the recording itself, however
-// its name leads there (OutputIsInput); NoMemory when memory runs out on the way.
+// there keeps its bytes on any failure), and with a `speechTarget` the speech file there too
+// (speech_analysis.h), after the frame file. Refuses a target that is the recording itself,
+// however its name leads there (OutputIsInput); NoMemory when memory runs out on the way.
 FrameFileOutcome MakeFrameFile(const std::string& audio, const std::string& target, const Section& section,
                                const AnalysisOptions& options, TimbreTableCache& tables,
-                               const Progress& progress = {});
+                               const Progress& progress = {}, const std::string& speechTarget = {});
 
 }  // namespace voxtrope::analyser

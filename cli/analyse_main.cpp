@@ -15,6 +15,7 @@
 #include "command_line.h"
 #include "frame_file_job.h"
 #include "platform_file.h"
+#include "speech_file.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ using namespace voxtrope;
 
 constexpr char kUsage[] =
     "usage: voxtrope-analyse [-o FILE] [--from SECONDS] [--to SECONDS] [--pitch LOW-HIGH]\n"
-    "                        [--timbre fit|WORD] AUDIO...\n"
+    "                        [--timbre fit|WORD] [--speech] AUDIO...\n"
     "Try 'voxtrope-analyse --help' for more.\n";
 
 // "LOW-HIGH" in Hz, 20 ≤ LOW < HIGH ≤ 4000.
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> toText;
     std::string pitch = "55-1000";
     std::string timbre = "fit";
+    bool writeSpeech = false;
     std::vector<std::string> files;
 
     CLI::App app{"Makes frame files (.bin) from recordings, written next to them: the pitch, loudness and FM "
@@ -114,6 +116,9 @@ int main(int argc, char** argv) {
     app.add_option("--pitch", pitch, "The voice's pitch range LOW-HIGH in Hz, within 20-4000")->capture_default_str();
     app.add_option("--timbre", timbre, "fit: choose the FM timbre per frame; or a fixed register word 0-32767")
         ->capture_default_str();
+    app.add_flag("--speech", writeSpeech,
+                 "Also write the speech file (.speech) beside the frame file: per frame the levels of harmonics "
+                 "1-30, voicing and noise, for voxtrope-cli --speech");
     app.add_option("AUDIO", files, "Recordings: WAV, FLAC, Ogg/Vorbis, AIFF and whatever libsndfile reads")
         ->required();
     if (const int status = cli::ParseArguments(app, argc, argv, kUsage); status >= 0) return status;
@@ -157,7 +162,8 @@ int main(int argc, char** argv) {
             };
         }
         const analyser::FrameFileOutcome outcome =
-            analyser::MakeFrameFile(audio, target, section, options, tables, progress);
+            analyser::MakeFrameFile(audio, target, section, options, tables, progress,
+                                    writeSpeech ? speech::SpeechFilePath(target) : std::string());
         if (showProgress) std::fprintf(stderr, "\r\033[K");
         if (outcome.error) {
             report.failed(audio, texts::ErrorText(outcome.error));

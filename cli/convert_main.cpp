@@ -1,9 +1,11 @@
 // voxtrope-cli: converts frame files to MML text files, each FILE as one press of the dialog's
 // convert button, with the options given as the dialog's field texts.
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "error_texts.h"
 #include "conversion.h"
 #include "note_conversion.h"
 #include "settings.h"
@@ -15,6 +17,7 @@ using voxtrope::SoundSource;
 constexpr char kUsage[] =
     "usage: voxtrope-cli [--tempo TEXT] [--volume TEXT] [--correction TEXT] [--detune] [--notes]\n"
     "                    [--source fm|psg|scc] [--unit 15|20|30|60] FILE...\n"
+    "       voxtrope-cli --speech [--bank 32|64|128] FILE...\n"
     "Try 'voxtrope-cli --help' for more.\n";
 
 // The process-wide working memory; zero until used, so it costs nothing until a run touches it.
@@ -31,6 +34,8 @@ int main(int argc, char** argv) {
     bool notes = false;
     std::string source = "fm";
     int unit = voxtrope::kFileFrameUnit;
+    bool speech = false;
+    int bank = 0;
     std::vector<std::string> files;
 
     CLI::App app{"Converts frame files (.bin) into MML text files (.txt) written next to them.", "voxtrope-cli"};
@@ -49,10 +54,31 @@ int main(int argc, char** argv) {
     app.add_option("-u,--unit", unit, "Sounding unit, frames per second")
         ->check(CLI::IsMember({15, 20, 30, 60}))
         ->capture_default_str();
+    app.add_flag("--speech", speech,
+                 "Write the SCC speech text instead: a waveform of the voice's harmonics every frame, from the "
+                 "frame file and the speech file beside it (voxtrope-analyse --speech); the text says its tempo");
+    app.add_option("--bank", bank, "With --speech: at most this many waveforms, chosen over the whole recording")
+        ->check(CLI::IsMember({32, 64, 128}));
     app.add_option("FILE", files, "Frame files to convert, in order")->required();
 
     if (const int status = voxtrope::cli::ParseArguments(app, argc, argv, kUsage); status >= 0) return status;
+    if (bank != 0 && !speech) {
+        std::fprintf(stderr, "voxtrope-cli: --bank goes with --speech\n%s", kUsage);
+        return voxtrope::cli::kUsageError;
+    }
     voxtrope::cli::PrepareProcess();
+    if (speech) {
+        voxtrope::cli::Report report("voxtrope-cli");
+        for (const std::string& file : files) {
+            const voxtrope::SpeechError error = voxtrope::RunSpeechConversion(file, bank);
+            if (error) {
+                report.failed(file, voxtrope::texts::ErrorText(error));
+            } else {
+                report.finished(file);
+            }
+        }
+        return report.exitStatus();
+    }
 
     fields.detuneOff = !detune;
     fields.soundSource = source == "psg" ? SoundSource::Psg : source == "scc" ? SoundSource::Scc : SoundSource::Fm;

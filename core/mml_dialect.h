@@ -45,6 +45,21 @@ inline constexpr int kNoteA4 = 57;
 inline constexpr int kLowestTempo = 75;
 inline constexpr int kHighestTempo = 320;
 
+// Speech texts (voxtrope-cli --speech) add three things. SCC waveforms are defined on lines of
+// their own between the header lines and the empty line: "@W", the wave's number, "=" and 64
+// upper-case hexadecimal digits, the 32 signed bytes (two's complement) the chip plays in order;
+// waves are numbered 0, 1, 2 … in the order they are defined. In an SCC channel's body "@Wn" plays
+// wave n from its next note on (before any, the header's @00 sine). In a PSG channel's body "@Nn"
+// makes its next notes the noise generator at period n (1-31) in place of the tone, "@N0" the tone
+// again; a noise note's volume is its V, its name only holds its place.
+inline constexpr std::string_view kWaveCommand = "@W";
+inline constexpr std::string_view kNoiseCommand = "@N";
+inline constexpr int kWaveBytes = 32;
+inline constexpr int kMostWaves = 18000;  // a wave for every frame of the longest frame file
+inline constexpr int kHighestNoisePeriod = 31;
+// Speech texts say T75: one MML tick is then one 1/60 s frame (48 ticks a beat, 75 beats a minute).
+inline constexpr int kSpeechTempo = 75;
+
 // Lengths are in ticks: 192 to a whole note, 48 to a quarter note (a beat of the tempo).
 inline constexpr int kTicksPerWholeNote = 192;
 inline constexpr int kTicksPerBeat = 48;

@@ -33,6 +33,10 @@ enum class MmlFault : uint8_t {
     TempoChange,               // a second "T" with another tempo, `value` after `high`
     TieWithoutNote,            // "&" where no note comes before it in its channel
     TieOnRest,                 // "&" followed by a rest
+    WaveBytesExpected,         // a wave definition is "@Wn=" and 64 hexadecimal digits
+    WaveOutOfOrder,            // wave `value` defined where wave `high` is next
+    UndefinedWave,             // "@W" names wave `value`, and only `high` waves are defined
+    OtherChipCommand,          // "@W" outside an SCC channel, "@N" outside a PSG channel: `chip` is the one it belongs to
     // Of a whole line.
     NoLineEnd,                 // the text's last line has no line end
     StrayControl,              // a CR or NUL inside a line

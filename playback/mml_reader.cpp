@@ -92,10 +92,51 @@ struct ChannelState {
     bool detunePending = false;
     bool tiePending = false;
     bool afterNote = false;  // the channel's last event is a note
-    int32_t detune = 0;
+    int16_t detune = 0;
+    uint16_t wave = 0;   // MmlEvent::wave
+    uint8_t noise = 0;   // MmlEvent::noise
     uint8_t registers[3] = {};
     int64_t position = 0;
 };
+
+// A command of another chip's channel.
+bool OtherChip(const Parser& p, size_t column, SoundSource chip, MmlError& error) {
+    p.fail(column, MmlFault::OtherChipCommand, error);
+    error.chip = chip;
+    return false;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "@Wn=" and 64 hexadecimal digits: wave n, which must be the next one.
+bool ReadWave(std::string_view line, int number, std::vector<SccWave>& waves, MmlError& error) {
+    Parser p(line, number);
+    p.takeText(mml::kWaveCommand);
+    int64_t index = 0;
+    if (!p.number(0, mml::kMostWaves - 1, index, error)) return false;
+    if (index != static_cast<int64_t>(waves.size())) {
+        p.fail(mml::kWaveCommand.size(), MmlFault::WaveOutOfOrder, error);
+        error.value = index;
+        error.high = static_cast<int64_t>(waves.size());
+        return false;
+    }
+    if (!p.take('=')) return p.failHere(MmlFault::WaveBytesExpected, error);
+    const std::string_view digits = p.rest();
+    SccWave wave{};
+    for (size_t i = 0; i < 2 * wave.size(); ++i) {
+        if (i >= digits.size() || HexDigit(digits[i]) < 0) return p.fail(p.at() + i, MmlFault::WaveBytesExpected, error);
+    }
+    for (size_t i = 0; i < wave.size(); ++i) {
+        wave[i] = static_cast<int8_t>(static_cast<uint8_t>(HexDigit(digits[2 * i]) << 4 | HexDigit(digits[2 * i + 1])));
+    }
+    if (digits.size() > 2 * wave.size()) return p.fail(p.at() + 2 * wave.size(), MmlFault::LineShouldEnd, error);
+    waves.push_back(wave);
+    return true;
+}
 
 // A fault of a whole line.
 MmlError LineFault(size_t number, MmlFault fault, char letter = 0) {
@@ -132,7 +173,7 @@ bool ReadHeader(std::string_view line, int number, MmlChannel& channel, MmlError
 }
 
 bool ReadBody(std::string_view line, int number, int64_t longestTicks, MmlChannel& channel, ChannelState& state,
-              int* tempo, MmlError& error) {
+              int* tempo, int64_t waveCount, MmlError& error) {
     Parser p(line, number);
     p.take(channel.letter);
     if (!p.take(' ')) return p.failHere(MmlFault::SpaceExpected, error);
@@ -150,10 +191,24 @@ bool ReadBody(std::string_view line, int number, int64_t longestTicks, MmlChanne
         } else if (p.take('V')) {
             if (!p.number(0, 15, value, error)) return false;
             state.volume = static_cast<int>(value);
+        } else if (p.takeText(mml::kWaveCommand)) {
+            if (channel.chip != SoundSource::Scc) return OtherChip(p, column, SoundSource::Scc, error);
+            if (!p.number(0, mml::kMostWaves - 1, value, error)) return false;
+            if (value >= waveCount) {
+                p.fail(column, MmlFault::UndefinedWave, error);
+                error.value = value;
+                error.high = waveCount;
+                return false;
+            }
+            state.wave = static_cast<uint16_t>(value + 1);
+        } else if (p.takeText(mml::kNoiseCommand)) {
+            if (channel.chip != SoundSource::Psg) return OtherChip(p, column, SoundSource::Psg, error);
+            if (!p.number(0, mml::kHighestNoisePeriod, value, error)) return false;
+            state.noise = static_cast<uint8_t>(value);
         } else if (p.takeText("@\\")) {
             if (!p.number(-32768, 32767, value, error)) return false;
             state.detunePending = true;
-            state.detune = static_cast<int32_t>(value);
+            state.detune = static_cast<int16_t>(value);
         } else if (p.take('T')) {
             if (!p.number(mml::kLowestTempo, mml::kHighestTempo, value, error)) return false;
             if (*tempo != 0 && *tempo != value) {
@@ -205,6 +260,8 @@ bool ReadBody(std::string_view line, int number, int64_t longestTicks, MmlChanne
             note.volume = static_cast<int8_t>(state.volume);
             note.detuned = state.detunePending;
             note.detune = state.detune;
+            note.wave = state.wave;
+            note.noise = state.noise;
             note.tied = state.tiePending;
             std::copy(state.registers, state.registers + 3, note.registers);
             state.detunePending = false;
@@ -248,6 +305,15 @@ MmlError ReadMml(std::string_view text, MmlScore& score, int64_t longestTicks) {
     MmlError error;
     size_t at = 0;
     while (at < lines.size() && !lines[at].empty()) {
+        if (!score.channels.empty() && lines[at].substr(0, mml::kWaveCommand.size()) == mml::kWaveCommand) {
+            if (!ReadWave(lines[at], static_cast<int>(at + 1), score.waves, error)) return error;
+            ++at;
+            continue;
+        }
+        if (!score.waves.empty()) {
+            Parser(lines[at], static_cast<int>(at + 1)).failHere(MmlFault::WaveBytesExpected, error);
+            return error;
+        }
         MmlChannel channel;
         if (!ReadHeader(lines[at], static_cast<int>(at + 1), channel, error)) return error;
         for (const MmlChannel& other : score.channels) {
@@ -298,7 +364,8 @@ MmlError ReadMml(std::string_view text, MmlScore& score, int64_t longestTicks) {
             Parser(line, number).failHere(MmlFault::BodyLineExpected, error);
             return error;
         }
-        if (!ReadBody(line, number, longestTicks, score.channels[index], states[index], &score.tempo, error)) {
+        if (!ReadBody(line, number, longestTicks, score.channels[index], states[index], &score.tempo,
+                      static_cast<int64_t>(score.waves.size()), error)) {
             if (error.fault == MmlFault::ChannelTooLong) score = {};
             return error;
         }

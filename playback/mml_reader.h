@@ -4,6 +4,7 @@
 // its line and column (mml_error.h), and so is a channel whose lengths do not add up to its total.
 #pragma once
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <string_view>
@@ -19,9 +20,11 @@ namespace voxtrope::playback {
 struct MmlEvent {
     int64_t start = 0;        // ticks (1/192 whole note) from the channel's start
     int32_t ticks = 0;        // length, ≥ 1
-    int32_t detune = 0;       // FM: 1/256 semitone above the note; PSG and SCC: period offset in 1/8 steps from 440 Hz
+    int16_t detune = 0;       // FM: 1/256 semitone above the note; PSG and SCC: period offset in 1/8 steps from 440 Hz
     int16_t note = 0;         // 12 × octave + pitch class (57 is A4) of a note, 0-107
+    uint16_t wave = 0;        // SCC: 0 the header's sine, n + 1 the score's wave n ("@Wn")
     int8_t volume = 0;        // V 0-15
+    uint8_t noise = 0;        // PSG: 0 the tone, 1-31 the noise at that period in its place ("@Nn")
     bool rest : 1 = false;
     bool detuned : 1 = false;  // a "@\" command applies to this note
     bool tied : 1 = false;     // "&" joins it to the note before: the same sung note goes on
@@ -37,8 +40,12 @@ struct MmlChannel {
     std::vector<MmlEvent> events;
 };
 
+// An SCC waveform: 32 signed bytes played from the first.
+using SccWave = std::array<int8_t, 32>;
+
 struct MmlScore {
     std::vector<MmlChannel> channels;  // in the order of their header lines
+    std::vector<SccWave> waves{};      // "@Wn=…" definitions, wave n at index n
     int tempo = 0;  // beats a minute from a "T" command (75-320); 0 when the text does not say
 };
 

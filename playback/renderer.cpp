@@ -30,7 +30,7 @@ bool RenderScoreInBlocks(const MmlScore& score, int tempo, int rate, const Rende
     voices.reserve(score.channels.size());
     int64_t allTicks = 0;
     for (const MmlChannel& channel : score.channels) {
-        voices.push_back({BuildTimeline(channel, tempo), MakeChipModel(channel.chip, rate)});
+        voices.push_back({BuildTimeline(channel, tempo, score.waves), MakeChipModel(channel.chip, rate)});
         allTicks = std::max(allTicks, static_cast<int64_t>(voices.back().timeline.ticks.size()));
     }
     std::vector<float> block(static_cast<size_t>(TickStartSample(kTicksPerBlock, rate)) + 1);

@@ -81,7 +81,7 @@ int64_t TimelineTicks(const MmlChannel& channel, int tempo) {
     return std::max<int64_t>(1, PlayerTicks(channel.totalTicks, tempo));
 }
 
-Timeline BuildTimeline(const MmlChannel& channel, int tempo) {
+Timeline BuildTimeline(const MmlChannel& channel, int tempo, const std::vector<SccWave>& waves) {
     Timeline timeline;
     timeline.chip = channel.chip;
     timeline.ticks.resize(static_cast<size_t>(TimelineTicks(channel, tempo)));
@@ -112,6 +112,9 @@ Timeline BuildTimeline(const MmlChannel& channel, int tempo) {
     int volume = -1;
     int period = -1;
     FNumber lastF{0, 0};
+    int wave = 0;        // SCC: the wave in the chip, as MmlEvent::wave numbers it
+    int noise = 0;       // PSG: 0 tone, else the noise period in use
+    int noisePeriod = -1;  // PSG: register 6 as last written
     for (const MmlEvent& event : channel.events) {
         out.at(PlayerTickOf(event.start, tempo));
         if (event.rest) {
@@ -132,6 +135,17 @@ Timeline BuildTimeline(const MmlChannel& channel, int tempo) {
             case SoundSource::Scc: {
                 const int p = PeriodOf(event, channel.chip);
                 const bool psg = channel.chip == SoundSource::Psg;
+                if (!psg && event.wave != wave && event.wave <= waves.size()) {
+                    const int8_t* bytes = event.wave == 0 ? SccSineWaveform() : waves[event.wave - 1].data();
+                    for (int i = 0; i < 32; ++i) out.write(static_cast<uint16_t>(i), static_cast<uint8_t>(bytes[i]));
+                    wave = event.wave;
+                }
+                if (psg && event.noise != 0 && event.noise != noisePeriod) {
+                    out.write(6, event.noise);
+                    noisePeriod = event.noise;
+                }
+                if (psg && (event.noise != 0) != (noise != 0)) out.write(7, event.noise != 0 ? 0xB7 : 0xBE);  // noise A alone, or tone A alone
+                if (psg) noise = event.noise;
                 if (p != period) {
                     out.write(psg ? 0 : 0x0100, static_cast<uint8_t>(p & 0xFF));
                     out.write(psg ? 1 : 0x0101, static_cast<uint8_t>(p >> 8));

@@ -28,8 +28,11 @@ struct Timeline {
 // The SCC waveform "@00" stands for: one cycle of a sine, 32 signed bytes (peak ±127).
 const int8_t* SccSineWaveform();
 
-// The writes of the channel at the tempo (quarter notes a minute, 1 to 1000).
-Timeline BuildTimeline(const MmlChannel& channel, int tempo);
+// The writes of the channel at the tempo (quarter notes a minute, 1 to 1000). `waves`: the score's
+// SCC waveforms, which its notes name ("@Wn"). An SCC note whose wave is not the one last written
+// writes its 32 bytes first; a PSG note with noise ("@Nn") writes the noise period (register 6)
+// when it changes and the mixer (register 7) when it turns from tone to noise or back.
+Timeline BuildTimeline(const MmlChannel& channel, int tempo, const std::vector<SccWave>& waves = {});
 
 // The player tick an event at MML tick `tick` lands on at the tempo: tick · 75 / tempo, rounded
 // down (48 MML ticks to a beat of 3600 / tempo player ticks). Every output timed by the player (the

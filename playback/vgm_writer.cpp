@@ -38,7 +38,7 @@ std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, PlaybackError& 
         }
         used[chip] = true;
         letters[chip] = channel.letter;
-        timelines.push_back(BuildTimeline(channel, tempo));
+        timelines.push_back(BuildTimeline(channel, tempo, score.waves));
     }
     size_t ticks = 0;
     for (const Timeline& timeline : timelines) ticks = std::max(ticks, timeline.ticks.size());

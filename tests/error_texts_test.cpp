@@ -37,6 +37,16 @@ TEST(ErrorTexts, EveryValueHasItsOwnText) {
     ExpectEveryValueHasItsOwnText(playback::kLastPlaybackProblem, [](PlaybackProblem p) {
         return p == PlaybackProblem::File ? std::string("file") : ErrorText(PlaybackError(p));
     });
+    ExpectEveryValueHasItsOwnText(speech::kLastSpeechFileFault, [](speech::SpeechFileFault f) { return ErrorText(f); });
+    // The speech conversion's: the frame file's and the save's are the file's own texts, the
+    // speech file's the file's text after its name, a refused one its fault's.
+    ExpectEveryValueHasItsOwnText(kLastSpeechProblem, [](SpeechProblem p) {
+        SpeechError e;
+        e.problem = p;
+        e.file = FileError::NotFound;
+        e.fault = speech::SpeechFileFault::OtherVersion;
+        return p == SpeechProblem::FrameFile ? std::string("frame file") : p == SpeechProblem::Save ? std::string("save") : ErrorText(e);
+    });
     ExpectEveryValueHasItsOwnText(playback::kLastMmlFault, [](MmlFault f) {
         MmlError e;
         e.fault = f;
@@ -50,6 +60,8 @@ TEST(ErrorTexts, NoErrorHasNoText) {
     EXPECT_EQ(ErrorText(AnalysisError{}), "");
     EXPECT_EQ(ErrorText(PlaybackError{}), "");
     EXPECT_EQ(ErrorText(MmlError{}), "");
+    EXPECT_EQ(ErrorText(speech::SpeechFileFault::None), "");
+    EXPECT_EQ(ErrorText(SpeechError{}), "");
     // A file's None is no error either, wherever it is handed up.
     EXPECT_FALSE(AnalysisError(FileError::None));
     EXPECT_FALSE(PlaybackError(FileError::None));

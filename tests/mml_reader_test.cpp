@@ -114,6 +114,32 @@ TEST(ReadMml, TextsTheConverterWritesReadBack) {
     }
 }
 
+// A speech text: waves defined after the headers and chosen per note on the SCC channel, the
+// noise on the PSG channel; each note keeps what was chosen before it.
+TEST(ReadMml, SpeechTextsReadBack) {
+    MmlScore score;
+    const std::string text = "4 @00L%1\r\n1 L%1\r\n@W0=00112233445566778899AABBCCDDEEFF000102030405060708090A0B0C0D0E0F\r\n"
+                             "@W1=" + std::string(64, 'F') + "\r\n\r\n"
+                             "4 T75V9@\\-40O4AV10@W1@\\-39A@W0AR%2\r\n1 T75R%3@N11V12O4A@N0A\r\n  ;TOTAL R%5\r\n  ;TOTAL R%5\r\n";
+    ASSERT_EQ(texts::ErrorText(ReadMml(text, score)), "");
+    ASSERT_EQ(score.waves.size(), 2u);
+    EXPECT_EQ(score.waves[0][0], 0);
+    EXPECT_EQ(score.waves[0][1], 0x11);
+    EXPECT_EQ(score.waves[0][8], static_cast<int8_t>(0x88));  // two's complement: -120
+    EXPECT_EQ(score.waves[0][31], 0x0F);
+    EXPECT_EQ(score.waves[1][5], -1);
+    const std::vector<MmlEvent>& scc = score.channels[0].events;
+    ASSERT_EQ(scc.size(), 4u);
+    const int waves[] = {0, 2, 1};  // the header's sine, then waves 1 and 0
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(scc[i].wave, waves[i]) << i;
+    EXPECT_EQ(scc[1].detune, -39);
+    const std::vector<MmlEvent>& psg = score.channels[1].events;
+    ASSERT_EQ(psg.size(), 3u);
+    EXPECT_EQ(psg[1].noise, 11);
+    EXPECT_EQ(psg[1].volume, 12);
+    EXPECT_EQ(psg[2].noise, 0);
+}
+
 TEST(ReadMml, MalformedTextsSayWhereAndWhy) {
     struct Case {
         const char* text;
@@ -164,6 +190,19 @@ TEST(ReadMml, MalformedTextsSayWhereAndWhy) {
         // A byte order mark before the text is passed over; anywhere else it is no command.
         {"\xEF\xBB\xBF" "9 @15Q0L%2\r\n\r\n9 V1O4A\r\n  ;TOTAL R%2\r\n", ""},
         {"9 @15Q0L%2\n\n9 V1O4A\xEF\xBB\xBF\n  ;TOTAL R%2\n", "line 3, column 8: unknown command '\xEF\xBB\xBF'"},
+        // Speech texts: wave definitions after the headers, "@W" on SCC channels, "@N" on PSG ones.
+        {"4 @00L%1\n@W0=0000000000000000000000000000000000000000000000000000000000000000\n@W2=7F807F807F807F807F807F807F807F807F807F807F807F807F807F807F807F80\n\n  ;TOTAL R%0\n",
+         "line 3, column 3: wave 2 is defined where wave 1 is next; waves are numbered 0, 1, 2 in order"},
+        {"4 @00L%1\n@W0=000000000000000000000000000000000000000000000000000000000000000\n\n  ;TOTAL R%0\n", "line 2, column 68: a wave definition is '@Wn=' and 64 hexadecimal digits (0-9, A-F)"},
+        {"4 @00L%1\n@W0=000000000000000000000000000000000000000000000000000000000000000f\n\n  ;TOTAL R%0\n", "line 2, column 68: a wave definition is '@Wn=' and 64 hexadecimal digits (0-9, A-F)"},
+        {"4 @00L%1\n@W0=00000000000000000000000000000000000000000000000000000000000000000\n\n  ;TOTAL R%0\n", "line 2, column 69: the line should end here"},
+        {"4 @00L%1\n@W0:0000000000000000000000000000000000000000000000000000000000000000\n\n  ;TOTAL R%0\n", "line 2, column 4: a wave definition is '@Wn=' and 64 hexadecimal digits (0-9, A-F)"},
+        {"4 @00L%1\n@W0=7F807F807F807F807F807F807F807F807F807F807F807F807F807F807F807F80\n1 L%1\n\n  ;TOTAL R%0\n", "line 3, column 1: a wave definition is '@Wn=' and 64 hexadecimal digits (0-9, A-F)"},
+        {"4 @00L%1\n@W0=7F807F807F807F807F807F807F807F807F807F807F807F807F807F807F807F80\n\n4 T75V15@W1O4A\n  ;TOTAL R%1\n", "line 4, column 9: wave 1 is not defined (1 waves are)"},
+        {"4 @00L%1\n\n4 T75V15@W18000O4A\n  ;TOTAL R%1\n", "line 3, column 11: the number 18000 is outside 0-17999"},
+        {"1 L%1\n@W0=7F807F807F807F807F807F807F807F807F807F807F807F807F807F807F807F80\n\n1 V15@W0O4A\n  ;TOTAL R%1\n", "line 4, column 6: this command belongs to a channel of the SCC"},
+        {"4 @00L%1\n\n4 V15@N3O4A\n  ;TOTAL R%1\n", "line 3, column 6: this command belongs to a channel of the PSG"},
+        {"1 L%1\n\n1 V15@N32O4A\n  ;TOTAL R%1\n", "line 3, column 8: the number 32 is outside 0-31"},
     };
     for (const Case& c : cases) {
         MmlScore score;

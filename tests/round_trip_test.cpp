@@ -10,7 +10,10 @@
 #include "error_printing.h"
 #include "frame_analysis.h"
 #include "mml_reader.h"
+#include "mml_dialect.h"
 #include "renderer.h"
+#include "speech_analysis.h"
+#include "speech_text.h"
 #include "synthetic_voice.h"
 #include "test_support.h"
 
@@ -79,6 +82,42 @@ TEST(RoundTrip, RenderedPitchFollowsTheRecording) {
     std::printf("frames voiced in both %d, rendered within 50 cents %d\n", both, within);
     ASSERT_GT(both, 150);
     EXPECT_GE(within, 0.95 * both);
+}
+
+// The speech route on formant-filtered phrases in three voices: recording → speech frames → the SCC
+// speech text (a wave a frame, and a bank of 64) → the chip. The period follows f0 to the chip's
+// step, so the rendered pitch stays within 50 cents of the recording's on at least 95 % of the
+// frames voiced in both (measured: 98.1-100 %), and the text reads back without error.
+TEST(RoundTrip, SpeechRenderedPitchFollowsTheRecording) {
+    for (test::VoiceType voice : {test::VoiceType::Bass, test::VoiceType::Alto, test::VoiceType::Soprano}) {
+        const test::SungRecording sung = test::SingPhrases(voice, 12.0, kAnalysisRate, 7);
+        Recording recording;
+        ASSERT_EQ(PrepareRecording(sung.samples.data(), static_cast<int64_t>(sung.samples.size()), 1, kAnalysisRate, {}, recording),
+                  AnalysisError{});
+        AnalysisOptions options;
+        options.fitTimbre = false;
+        FrameTrack recorded;
+        ASSERT_EQ(AnalyseRecording(recording, options, nullptr, recorded), AnalysisError{});
+        const std::vector<speech::SpeechFrame> frames = AnalyseSpeech(recording, recorded);
+        for (int bank : {0, 64}) {
+            playback::MmlScore score;
+            const std::string text = WriteSpeechText(BuildSpeech(frames, bank));
+            ASSERT_EQ(texts::ErrorText(playback::ReadMml(text, score)), "");
+            ASSERT_EQ(score.tempo, mml::kSpeechTempo);
+            if (bank > 0) EXPECT_LE(score.waves.size(), 64u);
+            const FrameTrack rendered = Analysed(playback::RenderScore(score, score.tempo, kAnalysisRate), nullptr);
+            int both = 0, within = 0;
+            for (size_t k = 0; k < std::min(recorded.f0.size(), rendered.f0.size()); ++k) {
+                if (recorded.f0[k] <= 0 || rendered.f0[k] <= 0) continue;
+                ++both;
+                if (std::abs(1200 * std::log2(rendered.f0[k] / recorded.f0[k])) <= 50) ++within;
+            }
+            std::printf("voice %d bank %d: frames voiced in both %d, within 50 cents %d\n", static_cast<int>(voice), bank, both,
+                        within);
+            ASSERT_GT(both, 300);
+            EXPECT_GE(within, 0.95 * both) << static_cast<int>(voice) << " bank " << bank;
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Measures the tests take of rendered samples: the frequency of a periodic signal from its rising
-// zero crossings, and the RMS level of a stretch.
+// zero crossings, the RMS level of a stretch, and a magnitude spectrum.
 #pragma once
 
+#include <kissfft/kiss_fftr.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -9,16 +12,24 @@
 namespace voxtrope::test {
 
 // The frequency (Hz at `rate`) from the rising zero crossings, linearly interpolated, between
-// samples `from` and `to`; 0 without two crossings.
+// samples `from` and `to`; 0 without two crossings. A crossing counts only after the signal has
+// been below a tenth of the stretch's peak, so that a band-limited step's ringing about zero (the
+// SCC's sine holds 0 for a whole step) is not taken for more periods.
 inline double ZeroCrossingFrequency(const std::vector<float>& samples, int64_t from, int64_t to, int rate) {
+    float peak = 0;
+    for (int64_t i = from; i < to; ++i) peak = std::max(peak, std::abs(samples[i]));
+    const float low = -0.1f * peak;
     double first = -1, last = -1;
     int crossings = 0;
+    bool armed = false;
     for (int64_t i = from + 1; i < to; ++i) {
-        if (samples[i - 1] < 0 && samples[i] >= 0) {
+        if (samples[i - 1] < low) armed = true;
+        if (armed && samples[i - 1] < 0 && samples[i] >= 0) {
             const double at = (i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]);
             if (first < 0) first = at;
             last = at;
             ++crossings;
+            armed = false;
         }
     }
     return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
@@ -28,6 +39,18 @@ inline double Rms(const std::vector<float>& samples, int64_t from, int64_t to) {
     double sum = 0;
     for (int64_t i = from; i < to; ++i) sum += static_cast<double>(samples[i]) * samples[i];
     return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+// The magnitudes of bins 0 … n/2 of the real FFT of `samples` (n even), unscaled.
+inline std::vector<double> MagnitudeSpectrum(const std::vector<float>& samples) {
+    const int n = static_cast<int>(samples.size());
+    kiss_fftr_cfg plan = kiss_fftr_alloc(n, 0, nullptr, nullptr);
+    std::vector<kiss_fft_cpx> bins(static_cast<size_t>(n / 2 + 1));
+    kiss_fftr(plan, samples.data(), bins.data());
+    kiss_fftr_free(plan);
+    std::vector<double> magnitude(bins.size());
+    for (size_t i = 0; i < bins.size(); ++i) magnitude[i] = std::hypot(bins[i].r, bins[i].i);
+    return magnitude;
 }
 
 }  // namespace voxtrope::test

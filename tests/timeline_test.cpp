@@ -94,7 +94,7 @@ void CheckRows(const Row* rows, size_t count) {
         MmlScore score;
         ASSERT_EQ(texts::ErrorText(ReadMml(text, score)), "") << where;
         ASSERT_EQ(score.channels.size(), 1u) << where;
-        const Timeline timeline = BuildTimeline(score.channels[0], row.tempo);
+        const Timeline timeline = BuildTimeline(score.channels[0], row.tempo, score.waves);
         EXPECT_EQ(timeline.chip, score.channels[0].chip) << where;
         EXPECT_EQ(timeline.ticks.size(), static_cast<size_t>(row.playerTicks)) << where;
         EXPECT_EQ(Format(timeline, SetUpWrites(timeline.chip)), row.writes) << where;
@@ -232,8 +232,34 @@ TEST(Timeline, SccWrites) {
         {kScc, "V15O4A%2V15A%2V9A%2O5A%2", 8, 75, 8, "t0 100=FD 101=00 200=0F 300=01 t4 200=09 t6 100=7E 101=00"},
         // Detune: the same period as the PSG's.
         {kScc, "V15@\\8O4A%2", 2, 75, 2, "t0 100=FF 101=00 200=0F 300=01"},
+        // A detuned note held frame after frame writes its period once: a period write restarts
+        // the chip's waveform step.
+        {kScc, "V15@\\8O4A%2@\\8A%2@\\16A%2", 6, 75, 6, "t0 100=FF 101=00 200=0F 300=01 t4 100=00 101=01"},
         // Tempo 150: starts 0, 3, 6 → 0, 1, 3.
         {kScc, "V15O4A%3B%3R%3", 9, 150, 5, "t0 100=FD 101=00 200=0F 300=01 t1 100=E1 101=00 t3 300=00"},
+    };
+    CheckRows(rows, std::size(rows));
+}
+
+// Speech texts: an SCC note whose wave is not the one in the chip writes the wave's 32 bytes
+// before its period; a PSG note with noise writes the noise period when it changes and the mixer
+// when the channel turns from tone to noise or back.
+TEST(Timeline, SpeechWritesWavesAndNoise) {
+    std::string wave0, wave1, writes0, writes1;
+    for (int i = 0; i < 32; ++i) {
+        wave0 += Hex(static_cast<unsigned>(i));
+        wave1 += "80";
+        writes0 += ' ' + Hex(static_cast<unsigned>(i)) + '=' + Hex(static_cast<unsigned>(i));
+        writes1 += ' ' + Hex(static_cast<unsigned>(i)) + "=80";
+    }
+    const std::string scc = "4 @00L%2\r\n@W0=" + wave0 + "\r\n@W1=" + wave1;
+    const std::string sccWrites = "t0" + writes0 + " 100=FD 101=00 200=0F 300=01 t4" + writes1 + " t8 300=00 t10" + writes0 + " 200=0F 300=01";
+    const Row rows[] = {
+        // Waves 0, 0, 1, 1, a rest, wave 0 again: written at ticks 0, 4 and 10 only.
+        {scc.c_str(), "V15@W0O4A%2@W0A%2@W1A%2A%2R%2@W0A%2", 12, 75, 12, sccWrites.c_str()},
+        // Noise at period 11 (tone off, noise A on: 0xB7), period 5, then the tone again (0xBE).
+        {kPsg, "V15O4A%2@N11V12A%2@N11A%2@N5A%2@N0A%2", 10, 75, 10,
+         "t0 00=FE 01=00 08=0F t2 06=0B 07=B7 08=0C t6 06=05 t8 07=BE"},
     };
     CheckRows(rows, std::size(rows));
 }

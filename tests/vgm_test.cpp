@@ -131,5 +131,125 @@ TEST(Vgm, GameMusicEmuOpensThePsgFile) {
     gme_delete(emu);
 }
 
+// A speech text's VGM, played by this test's own reader of the SCC's and the PSG's registers tick
+// by tick: the waveform, period and volume in the chip at each tick are the text's, and the WAV
+// sounds them then: each harmonic of the wave as the chip holds it (floor(byte · V / 16)) within
+// 0.5 dB, silence where the reader's chip is silent, the noise at its measured PSG level.
+TEST(Vgm, SpeechWavesAndNoiseSoundInTheWavWhenTheRegistersSay) {
+    SccWave waves[2];
+    std::string definitions;
+    for (int i = 0; i < 32; ++i) {
+        const double x = 2 * M_PI * i / 32;
+        waves[0][i] = static_cast<int8_t>(std::lround(100 * std::sin(x) + 27 * std::sin(2 * x)));
+        waves[1][i] = static_cast<int8_t>(std::lround(60 * std::sin(x) + 60 * std::cos(3 * x)));
+    }
+    for (int n = 0; n < 2; ++n) {
+        definitions += "@W" + std::to_string(n) + "=";
+        for (int8_t b : waves[n]) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(static_cast<uint8_t>(b)));
+            definitions += hex;
+        }
+        definitions += "\r\n";
+    }
+    const std::string text = "4 @00L%1\r\n1 L%1\r\n" + definitions +
+                             "\r\n4 T75V15@W0@\\-40O4A%6R%3V12@W1@\\200A%6R%9\r\n1 R%15@N8V13O4A%6R%3\r\n"
+                             "  ;TOTAL R%24\r\n  ;TOTAL R%24\r\n";
+    MmlScore score;
+    ASSERT_EQ(texts::ErrorText(ReadMml(text, score)), "");
+    PlaybackError error;
+    const std::vector<uint8_t> vgm = EncodeVgm(score, 75, error);
+    ASSERT_EQ(error, PlaybackError{});
+    const std::vector<float> wav = RenderScore(score, 75, 44100);
+    EXPECT_EQ(Read32(vgm, 0x74), 1789773u);
+    EXPECT_EQ(Read32(vgm, 0x9C), 1789773u);
+    EXPECT_EQ(Read32(vgm, 0x18), wav.size());
+
+    // The chips' registers during each tick, as this reader plays the commands.
+    struct Tick {
+        SccWave wave;
+        int period, volume;
+        bool keyed;
+        int noisePeriod, mixer, psgVolume;
+    };
+    std::vector<Tick> ticks;
+    Tick now{};
+    size_t at = 0x34 + Read32(vgm, 0x34);
+    while (at < vgm.size() && vgm[at] != 0x66) {
+        const uint8_t command = vgm[at];
+        if (command == 0xD2) {
+            const int port = vgm[at + 1], reg = vgm[at + 2], value = vgm[at + 3];
+            if (port == 0 && reg < 32) now.wave[reg] = static_cast<int8_t>(value);
+            if (port == 1 && reg == 0) now.period = (now.period & 0xF00) | value;
+            if (port == 1 && reg == 1) now.period = (now.period & 0xFF) | (value & 0x0F) << 8;
+            if (port == 2 && reg == 0) now.volume = value & 0x0F;
+            if (port == 3) now.keyed = (value & 1) != 0;
+            at += 4;
+        } else if (command == 0xA0) {
+            const int reg = vgm[at + 1], value = vgm[at + 2];
+            if (reg == 6) now.noisePeriod = value & 0x1F;
+            if (reg == 7) now.mixer = value;
+            if (reg == 8) now.psgVolume = value & 0x0F;
+            at += 3;
+        } else if (command == 0x62) {
+            ticks.push_back(now);
+            ++at;
+        } else {
+            ADD_FAILURE() << "unexpected command " << int(command);
+            return;
+        }
+    }
+    ASSERT_EQ(ticks.size(), 24u);
+    auto sccSounds = [](const Tick& t) { return t.keyed && t.volume > 0; };
+    auto noiseSounds = [](const Tick& t) { return (t.mixer & 0x08) == 0 && t.psgVolume > 0; };
+    for (int k = 0; k < 24; ++k) {
+        EXPECT_EQ(sccSounds(ticks[k]), k < 6 || (k >= 9 && k < 15)) << k;
+        EXPECT_EQ(noiseSounds(ticks[k]), k >= 15 && k < 21) << k;
+    }
+    EXPECT_EQ(ticks[0].wave, waves[0]);
+    EXPECT_EQ(ticks[0].period, 249);
+    EXPECT_EQ(ticks[9].wave, waves[1]);
+    EXPECT_EQ(ticks[9].period, 279);
+    EXPECT_EQ(ticks[9].volume, 12);
+    EXPECT_EQ(ticks[15].noisePeriod, 8);
+
+    // The WAV, stretch by stretch of the reader's ticks.
+    for (int first : {0, 9}) {
+        const Tick& t = ticks[first];
+        const double f = kMsxClock / (32.0 * (t.period + 1));
+        const size_t from = static_cast<size_t>(first) * 735 + 100, to = static_cast<size_t>(first + 6) * 735;
+        double expected[7] = {}, strongest = 0;
+        for (int h = 1; h <= 6; ++h) {
+            double re = 0, im = 0;
+            for (int i = 0; i < 32; ++i) {
+                const double value = (t.wave[i] * t.volume >> 4) / 128.0;
+                re += value * std::cos(2 * M_PI * h * i / 32);
+                im -= value * std::sin(2 * M_PI * h * i / 32);
+            }
+            expected[h] = 2 * std::hypot(re, im) / 32;
+            strongest = std::max(strongest, expected[h]);
+        }
+        for (int h = 1; h <= 6; ++h) {
+            if (expected[h] < strongest / 10) continue;
+            double re = 0, im = 0, weight = 0;
+            for (size_t i = from; i < to; ++i) {
+                const double w = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i - from) / static_cast<double>(to - from));
+                const double phase = 2 * M_PI * h * f * static_cast<double>(i) / 44100;
+                re += w * wav[i] * std::cos(phase);
+                im -= w * wav[i] * std::sin(phase);
+                weight += w;
+            }
+            const double measured = 2 * std::hypot(re, im) / weight;
+            EXPECT_NEAR(20 * std::log10(measured / expected[h]), 0.0, 0.5) << "ticks from " << first << " harmonic " << h;
+        }
+    }
+    const double sounding = test::Rms(wav, 100, 6 * 735);
+    for (int k : {7, 8, 22, 23}) {  // silent ticks, from 1 ms after the key-off
+        EXPECT_LT(20 * std::log10(test::Rms(wav, k * 735 + 44, (k + 1) * 735) / sounding), -60.0) << k;
+    }
+    const double noise = test::Rms(wav, 15 * 735 + 44, 21 * 735);
+    EXPECT_NEAR(20 * std::log10(noise / (kPsgLevels[13] / 65535.0)), 0.0, 0.5);
+}
+
 }  // namespace
 }  // namespace voxtrope::playback

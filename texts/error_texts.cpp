@@ -67,6 +67,14 @@ std::string FaultText(const playback::MmlError& e) {
                    "; a text has one tempo";
         case MmlFault::TieWithoutNote: return "a tie follows a note";
         case MmlFault::TieOnRest: return "a tie joins two notes, not a rest";
+        case MmlFault::WaveBytesExpected: return "a wave definition is '@Wn=' and 64 hexadecimal digits (0-9, A-F)";
+        case MmlFault::WaveOutOfOrder:
+            return "wave " + std::to_string(e.value) + " is defined where wave " + std::to_string(e.high) +
+                   " is next; waves are numbered 0, 1, 2 in order";
+        case MmlFault::UndefinedWave:
+            return "wave " + std::to_string(e.value) + " is not defined (" + std::to_string(e.high) + " waves are)";
+        case MmlFault::OtherChipCommand:
+            return std::string("this command belongs to a channel of the ") + std::string(mml::SourceName(e.chip));
         case MmlFault::NoLineEnd: return "the text ends without a line end";
         case MmlFault::StrayControl: return "a stray control character";
         case MmlFault::EmptyText: return "the text is empty";
@@ -114,6 +122,33 @@ std::string ErrorText(const analyser::AnalysisError& error) {
 std::string ErrorText(const playback::PlaybackError& error) {
     if (error.problem == PlaybackProblem::File) return std::string(ErrorText(error.file));
     return ProblemText(error);
+}
+
+std::string ErrorText(speech::SpeechFileFault fault) {
+    using speech::SpeechFileFault;
+    switch (fault) {
+        case SpeechFileFault::None: return "";
+        case SpeechFileFault::NotSpeechFile: return "音声ファイル (.speech) ではありません";
+        case SpeechFileFault::OtherVersion: return "この版では読めない音声ファイル (.speech) です";
+        case SpeechFileFault::OtherLayout: return "音声ファイル (.speech) のヘッダーが正しくありません";
+        case SpeechFileFault::FrameCount: return "音声ファイル (.speech) のフレーム数は1-18000までに限ります";
+        case SpeechFileFault::LengthMismatch: return "音声ファイル (.speech) の長さがヘッダーと合いません";
+        case SpeechFileFault::PitchOutside: return "音声ファイル (.speech) に4000 Hzを超える基本周波数があります";
+    }
+    return "";
+}
+
+std::string ErrorText(const SpeechError& error) {
+    switch (error.problem) {
+        case SpeechProblem::None: return "";
+        case SpeechProblem::FrameFile:
+        case SpeechProblem::Save: return std::string(ErrorText(error.file));
+        case SpeechProblem::SpeechFile: return "音声ファイル (.speech): " + std::string(ErrorText(error.file));
+        case SpeechProblem::NotSpeechFile: return ErrorText(error.fault);
+        case SpeechProblem::OtherFrames: return "音声ファイル (.speech) とフレームファイルのフレーム数が違います";
+        case SpeechProblem::NoMemory: return messages::kNoMemory;
+    }
+    return "";
 }
 
 std::string ErrorText(const playback::MmlError& error) {

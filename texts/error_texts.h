@@ -9,12 +9,18 @@
 #include "analysis_error.h"
 #include "mml_error.h"
 #include "playback_error.h"
+#include "speech_conversion.h"
+#include "speech_file.h"
 
 namespace voxtrope::texts {
 
 // "" for no error; otherwise the text shown after "FILE: ".
 std::string ErrorText(const analyser::AnalysisError& error);
 std::string ErrorText(const playback::PlaybackError& error);
+
+// Why a speech file (.speech) was refused, and why a speech conversion ended.
+std::string ErrorText(speech::SpeechFileFault fault);
+std::string ErrorText(const SpeechError& error);
 
 // Where and what, in English as the text itself is written: "line 3, column 14: unknown command
 // 'Q'", or "line 4: more totals than channels" for a fault of a whole line.

@@ -1,0 +1,67 @@
+#include "speech_conversion.h"
+
+#include <new>
+#include <vector>
+
+#include "file_read.h"
+#include "file_save.h"
+#include "frame_record.h"
+#include "output_path.h"
+#include "platform_file.h"
+#include "speech_text.h"
+#include "speech_waves.h"
+
+namespace voxtrope {
+namespace {
+
+SpeechError Failed(SpeechProblem problem, FileError file = FileError::None) {
+    SpeechError error;
+    error.problem = problem;
+    error.file = file;
+    return error;
+}
+
+SpeechError Run(const std::string& frameFile, int bank) {
+    std::string frameBytes, speechBytes;
+    if (const FileError e = ReadFileBytes(frameFile, kLongestFrameFile, frameBytes); e != FileError::None) {
+        return Failed(e == FileError::NoMemory ? SpeechProblem::NoMemory : SpeechProblem::FrameFile, e);
+    }
+    const std::string speechFile = speech::SpeechFilePath(frameFile);
+    if (const FileError e = ReadFileBytes(speechFile, speech::kLongestSpeechFile, speechBytes); e != FileError::None) {
+        if (e == FileError::TooLarge) {
+            SpeechError error = Failed(SpeechProblem::NotSpeechFile);
+            error.fault = speech::SpeechFileFault::LengthMismatch;
+            return error;
+        }
+        return Failed(e == FileError::NoMemory ? SpeechProblem::NoMemory : SpeechProblem::SpeechFile, e);
+    }
+    std::vector<speech::SpeechFrame> frames;
+    const auto fault = speech::DecodeSpeechFile(reinterpret_cast<const uint8_t*>(speechBytes.data()), speechBytes.size(), frames);
+    if (fault != speech::SpeechFileFault::None) {
+        SpeechError error = Failed(SpeechProblem::NotSpeechFile);
+        error.fault = fault;
+        return error;
+    }
+    if (frames.size() != frameBytes.size() / kRecordSize) return Failed(SpeechProblem::OtherFrames);
+    const std::string text = WriteSpeechText(BuildSpeech(frames, bank));
+    const std::string target = MakeOutputPath(frameFile);
+    if (platform::SameFile(target, frameFile) || platform::SameFile(target, speechFile)) {
+        return Failed(SpeechProblem::Save, FileError::OutputIsInput);
+    }
+    if (const FileError e = SaveFile(text.data(), text.size(), target); e != FileError::None) {
+        return Failed(SpeechProblem::Save, e);
+    }
+    return {};
+}
+
+}  // namespace
+
+SpeechError RunSpeechConversion(const std::string& frameFile, int bank) {
+    try {
+        return Run(frameFile, bank);
+    } catch (const std::bad_alloc&) {
+        return Failed(SpeechProblem::NoMemory);
+    }
+}
+
+}  // namespace voxtrope

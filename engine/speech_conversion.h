@@ -1,0 +1,40 @@
+// One speech conversion: a frame file and the speech file beside it (voxtrope-analyse --speech)
+// made into the SCC speech text, saved next to the frame file as the converter saves its texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "file_error.h"
+#include "speech_file.h"
+
+namespace voxtrope {
+
+enum class SpeechProblem : uint8_t {
+    None,
+    FrameFile,      // reading the frame file failed; `file` says how
+    SpeechFile,     // reading the speech file failed; `file` says how
+    NotSpeechFile,  // the speech file's bytes are refused; `fault` says why
+    OtherFrames,    // the speech file holds another number of frames than the frame file
+    Save,           // saving the text failed; `file` says how
+    NoMemory,       // memory ran out on the way
+};
+inline constexpr SpeechProblem kLastSpeechProblem = SpeechProblem::NoMemory;  // keep last
+
+struct SpeechError {
+    SpeechProblem problem = SpeechProblem::None;
+    FileError file = FileError::None;
+    speech::SpeechFileFault fault = speech::SpeechFileFault::None;
+
+    explicit operator bool() const { return problem != SpeechProblem::None; }
+    bool operator==(const SpeechError&) const = default;
+};
+
+// The bank sizes voxtrope-cli --bank takes; 0 is a new waveform every frame.
+inline constexpr int kSpeechBanks[] = {32, 64, 128};
+
+// Reads `frameFile` and the speech file beside it (speech::SpeechFilePath) and saves the speech
+// text at MakeOutputPath(frameFile) the safe way. `bank`: 0, or the waveforms the text may hold.
+SpeechError RunSpeechConversion(const std::string& frameFile, int bank);
+
+}  // namespace voxtrope

@@ -1,0 +1,224 @@
+#include "speech_waves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "sound_source.h"
+
+namespace voxtrope {
+namespace {
+
+// The SCC sounds 3,579,545 / (32 · (P + 1)) Hz (Konami SCC documentation); its period, counted as
+// the dialect's detune, in eighths of a step from 440 Hz's 254.229 (as channel_cells does).
+int16_t SccDetune(double f0) {
+    const double eighths = std::round((111860.78125 / f0 - 254.229 - 1) * 8);
+    return static_cast<int16_t>(std::clamp(eighths, -2000.0, 30000.0));  // P 4 … 4004, within the chip's 12 bits
+}
+
+constexpr double kFloorDb = -60;        // harmonics below their frame's strongest by more count as this
+constexpr double kSilentBelowDb = -45;  // frames this far below the loudest voiced frame are silent
+constexpr double kNoiseBelowDb = -35;   // noise this far below the loudest voiced frame is silent
+
+// The harmonics 1-15 of a voiced frame, linear.
+void Amplitudes(const speech::SpeechFrame& frame, double* a) {
+    for (int k = 0; k < kSpeechHarmonics; ++k) a[k] = speech::LevelOf(frame.harmonics[k]);
+}
+
+// RMS of a wave as the chip's output at full volume, full scale 1.
+double WaveRms(const SpeechWave& wave) {
+    double sum = 0;
+    for (int8_t b : wave) sum += static_cast<double>(b) * b;
+    return std::sqrt(sum / 32) / 128;
+}
+
+// The dB levels of a frame's harmonics against its strongest, floored: what the bank clusters.
+std::array<double, kSpeechHarmonics> Shape(const speech::SpeechFrame& frame) {
+    double a[kSpeechHarmonics];
+    Amplitudes(frame, a);
+    const double peak = *std::max_element(a, a + kSpeechHarmonics);
+    std::array<double, kSpeechHarmonics> shape{};
+    for (int k = 0; k < kSpeechHarmonics; ++k) {
+        shape[k] = peak > 0 && a[k] > 0 ? std::max(kFloorDb, 20 * std::log10(a[k] / peak)) : kFloorDb;
+    }
+    return shape;
+}
+
+double Distance(const std::array<double, kSpeechHarmonics>& x, const std::array<double, kSpeechHarmonics>& y) {
+    double sum = 0;
+    for (int k = 0; k < kSpeechHarmonics; ++k) sum += (x[k] - y[k]) * (x[k] - y[k]);
+    return sum;
+}
+
+// k-means over the shapes: the centre each shape belongs to, and the centres.
+std::vector<int> Cluster(const std::vector<std::array<double, kSpeechHarmonics>>& shapes, int k,
+                         std::vector<std::array<double, kSpeechHarmonics>>& centres) {
+    const size_t n = shapes.size();
+    // k-means++ seeding with a fixed linear congruential sequence, so a run gives the same text.
+    uint64_t state = 0x9E3779B97F4A7C15u;
+    auto uniform = [&state] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;
+    };
+    centres.assign(1, shapes[static_cast<size_t>(uniform() * static_cast<double>(n))]);
+    std::vector<double> nearest(n, std::numeric_limits<double>::max());
+    while (static_cast<int>(centres.size()) < k) {
+        double total = 0;
+        for (size_t i = 0; i < n; ++i) {
+            nearest[i] = std::min(nearest[i], Distance(shapes[i], centres.back()));
+            total += nearest[i];
+        }
+        if (!(total > 0)) break;  // fewer distinct shapes than centres
+        double pick = uniform() * total;
+        size_t chosen = n - 1;
+        for (size_t i = 0; i < n; ++i) {
+            pick -= nearest[i];
+            if (pick < 0) {
+                chosen = i;
+                break;
+            }
+        }
+        centres.push_back(shapes[chosen]);
+    }
+    std::vector<int> owner(n, 0);
+    for (int round = 0; round < 30; ++round) {
+        bool moved = false;
+        for (size_t i = 0; i < n; ++i) {
+            int best = 0;
+            double bestDistance = std::numeric_limits<double>::max();
+            for (size_t c = 0; c < centres.size(); ++c) {
+                const double d = Distance(shapes[i], centres[c]);
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = static_cast<int>(c);
+                }
+            }
+            moved = moved || owner[i] != best;
+            owner[i] = best;
+        }
+        if (!moved && round > 0) break;
+        std::vector<std::array<double, kSpeechHarmonics>> sums(centres.size(), std::array<double, kSpeechHarmonics>{});
+        std::vector<int> counts(centres.size(), 0);
+        for (size_t i = 0; i < n; ++i) {
+            for (int h = 0; h < kSpeechHarmonics; ++h) sums[static_cast<size_t>(owner[i])][h] += shapes[i][h];
+            ++counts[static_cast<size_t>(owner[i])];
+        }
+        for (size_t c = 0; c < centres.size(); ++c) {
+            if (counts[c] == 0) continue;  // an empty centre stays where it was
+            for (int h = 0; h < kSpeechHarmonics; ++h) centres[c][h] = sums[c][h] / counts[c];
+        }
+    }
+    return owner;
+}
+
+}  // namespace
+
+SpeechWave SynthesiseWave(const double* amplitudes) {
+    double power = 0;
+    for (int k = 0; k < kSpeechHarmonics; ++k) power += amplitudes[k] * amplitudes[k];
+    SpeechWave wave{};
+    if (!(power > 0)) return wave;
+    // Schroeder: φ_n = −2π Σ_{l<n} (n − l) p_l, p_l the share of harmonic l in the power.
+    double phase[kSpeechHarmonics];
+    for (int n = 1; n <= kSpeechHarmonics; ++n) {
+        double sum = 0;
+        for (int l = 1; l < n; ++l) sum += (n - l) * amplitudes[l - 1] * amplitudes[l - 1] / power;
+        phase[n - 1] = -2 * M_PI * sum;
+    }
+    double x[32], peak = 0;
+    for (int i = 0; i < 32; ++i) {
+        x[i] = 0;
+        for (int k = 1; k <= kSpeechHarmonics; ++k) x[i] += amplitudes[k - 1] * std::cos(2 * M_PI * k * i / 32 + phase[k - 1]);
+        peak = std::max(peak, std::abs(x[i]));
+    }
+    for (int i = 0; i < 32; ++i) wave[i] = static_cast<int8_t>(std::lround(127 * x[i] / peak));
+    return wave;
+}
+
+SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank) {
+    SpeechScore score;
+    score.cells.resize(frames.size());
+    double loudest = 0;
+    for (const speech::SpeechFrame& frame : frames) {
+        if (frame.voiced()) loudest = std::max(loudest, speech::LevelOf(frame.loudness));
+    }
+    if (!(loudest > 0)) return score;
+
+    // Each voiced frame's own wave at full peak, or its bank wave.
+    std::vector<size_t> voiced;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].voiced() && speech::LevelOf(frames[i].loudness) >= loudest * std::pow(10.0, kSilentBelowDb / 20)) {
+            voiced.push_back(i);
+        }
+    }
+    std::vector<int> waveOf(frames.size(), -1);
+    if (bank > 0 && !voiced.empty()) {
+        std::vector<std::array<double, kSpeechHarmonics>> shapes, centres;
+        for (size_t i : voiced) shapes.push_back(Shape(frames[i]));
+        const std::vector<int> owner = Cluster(shapes, std::min<int>(bank, static_cast<int>(voiced.size())), centres);
+        for (const auto& centre : centres) {
+            double a[kSpeechHarmonics];
+            for (int k = 0; k < kSpeechHarmonics; ++k) a[k] = centre[k] <= kFloorDb ? 0.0 : std::pow(10.0, centre[k] / 20);
+            score.waves.push_back(SynthesiseWave(a));
+        }
+        for (size_t j = 0; j < voiced.size(); ++j) waveOf[voiced[j]] = owner[j];
+    } else {
+        for (size_t i : voiced) {
+            double a[kSpeechHarmonics];
+            Amplitudes(frames[i], a);
+            score.waves.push_back(SynthesiseWave(a));
+            waveOf[i] = static_cast<int>(score.waves.size() - 1);
+        }
+    }
+
+    // One gain for the recording: the loud voiced frames reach V15 with their wave at full peak.
+    double gain = std::numeric_limits<double>::max();
+    for (size_t i : voiced) {
+        const double rms = speech::LevelOf(frames[i].loudness);
+        const double full = WaveRms(score.waves[static_cast<size_t>(waveOf[i])]) * 15 / 16;
+        if (rms >= loudest / 2 && full > 0) gain = std::min(gain, full / rms);
+    }
+    if (gain == std::numeric_limits<double>::max()) gain = 0;
+
+    std::vector<SpeechWave> used;  // per frame: the waves as scaled, before duplicates are merged
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const speech::SpeechFrame& frame = frames[i];
+        SpeechCell& cell = score.cells[i];
+        if (waveOf[i] >= 0) {
+            const SpeechWave& wave = score.waves[static_cast<size_t>(waveOf[i])];
+            const double r = WaveRms(wave);
+            const double q = r > 0 ? gain * speech::LevelOf(frame.loudness) / r : 0;  // V/16 at full peak
+            if (bank > 0) {
+                cell.volume = static_cast<int>(std::clamp(std::lround(16 * q), 0L, 15L));
+                cell.wave = cell.volume > 0 ? waveOf[i] : -1;
+            } else {
+                // The volume step above, the wave scaled down to the rest of the way.
+                cell.volume = static_cast<int>(std::clamp(std::ceil(16 * q), 1.0, 15.0));
+                const double scale = std::min(1.0, 16 * q / cell.volume);
+                SpeechWave scaled{};
+                for (int b = 0; b < 32; ++b) scaled[b] = static_cast<int8_t>(std::lround(wave[b] * scale));
+                if (16 * q < 0.25 || WaveRms(scaled) == 0) {
+                    cell.volume = 0;
+                    continue;
+                }
+                if (used.empty() || used.back() != scaled) used.push_back(scaled);
+                cell.wave = static_cast<int>(used.size() - 1);
+            }
+            cell.detune = SccDetune(frame.pitch / 16.0);
+        } else if (!frame.voiced()) {
+            const double noise = gain * speech::LevelOf(frame.noise);
+            if (speech::LevelOf(frame.noise) < loudest * std::pow(10.0, kNoiseBelowDb / 20) || frame.noiseCentre == 0) continue;
+            // The PSG volume nearest in dB; the noise period whose shift rate is twice the centre.
+            int best = 1;
+            for (int v = 1; v <= 15; ++v) {
+                if (std::abs(std::log(kPsgLevels[v] / 65535.0 / noise)) < std::abs(std::log(kPsgLevels[best] / 65535.0 / noise))) best = v;
+            }
+            cell.noiseVolume = best;
+            cell.noisePeriod = static_cast<int>(std::clamp(std::lround(111860.78125 / (2.0 * frame.noiseCentre)), 1L, 31L));
+        }
+    }
+    if (bank == 0) score.waves = std::move(used);
+    return score;
+}
+
+}  // namespace voxtrope

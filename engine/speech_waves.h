@@ -1,0 +1,44 @@
+// The SCC speech of a recording, frame by frame, from its speech file's frames: a 32-byte
+// waveform for each voiced frame (harmonics 1-15 of f0 at their measured levels, with M. R.
+// Schroeder's phases for a low crest factor: "Synthesis of low-peak-factor signals and binary
+// sequences with low autocorrelation", IEEE Trans. Inf. Theory 16(1), 1970), the SCC period of its
+// f0 and a volume by its loudness; unvoiced frames loud enough sound the PSG's noise (s, sh, f, t),
+// the rest are silent. With a bank, the waveforms are N chosen over the whole recording by k-means
+// (S. P. Lloyd, "Least squares quantization in PCM", IEEE Trans. Inf. Theory 28(2), 1982, seeded
+// as D. Arthur and S. Vassilvitskii's k-means++, SODA 2007) on the harmonics' levels in dB.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "speech_file.h"
+
+namespace voxtrope {
+
+using SpeechWave = std::array<int8_t, 32>;  // signed bytes the SCC plays in order
+
+struct SpeechCell {
+    int wave = -1;         // voiced: the index of its wave in SpeechScore::waves; -1 silent
+    int16_t detune = 0;    // voiced: the SCC period as the dialect's "@\" offset, 1/8 step from 440 Hz's
+    int volume = 0;        // voiced: SCC V 1-15
+    int noisePeriod = 0;   // unvoiced: PSG noise period 1-31, 0 silent
+    int noiseVolume = 0;   // unvoiced: PSG V 1-15
+};
+
+struct SpeechScore {
+    std::vector<SpeechWave> waves;
+    std::vector<SpeechCell> cells;  // one a frame
+};
+
+inline constexpr int kSpeechHarmonics = 15;  // the harmonics a 32-byte wave holds below its own half rate
+
+// The speech of the frames. `bank`: 0 for a new waveform every voiced frame (the same as the
+// frame before is used again), or the most waveforms the whole score may hold (32, 64, 128).
+SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank);
+
+// The waveform of harmonic amplitudes a[0] … a[14] (harmonics 1-15, any linear scale), its
+// peak at ±127; all zeros when every amplitude is 0.
+SpeechWave SynthesiseWave(const double* amplitudes);
+
+}  // namespace voxtrope
