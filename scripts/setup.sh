@@ -54,8 +54,9 @@ voxtrope_build_folder() {
 }
 
 # voxtrope_make_voice_sample: examples/voice.wav, a voice singing nine notes (espeak-ng reading
-# examples/voice.ssml), made once.
+# examples/voice.ssml), and examples/spoken.wav, a voice saying digits and a sentence
+# (examples/spoken.ssml, for ./run.sh --speech), each made once.
 voxtrope_make_voice_sample() {
-  [ -f examples/voice.wav ] && return 0
-  espeak-ng -m -v en+f3 -s 100 -w examples/voice.wav -f examples/voice.ssml
+  [ -f examples/voice.wav ] || espeak-ng -m -v en+f3 -s 100 -w examples/voice.wav -f examples/voice.ssml
+  [ -f examples/spoken.wav ] || espeak-ng -m -v en+m3 -s 140 -w examples/spoken.wav -f examples/spoken.ssml
 }
