@@ -14,12 +14,28 @@
 using voxtrope::fuzz::Require;
 using namespace voxtrope::analyser;
 
+namespace {
+
+// The folder the input is written into, removed with it when the process ends.
+struct InputFolder {
+    std::string folder, path;
+    InputFolder() {
+        char name[] = "/tmp/voxtrope-fuzz-XXXXXX";
+        Require(::mkdtemp(name) != nullptr);
+        folder = name;
+        path = folder + "/input";
+    }
+    ~InputFolder() {
+        ::unlink(path.c_str());
+        ::rmdir(folder.c_str());
+    }
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = [] {
-        char folder[] = "/tmp/voxtrope-fuzz-XXXXXX";
-        Require(::mkdtemp(folder) != nullptr);
-        return std::string(folder) + "/input";
-    }();
+    static const InputFolder input;
+    const std::string& path = input.path;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     Require(file != nullptr);
     Require(std::fwrite(data, 1, size, file) == size);
