@@ -8,6 +8,7 @@
 #include "error_texts.h"
 #include "audio_fixtures.h"
 #include "messages.h"
+#include "speech_file.h"
 #include "test_support.h"
 
 namespace voxtrope {
@@ -63,6 +64,38 @@ TEST_F(AnalyseCliTest, WritesTheFrameFileNextToEachRecording) {
     const test::ProgramRun converted = test::RunProgram(VOXTROPE_CLI_PATH, {"voice.bin"}, folder.path());
     EXPECT_EQ(converted.status, 0) << converted.err;
     EXPECT_NE(test::ReadText(folder.file("voice.txt")).find("O3A"), std::string::npos);
+}
+
+// --speech also writes the speech file beside the frame file (-o's name with .speech): the same
+// frames, the tone's pitch and its harmonic 1 strongest; voxtrope-cli --speech makes its text.
+TEST_F(AnalyseCliTest, SpeechWritesTheSpeechFileBesideTheFrameFile) {
+    WriteVoice("said.wav", 220);
+    WriteVoice("other.wav", 330);
+    struct Case {
+        std::vector<std::string> words;
+        const char* frames;
+        const char* speechFile;
+        double f0;
+    } cases[] = {
+        {{"--speech", "said.wav"}, "said.bin", "said.speech", 220},
+        {{"--speech", "-o", "named.bin", "other.wav"}, "named.bin", "named.speech", 330},
+    };
+    for (const Case& c : cases) {
+        const test::ProgramRun run = Analyse(c.words);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::vector<uint8_t> bytes = Bytes(c.speechFile);
+        std::vector<speech::SpeechFrame> frames;
+        ASSERT_EQ(speech::DecodeSpeechFile(bytes.data(), bytes.size(), frames), speech::SpeechFileFault::None)
+            << c.speechFile;
+        ASSERT_EQ(frames.size() * 16, Bytes(c.frames).size()) << c.speechFile;
+        const speech::SpeechFrame& middle = frames[frames.size() / 2];
+        EXPECT_NEAR(middle.pitch / 16.0, c.f0, c.f0 * 0.01) << c.speechFile;
+        EXPECT_EQ(*std::min_element(middle.harmonics, middle.harmonics + speech::kHarmonics), middle.harmonics[0])
+            << c.speechFile;
+    }
+    const test::ProgramRun converted = test::RunProgram(VOXTROPE_CLI_PATH, {"--speech", "said.bin"}, folder.path());
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_NE(test::ReadText(folder.file("said.txt")).find("\n@W0="), std::string::npos);
 }
 
 TEST_F(AnalyseCliTest, FailuresSayWhyAndKeepAnOldOutput) {

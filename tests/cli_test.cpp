@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "messages.h"
+#include "speech_file.h"
 #include "test_support.h"
 
 namespace voxtrope {
@@ -84,6 +85,56 @@ TEST_F(CliTest, NoteModeWritesOneNotePerSungNote) {
     }
 }
 
+// Speech mode: the speech file beside the frame file gives one SCC wave a voiced frame (or the
+// bank's), and each fault of the pair is said on standard error.
+TEST_F(CliTest, SpeechModeReadsTheSpeechFileBesideTheFrames) {
+    std::vector<speech::SpeechFrame> frames(6);
+    for (int k = 0; k < 5; ++k) {
+        frames[k].pitch = static_cast<uint16_t>(16 * (200 + 10 * k));
+        frames[k].loudness = 600;
+        for (int h = 0; h < speech::kHarmonics; ++h) frames[k].harmonics[h] = static_cast<uint16_t>(600 + 300 * h + 200 * k);
+    }
+    test::WriteBytes(folder.file("said.bin"), test::Records(std::vector<test::FrameSpec>(6, {0x0C5A, 220, 900})));
+    test::WriteBytes(folder.file("said.speech"), speech::EncodeSpeechFile(frames));
+    auto waves = [](const std::string& text) {  // definition lines, "@Wn=" at a line's start
+        size_t count = 0;
+        for (size_t at = text.find("\n@W"); at != std::string::npos; at = text.find("\n@W", at + 1)) ++count;
+        return count;
+    };
+    for (const std::vector<std::string>& options : {std::vector<std::string>{"--speech"}, {"--speech", "--bank", "32"}}) {
+        std::vector<std::string> words = options;
+        words.push_back("said.bin");
+        const test::ProgramRun run = Cli(words);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "said.bin" + kFinished);
+        const std::string text = test::ReadText(folder.file("said.txt"));
+        EXPECT_EQ(text.rfind("4 ", 0), 0u) << text;  // the SCC's channel
+        EXPECT_GE(waves(text), 1u) << text;
+        EXPECT_LE(waves(text), 5u) << text;  // at most one a voiced frame
+    }
+
+    test::WriteBytes(folder.file("short.bin"), test::Records(std::vector<test::FrameSpec>(4, {0x0C5A, 220, 900})));
+    test::WriteBytes(folder.file("short.speech"), speech::EncodeSpeechFile(frames));
+    test::WriteBytes(folder.file("alone.bin"), test::Records(std::vector<test::FrameSpec>(6, {0x0C5A, 220, 900})));
+    test::WriteBytes(folder.file("odd.bin"), test::Records(std::vector<test::FrameSpec>(6, {0x0C5A, 220, 900})));
+    test::WriteBytes(folder.file("odd.speech"), {'R', 'I', 'F', 'F', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    struct Case {
+        const char* file;
+        std::string err;
+    } cases[] = {
+        {"alone.bin", std::string("alone.bin: 音声ファイル (.speech): ") + messages::kFileNotFound + "\n"},
+        {"short.bin", "short.bin: 音声ファイル (.speech) とフレームファイルのフレーム数が違います\n"},
+        {"odd.bin", "odd.bin: 音声ファイル (.speech) ではありません\n"},
+        {"missing.bin", std::string("missing.bin: ") + messages::kFileNotFound + "\n"},
+    };
+    for (const Case& c : cases) {
+        const test::ProgramRun run = Cli({"--speech", c.file});
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_EQ(run.out, "") << c.file;
+        EXPECT_EQ(run.err, c.err) << c.file;
+    }
+}
+
 TEST_F(CliTest, MessagesGoToStandardErrorAndTheStatusIsOne) {
     WriteTrack("good.bin");
     test::WriteBytes(folder.file("empty.bin"), {});
@@ -145,6 +196,8 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {"--unit", "45", "a.bin"},
         {"--unit", "x", "a.bin"},
         {"--tempo"},
+        {"--bank", "64", "a.bin"},             // a bank is for speech texts
+        {"--speech", "--bank", "50", "a.bin"},  // 32, 64 or 128
     };
     for (const auto& words : cases) {
         const test::ProgramRun run = Cli(words);
