@@ -8,6 +8,7 @@ VOXTROPE_PACKAGES=(
   clang libclang-rt-14-dev time
   libsndfile1-dev libsamplerate0-dev libkissfft-dev
   espeak-ng sptk praat libgme-dev python3-mido
+  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   qt6-multimedia-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n pulseaudio pulseaudio-utils
   help2man dpkg-dev lintian desktop-file-utils appstream bash-completion shared-mime-info file
 )
