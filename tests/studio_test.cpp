@@ -172,7 +172,6 @@ private slots:
         QVERIFY(translator.load(QLocale(locale), QStringLiteral("voxtrope_studio"), QStringLiteral("_"), QStringLiteral(":/i18n")));
         QApplication::installTranslator(&translator);
         StudioWindow* window = openMelody();
-        QApplication::removeTranslator(&translator);
         NoteRollView* roll = window->rollView();
         const QString text = roll->describeAt(roll->xAtTime(1.8));
         QVERIFY2(text.contains(readout), qPrintable(text));
@@ -181,6 +180,7 @@ private slots:
         QSignalSpy failed(window, &StudioWindow::failed);
         window->openFile(file("missing.bin"));
         QVERIFY(failed.wait(10000));
+        QApplication::removeTranslator(&translator);
         QCOMPARE(failed.front().front().toString(), notFound);
         close(window);
     }
