@@ -189,7 +189,7 @@ void PianoRollView::paintEvent(QPaintEvent*) {
     painter.setClipRect(QRectF(kKeyboardWidth, 0, geometry.width - kKeyboardWidth, geometry.height));
     PaintGrid(painter, geometry, roll_, colours);
     PaintRests(painter, geometry, roll_, colours);
-    for (size_t c = 0; c < roll_.channels.size(); ++c) PaintChannelNotes(painter, geometry, roll_, c);
+    for (size_t c = 0; c < roll_.channels.size(); ++c) PaintChannelNotes(painter, geometry, roll_, c, colours);
     PaintFrames(painter, geometry, roll_.frames, colours);
     PaintTimbreChanges(painter, geometry, roll_.timbreChanges);
     PaintTimeLabels(painter, geometry, roll_, labels, colours);

@@ -21,6 +21,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QSettings>
 #include <QSlider>
 #include <QSplitter>
@@ -135,10 +137,20 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     rollLayout->setContentsMargins(0, 0, 0, 0);
     rollLayout->addWidget(strip_);
     rollLayout->addWidget(roll_, 1);
+    // The settings keep their fields at full size however small the window: they scroll instead.
+    auto* panelScroll = new QScrollArea(this);
+    panelScroll->setObjectName(QStringLiteral("settingsScroll"));
+    panelScroll->setWidget(panel_);
+    panelScroll->setWidgetResizable(true);
+    panelScroll->setFrameShape(QFrame::NoFrame);
+    panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panelScroll->setMinimumWidth(panel_->minimumSizeHint().width() +
+                                 panelScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     auto* splitter = new QSplitter(this);
-    splitter->addWidget(panel_);
+    splitter->addWidget(panelScroll);
     splitter->addWidget(roll);
     splitter->setStretchFactor(1, 1);
+    splitter->setCollapsible(0, false);
     setCentralWidget(splitter);
 
     buildMenus();

@@ -27,6 +27,30 @@
         <source>Change note length</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voice&apos;s pitch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off its note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Amplitude (V lane)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Volume V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timbre written (y lane)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SectionStrip</name>

@@ -27,6 +27,30 @@
         <source>Change note length</source>
         <translation>音符の長さの変更</translation>
     </message>
+    <message>
+        <source>Notes</source>
+        <translation>音符</translation>
+    </message>
+    <message>
+        <source>Voice&apos;s pitch</source>
+        <translation>声の音程</translation>
+    </message>
+    <message>
+        <source>Off its note</source>
+        <translation>音符から外れた声</translation>
+    </message>
+    <message>
+        <source>Amplitude (V lane)</source>
+        <translation>振幅 (V欄)</translation>
+    </message>
+    <message>
+        <source>Volume V</source>
+        <translation>音量 V</translation>
+    </message>
+    <message>
+        <source>Timbre written (y lane)</source>
+        <translation>音色の書き込み (y欄)</translation>
+    </message>
 </context>
 <context>
     <name>SectionStrip</name>
