@@ -21,14 +21,23 @@ QAudioFormat PcmFormat(int rate, int channels) {
 
 }  // namespace
 
-AudioPlayback::AudioPlayback(const QAudioDevice& device, QObject* parent) : QObject(parent), device_(device) {}
+AudioPlayback::AudioPlayback(const QAudioDevice& device, QObject* parent)
+    : QObject(parent),
+      device_(device),
+      noOutput_(QString::fromUtf8(voxtrope::texts::kNoAudioOutput)),
+      formatRefused_(QString::fromUtf8(voxtrope::texts::kAudioFormatRefused)) {}
+
+void AudioPlayback::setUnavailableWords(QString noOutput, QString formatRefused) {
+    noOutput_ = std::move(noOutput);
+    formatRefused_ = std::move(formatRefused);
+}
 
 AudioPlayback::~AudioPlayback() { stop(); }
 
 QString AudioPlayback::unavailable() const {
-    if (device_.isNull()) return QString::fromUtf8(voxtrope::texts::kNoAudioOutput);
+    if (device_.isNull()) return noOutput_;
     if (!device_.isFormatSupported(PcmFormat(rate_, channels_))) {
-        return QString::fromUtf8(voxtrope::texts::kAudioFormatRefused).arg(rate_);
+        return formatRefused_.arg(rate_);
     }
     return {};
 }

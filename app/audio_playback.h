@@ -21,6 +21,8 @@ public:
 
     // Why nothing can be played on the device, or "" when it can.
     QString unavailable() const;
+    // The words of those reasons (%1 in the second: the rate in Hz); the preview's by default.
+    void setUnavailableWords(QString noOutput, QString formatRefused);
 
     // The sound to play: mono samples, full scale ±1, at `rate` Hz.
     void setSamples(const std::vector<float>& samples, int rate);
@@ -45,6 +47,7 @@ signals:
 
 private:
     QAudioDevice device_;
+    QString noOutput_, formatRefused_;
     QByteArray pcm_;  // 16-bit, channels_ interleaved
     int rate_ = 44100;
     int channels_ = 1;

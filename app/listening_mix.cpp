@@ -12,14 +12,19 @@ int16_t Pcm16(double sample) {
 
 }  // namespace
 
-std::vector<int16_t> MixListening(const int16_t* chip, size_t chipCount, const float* original, size_t originalCount,
-                                  Listening mode, double originalLevel) {
+size_t ListeningLength(size_t chipCount, size_t originalCount, Listening mode) {
     const bool hearChip = mode != Listening::Original;
     const bool hearOriginal = mode != Listening::Chip;
-    const size_t count = std::max(hearChip ? chipCount : 0, hearOriginal ? originalCount : 0);
+    return std::max(hearChip ? chipCount : 0, hearOriginal ? originalCount : 0);
+}
+
+void MixListeningInto(const int16_t* chip, size_t chipCount, const float* original, size_t originalCount,
+                      Listening mode, double originalLevel, size_t first, size_t end, int16_t* stereo) {
+    const bool hearChip = mode != Listening::Original;
+    const bool hearOriginal = mode != Listening::Chip;
     const double level = mode == Listening::Original ? 1.0 : std::clamp(originalLevel, 0.0, 1.0);
-    std::vector<int16_t> out(count * 2);
-    for (size_t i = 0; i < count; ++i) {
+    end = std::min(end, ListeningLength(chipCount, originalCount, mode));
+    for (size_t i = first; i < end; ++i) {
         const double c = hearChip && i < chipCount ? chip[i] / 32768.0 : 0;
         const double o = hearOriginal && i < originalCount ? original[i] * level : 0;
         double left = c, right = c;
@@ -29,9 +34,16 @@ std::vector<int16_t> MixListening(const int16_t* chip, size_t chipCount, const f
             case Listening::Mixed: left = right = c + o; break;
             case Listening::SideBySide: left = o; break;
         }
-        out[2 * i] = Pcm16(left);
-        out[2 * i + 1] = Pcm16(right);
+        stereo[2 * i] = Pcm16(left);
+        stereo[2 * i + 1] = Pcm16(right);
     }
+}
+
+std::vector<int16_t> MixListening(const int16_t* chip, size_t chipCount, const float* original, size_t originalCount,
+                                  Listening mode, double originalLevel) {
+    const size_t count = ListeningLength(chipCount, originalCount, mode);
+    std::vector<int16_t> out(count * 2);
+    MixListeningInto(chip, chipCount, original, originalCount, mode, originalLevel, 0, count, out.data());
     return out;
 }
 

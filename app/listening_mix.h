@@ -22,4 +22,12 @@ enum class Listening : uint8_t {
 std::vector<int16_t> MixListening(const int16_t* chip, size_t chipCount, const float* original, size_t originalCount,
                                   Listening mode, double originalLevel);
 
+// The samples MixListening gives for those counts: the longer of those heard.
+size_t ListeningLength(size_t chipCount, size_t originalCount, Listening mode);
+
+// Samples [first, end) of that mix written again into `stereo` (which holds the whole mix), as
+// after an edit that changed the render only there.
+void MixListeningInto(const int16_t* chip, size_t chipCount, const float* original, size_t originalCount,
+                      Listening mode, double originalLevel, size_t first, size_t end, int16_t* stereo);
+
 }  // namespace voxtrope::studio

@@ -9,6 +9,7 @@
 
 #include "note_commands.h"
 #include "roll_columns.h"
+#include "roll_lanes.h"
 
 using voxtrope::SungNote;
 using voxtrope::studio::Notes;
@@ -88,8 +89,13 @@ void NoteRollView::selectAll() {
 
 void NoteRollView::paintEvent(QPaintEvent* event) {
     PianoRollView::paintEvent(event);
-    if (!editable_) return;
     QPainter painter(viewport());
+    if (editable_) paintSelection(painter);
+    painter.setClipping(false);
+    paintLegend(painter);
+}
+
+void NoteRollView::paintSelection(QPainter& painter) {
     painter.setClipRect(QRectF(kKeyboardWidth, 0, viewport()->width() - kKeyboardWidth, viewport()->height()));
     const QColor highlight = palette().color(QPalette::Highlight);
     painter.setPen(QPen(highlight, 2));
@@ -111,6 +117,35 @@ void NoteRollView::paintEvent(QPaintEvent* event) {
         painter.setBrush(fill);
         painter.drawRect(band_);
     }
+}
+
+std::vector<voxtrope::app::LegendEntry> NoteRollView::legend() const {
+    using voxtrope::app::LegendEntry;
+    using Mark = LegendEntry::Mark;
+    std::vector<LegendEntry> entries;
+    if (roll().channels.empty()) return entries;
+    const voxtrope::app::RollColours colours = voxtrope::app::RollColoursOf(palette());
+    // With several channels their colours are named in the row above; with one, its notes here.
+    if (roll().channels.size() == 1) {
+        entries.push_back({Mark::Box, QColor(QString::fromLatin1(voxtrope::playback::ChannelNoteColour(0))), tr("Notes")});
+    }
+    if (!roll().frames.empty()) {
+        entries.push_back({Mark::Line, voxtrope::app::PitchLineColour(), tr("Voice's pitch")});
+        entries.push_back({Mark::Dot, voxtrope::app::OffNoteColour(), tr("Off its note")});
+        entries.push_back({Mark::Line, colours.lines, tr("Amplitude (V lane)")});
+    }
+    entries.push_back({Mark::Box, voxtrope::app::VolumeBarColour(0, colours), tr("Volume V")});
+    if (!roll().timbreChanges.empty()) {
+        entries.push_back({Mark::Tick, voxtrope::app::TimbreTickColour(), tr("Timbre written (y lane)")});
+    }
+    return entries;
+}
+
+void NoteRollView::paintLegend(QPainter& painter) {
+    QFont labels = font();
+    labels.setPixelSize(10);
+    voxtrope::app::PaintLaneLegend(painter, rollGeometry(), legend(), roll().channels.size() > 1 ? 1 : 0, labels,
+                                   voxtrope::app::RollColoursOf(palette()));
 }
 
 void NoteRollView::keyPressEvent(QKeyEvent* event) {

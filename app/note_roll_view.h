@@ -9,9 +9,11 @@
 #include <QRect>
 
 #include "note_edits.h"
+#include "roll_lanes.h"
 #include "roll_view.h"
 
 class NoteDocument;
+class QPainter;
 class QUndoStack;
 
 class NoteRollView : public PianoRollView {
@@ -36,6 +38,9 @@ public:
     // The viewport rectangle a note is drawn in.
     QRectF noteRect(size_t index) const;
 
+    // The legend of the lanes drawn at the top right: what each colour and mark stands for.
+    std::vector<voxtrope::app::LegendEntry> legend() const;
+
     static constexpr double kEdgeGrab = 4;  // pixels either side of a note's end that take it
 
 protected:
@@ -48,6 +53,8 @@ protected:
 private:
     enum class Drag { None, Band, Pitch, StartEdge, EndEdge };
     int32_t frameAtX(double x) const;
+    void paintSelection(QPainter& painter);
+    void paintLegend(QPainter& painter);
 
     NoteDocument& document_;
     QUndoStack& undo_;

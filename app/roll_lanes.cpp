@@ -115,6 +115,9 @@ RollColours RollColoursOf(const QPalette& palette) {
     colours.blackKey = Mix(base, text, 0.733);
     colours.legend = base;
     colours.legend.setAlpha(0xd0);
+    colours.base = base;
+    // The V bars' light blue would drown the amplitude's light line on a dark palette.
+    colours.volumeFade = base.lightnessF() < 0.5 ? 0.6 : 0.0;
     return colours;
 }
 
@@ -158,11 +161,12 @@ void PaintRests(QPainter& painter, const RollGeometry& geometry, const PianoRoll
     }
 }
 
-void PaintChannelNotes(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, size_t channel) {
+void PaintChannelNotes(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, size_t channel,
+                       const RollColours& colours) {
     const std::span<const playback::RollNote> notes = playback::ChannelNotes(roll, channel);
     const QColor noteColour(QString::fromLatin1(playback::ChannelNoteColour(channel)));
     for (const PixelRect& rect : NoteRects(notes, geometry)) painter.fillRect(ToQRect(rect), noteColour);
-    const QColor volumeColour(QString::fromLatin1(playback::ChannelVolumeColour(channel)));
+    const QColor volumeColour = VolumeBarColour(channel, colours);
     for (const PixelRect& rect : VolumeRects(notes, geometry)) painter.fillRect(ToQRect(rect), volumeColour);
 }
 
@@ -170,8 +174,8 @@ void PaintFrames(QPainter& painter, const RollGeometry& geometry, std::span<cons
                  const RollColours& colours) {
     const FrameRange range = VisibleFrames(frames.size(), geometry);
     if (range.first >= range.end) return;
-    const QPen pitchPen(QColor(0xd9, 0x48, 0x0f), 1), levelPen(colours.lines, 1);
-    const QColor offColour(0xc0, 0, 0);
+    const QPen pitchPen(PitchLineColour(), 1), levelPen(colours.lines, 1);
+    const QColor offColour = OffNoteColour();
     if (geometry.pixelsPerSecond >= kFrameLinesPixelsPerSecond) {
         PaintFrameLines(painter, geometry, frames, range, pitchPen, levelPen, offColour);
     } else {
@@ -180,7 +184,7 @@ void PaintFrames(QPainter& painter, const RollGeometry& geometry, std::span<cons
 }
 
 void PaintTimbreChanges(QPainter& painter, const RollGeometry& geometry, const std::vector<double>& changes) {
-    painter.setPen(QPen(QColor(0x2b, 0x8a, 0x3e), 1));
+    painter.setPen(QPen(TimbreTickColour(), 1));
     for (auto change = std::lower_bound(changes.begin(), changes.end(), geometry.firstSecond);
          change != changes.end() && *change <= geometry.lastSecond; ++change) {
         painter.drawLine(QPointF(geometry.X(*change), geometry.timbreTop + 1),
@@ -262,6 +266,52 @@ void PaintLegend(QPainter& painter, const RollGeometry& geometry, const PianoRol
         painter.setPen(colours.lines);
         painter.drawText(QPointF(left + 12, geometry.rollTop + 25), label);
         right = left - 10;
+    }
+}
+
+QColor PitchLineColour() { return {0xd9, 0x48, 0x0f}; }
+QColor VolumeBarColour(size_t channel, const RollColours& colours) {
+    return Mix(QColor(QString::fromLatin1(playback::ChannelVolumeColour(channel))), colours.base, colours.volumeFade);
+}
+QColor OffNoteColour() { return {0xc0, 0, 0}; }
+QColor TimbreTickColour() { return {0x2b, 0x8a, 0x3e}; }
+
+void PaintLaneLegend(QPainter& painter, const RollGeometry& geometry, const std::vector<LegendEntry>& entries,
+                     int row, const QFont& font, const RollColours& colours) {
+    if (entries.empty()) return;
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const double line = metrics.height() + 4;
+    const auto widthOf = [&metrics](const LegendEntry& entry) { return 16 + metrics.horizontalAdvance(entry.label) + 10; };
+    // As many entries to a row as fit right of the keyboard, the rows right-aligned.
+    const double room = geometry.width - 6 - (kKeyboardWidth + 4);
+    size_t first = 0;
+    for (double top = geometry.rollTop + 14 + row * (line + 2); first < entries.size(); top += line) {
+        size_t end = first;
+        double width = 0;
+        while (end < entries.size() && (end == first || width + widthOf(entries[end]) <= room)) width += widthOf(entries[end++]);
+        double left = std::max(kKeyboardWidth + 4, geometry.width - 6 - width);
+        painter.fillRect(QRectF(left - 3, top, width + 3, line), colours.legend);
+        const double middle = top + line / 2;
+        for (size_t e = first; e < end; ++e) {
+            const LegendEntry& entry = entries[e];
+            switch (entry.mark) {
+                case LegendEntry::Mark::Box: painter.fillRect(QRectF(left, middle - 4.5, 11, 9), entry.colour); break;
+                case LegendEntry::Mark::Line:
+                    painter.setPen(QPen(entry.colour, 1.5));
+                    painter.drawLine(QPointF(left, middle), QPointF(left + 11, middle));
+                    break;
+                case LegendEntry::Mark::Dot: painter.fillRect(QRectF(left + 3.5, middle - 2, 4, 4), entry.colour); break;
+                case LegendEntry::Mark::Tick:
+                    painter.setPen(QPen(entry.colour, 1.5));
+                    painter.drawLine(QPointF(left + 5.5, middle - 5), QPointF(left + 5.5, middle + 5));
+                    break;
+            }
+            painter.setPen(colours.lines);
+            painter.drawText(QPointF(left + 16, middle + metrics.ascent() / 2.0 - 1), entry.label);
+            left += widthOf(entry);
+        }
+        first = end;
     }
 }
 

@@ -24,6 +24,8 @@ namespace voxtrope::app {
 // channels', the sung pitch's and the cursor's own colours stay as they are.
 struct RollColours {
     QColor background, row, sharpRow, rest, sharpRest, grid, labels, lines, keyboard, blackKey, legend;
+    QColor base;              // the palette's, which the V bars fade towards on a dark one
+    double volumeFade = 0;    // 0 on a light palette: the V bars keep their colour
 };
 RollColours RollColoursOf(const QPalette& palette);
 
@@ -40,7 +42,7 @@ void PaintRests(QPainter& painter, const RollGeometry& geometry, const playback:
 
 // One channel's notes as bars in its colour, and their V steps in the loudness lane.
 void PaintChannelNotes(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll,
-                       size_t channel);
+                       size_t channel, const RollColours& colours);
 
 // The frames' own pitch over the rows and their amplitude in the loudness lane, with frames off
 // their written note marked: as lines from frame to frame, or zoomed out a pixel column at a time.
@@ -66,5 +68,25 @@ void PaintKeyboard(QPainter& painter, const RollGeometry& geometry, const playba
 // With several channels, each one's colour and name at the top right of the roll, in `font`.
 void PaintLegend(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll, const QFont& font,
                  const RollColours& colours);
+
+// One entry of a legend of the lanes: a box of a colour (notes, V bars), a line (the voice's
+// pitch, its amplitude), a dot (a frame off its note) or a tick (a register write), and its name.
+struct LegendEntry {
+    enum class Mark { Box, Line, Dot, Tick } mark;
+    QColor colour;
+    QString label;
+};
+
+// The entries in a row at the top right of the roll, `row` rows of the legend down (0: the first,
+// where the channels' legend is), in `font`.
+void PaintLaneLegend(QPainter& painter, const RollGeometry& geometry, const std::vector<LegendEntry>& entries,
+                     int row, const QFont& font, const RollColours& colours);
+
+// The colours the lanes draw in, for a legend of them: the voice's pitch, a frame off its note,
+// a register write.
+QColor PitchLineColour();
+QColor VolumeBarColour(size_t channel, const RollColours& colours);
+QColor OffNoteColour();
+QColor TimbreTickColour();
 
 }  // namespace voxtrope::app

@@ -138,10 +138,16 @@ int PianoRollView::cursorX() const {
     return x < kKeyboardWidth || x >= viewport()->width() ? -1 : static_cast<int>(std::lround(x));
 }
 
+PianoRollView::ValuesWords PianoRollView::previewWords() {
+    using namespace voxtrope::texts;
+    return {QString::fromUtf8(kValuesTimeBar), QString::fromUtf8(kValuesRest),    QString::fromUtf8(kValuesNotes),
+            QString::fromUtf8(kValuesVoice),   QString::fromUtf8(kValuesNoVoice), QString::fromUtf8(kValuesAmplitude)};
+}
+
 QString PianoRollView::describeAt(double x) const {
     const double t = timeAtX(x);
     if (x < kKeyboardWidth || t < 0 || t > roll_.seconds) return {};
-    QString text = QString::fromUtf8(voxtrope::texts::kValuesTimeBar).arg(t, 0, 'f', 2).arg(static_cast<int>(t / BarSeconds(roll_.tempo)) + 1);
+    QString text = words_.timeBar.arg(t, 0, 'f', 2).arg(static_cast<int>(t / BarSeconds(roll_.tempo)) + 1);
     // The note each channel sounds there; with several channels, each named by its letter.
     QStringList notes;
     for (size_t c = 0; c < roll_.channels.size(); ++c) {
@@ -151,22 +157,22 @@ QString PianoRollView::describeAt(double x) const {
         const QString letter = roll_.channels.size() > 1 ? QStringLiteral("%1:").arg(QChar::fromLatin1(roll_.channels[c].letter)) : QString();
         notes.push_back(QStringLiteral("%1%2 V%3").arg(letter, NoteName(channelNotes[n].note)).arg(channelNotes[n].volume));
     }
-    text += notes.isEmpty() ? QString::fromUtf8(voxtrope::texts::kValuesRest) : QString::fromUtf8(voxtrope::texts::kValuesNotes) + notes.join(QLatin1Char(' '));
+    text += notes.isEmpty() ? words_.rest : words_.notes + notes.join(QLatin1Char(' '));
     const auto k = static_cast<size_t>(t * 60);
     if (k < roll_.frames.size()) {
         const RollFrame& frame = roll_.frames[k];
         if (frame.pitch >= 0) {
             const int nearest = static_cast<int>(std::lround(frame.pitch));
             const int cents = static_cast<int>(std::lround((frame.pitch - nearest) * 100));
-            text += QString::fromUtf8(voxtrope::texts::kValuesVoice)
+            text += words_.voice
                         .arg(NoteName(nearest))
                         .arg(cents >= 0 ? QStringLiteral("+") : QString())
                         .arg(cents)
                         .arg(440.0 * std::exp2((frame.pitch - 57) / 12), 0, 'f', 1);
         } else {
-            text += QString::fromUtf8(voxtrope::texts::kValuesNoVoice);
+            text += words_.noVoice;
         }
-        text += QString::fromUtf8(voxtrope::texts::kValuesAmplitude).arg(static_cast<int>(std::lround(frame.amplitude * 100)));
+        text += words_.amplitude.arg(static_cast<int>(std::lround(frame.amplitude * 100)));
     }
     return text;
 }
@@ -183,7 +189,7 @@ void PianoRollView::paintEvent(QPaintEvent*) {
     painter.setClipRect(QRectF(kKeyboardWidth, 0, geometry.width - kKeyboardWidth, geometry.height));
     PaintGrid(painter, geometry, roll_, colours);
     PaintRests(painter, geometry, roll_, colours);
-    for (size_t c = 0; c < roll_.channels.size(); ++c) PaintChannelNotes(painter, geometry, roll_, c);
+    for (size_t c = 0; c < roll_.channels.size(); ++c) PaintChannelNotes(painter, geometry, roll_, c, colours);
     PaintFrames(painter, geometry, roll_.frames, colours);
     PaintTimbreChanges(painter, geometry, roll_.timbreChanges);
     PaintTimeLabels(painter, geometry, roll_, labels, colours);

@@ -56,6 +56,13 @@ public:
     // pitch and its distance from the nearest semitone, and the frame's level.
     QString describeAt(double x) const;
 
+    // The words of that readout (their places as in window_texts.h): the preview's by default.
+    struct ValuesWords {
+        QString timeBar, rest, notes, voice, noVoice, amplitude;
+    };
+    static ValuesWords previewWords();
+    void setValuesWords(ValuesWords words) { words_ = std::move(words); }
+
     static constexpr double kKeyboardWidth = voxtrope::app::RollGeometry::kKeyboardWidth;  // pixels
     static constexpr double kMinPixelsPerSecond = 2;
     static constexpr double kMaxPixelsPerSecond = 2000;
@@ -88,4 +95,5 @@ private:
     double cursor_ = -1;
     int rowsShown_ = 0;  // 0: every row of the roll
     std::vector<bool> labelledRows_;  // the roll's, LabelledRows
+    ValuesWords words_ = previewWords();
 };

@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMediaDevices>
+#include <QPalette>
 #include <QTimer>
 #include <QTranslator>
 
@@ -33,6 +34,35 @@ void LoadTranslations(QApplication& application) {
     }
 }
 
+// VOXTROPE_PALETTE=dark: Qt's Fusion style with a dark palette, the look of a dark desktop theme
+// for the README's pictures (scripts/screenshot_studio.sh) where no such theme is installed.
+void ApplyPaletteFromEnvironment() {
+    if (qgetenv("VOXTROPE_PALETTE") != "dark") return;
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+    dark.setColor(QPalette::ToolTipBase, QColor(60, 60, 64));
+    dark.setColor(QPalette::ToolTipText, QColor(220, 220, 220));
+    dark.setColor(QPalette::Text, QColor(220, 220, 220));
+    dark.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
+    dark.setColor(QPalette::Button, QColor(55, 55, 58));
+    dark.setColor(QPalette::ButtonText, QColor(220, 220, 220));
+    dark.setColor(QPalette::BrightText, QColor(255, 90, 90));
+    dark.setColor(QPalette::Mid, QColor(80, 80, 84));
+    dark.setColor(QPalette::Dark, QColor(25, 25, 27));
+    dark.setColor(QPalette::Light, QColor(90, 90, 94));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    dark.setColor(QPalette::Link, QColor(100, 170, 255));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        dark.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+    }
+    QApplication::setPalette(dark);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +75,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral(VOXTROPE_STUDIO_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/voxtrope-48.png")));
     LoadTranslations(application);
+    ApplyPaletteFromEnvironment();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QApplication::translate(

@@ -21,6 +21,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QSettings>
 #include <QSlider>
 #include <QSplitter>
@@ -39,17 +41,18 @@
 
 #include "audio_playback.h"
 #include "background_job.h"
-#include "error_texts.h"
+#include "edit_render.h"
 #include "file_read.h"
 #include "file_save.h"
 #include "mml_error.h"
 #include "note_commands.h"
 #include "note_roll_view.h"
 #include "output_path.h"
-#include "preview_render.h"
+#include "renderer.h"
 #include "score_file.h"
 #include "section_strip.h"
 #include "settings_panel.h"
+#include "studio_messages.h"
 #include "studio_stages.h"
 
 using voxtrope::studio::ExportFormat;
@@ -107,6 +110,7 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     undo_ = new QUndoStack(this);
     undo_->setUndoLimit(500);
     roll_ = new NoteRollView(*notes_, *undo_, this);
+    roll_->setValuesWords(StudioMessages::valuesWords());
     panel_ = new SettingsPanel(this);
     strip_ = new SectionStrip(this);
     values_ = new QLabel(this);
@@ -121,8 +125,9 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     statusBar()->addPermanentWidget(cancel_);
 
     work_ = new BackgroundJob(this);
-    render_ = new PreviewRender(this);
+    render_ = new EditRender(this);
     playback_ = new AudioPlayback(device, this);
+    playback_->setUnavailableWords(StudioMessages::noAudioOutput(), StudioMessages::audioFormatRefused());
     follow_ = new QTimer(this);
     follow_->setInterval(30);
     scratch_ = new QTemporaryDir;
@@ -132,10 +137,20 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     rollLayout->setContentsMargins(0, 0, 0, 0);
     rollLayout->addWidget(strip_);
     rollLayout->addWidget(roll_, 1);
+    // The settings keep their fields at full size however small the window: they scroll instead.
+    auto* panelScroll = new QScrollArea(this);
+    panelScroll->setObjectName(QStringLiteral("settingsScroll"));
+    panelScroll->setWidget(panel_);
+    panelScroll->setWidgetResizable(true);
+    panelScroll->setFrameShape(QFrame::NoFrame);
+    panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panelScroll->setMinimumWidth(panel_->minimumSizeHint().width() +
+                                 panelScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     auto* splitter = new QSplitter(this);
-    splitter->addWidget(panel_);
+    splitter->addWidget(panelScroll);
     splitter->addWidget(roll);
     splitter->setStretchFactor(1, 1);
+    splitter->setCollapsible(0, false);
     setCentralWidget(splitter);
 
     buildMenus();
@@ -160,10 +175,17 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
             roll_->setCursorTime(seconds, false);
         }
     });
-    connect(render_, &PreviewRender::progressed, progress_, &QProgressBar::setValue);
-    connect(render_, &PreviewRender::finished, this, [this] {
-        chipPcm_ = render_->takePcm();
-        rebuildListening();
+    connect(render_, &EditRender::progressed, progress_, &QProgressBar::setValue);
+    connect(render_, &EditRender::finished, this, [this] {
+        const qsizetype before = chipPcm_.size();
+        chipPcm_ = render_->pcm();
+        const voxtrope::playback::RenderedAgain again = render_->lastRendered();
+        if (chipPcm_.size() == before) {
+            remix(static_cast<size_t>(voxtrope::playback::TickStartSample(again.first, kRate)),
+                  static_cast<size_t>(voxtrope::playback::TickStartSample(again.end, kRate)));
+        } else {
+            rebuildListening();
+        }
         updateActions();
         if (renderPending_) {
             startRender();
@@ -175,10 +197,10 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
         }
         emit renderReady();
     });
-    connect(render_, &PreviewRender::cancelled, this, [this] {
+    connect(render_, &EditRender::cancelled, this, [this] {
         if (renderPending_) startRender();
     });
-    connect(render_, &PreviewRender::failed, this, [this](const QString& message) { report(message); });
+    connect(render_, &EditRender::failed, this, [this](const QString& message) { report(message); });
     connect(playback_, &AudioPlayback::stopped, this, [this] {
         follow_->stop();
         updateActions();
@@ -422,7 +444,7 @@ void StudioWindow::openFile(const QString& path) {
         std::string bytes;
         if (voxtrope::FileError failure = voxtrope::ReadFileBytes(native, 64u << 20, bytes);
             failure != voxtrope::FileError::None) {
-            report(QString::fromUtf8(std::string(voxtrope::ErrorText(failure)).c_str()));
+            report(StudioMessages::text(failure));
             emit failed(lastMessage_);
             return;
         }
@@ -485,7 +507,7 @@ void StudioWindow::runFrom(Stage stage) {
         try {
             if (readWhole) {
                 if (auto error = voxtrope::analyser::ReadWholeRecording(path, outcome->whole)) {
-                    outcome->message = QString::fromStdString(voxtrope::texts::ErrorText(error));
+                    outcome->message = StudioMessages::text(error);
                     return [this, outcome] { workEnded(*outcome); };
                 }
                 outcome->readWhole = true;
@@ -495,7 +517,7 @@ void StudioWindow::runFrom(Stage stage) {
             if (source == Source::Frames && frames.empty()) {
                 std::vector<uint8_t> bytes;
                 if (auto failure = voxtrope::playback::ReadFrameBytes(path, bytes); failure != voxtrope::FileError::None) {
-                    outcome->message = QString::fromUtf8(std::string(voxtrope::ErrorText(failure)).c_str());
+                    outcome->message = StudioMessages::text(failure);
                     return [this, outcome] { workEnded(*outcome); };
                 }
                 frames = voxtrope::studio::DecodeFrames(bytes);
@@ -504,7 +526,7 @@ void StudioWindow::runFrom(Stage stage) {
             if (stage == Stage::Analyse) {
                 const auto analysisProgress = [&progress](double done) { return progress(done * 0.9); };
                 if (auto error = voxtrope::studio::AnalyseSection(path, settings, tables, analysisProgress, frames)) {
-                    outcome->message = QString::fromStdString(voxtrope::texts::ErrorText(error));
+                    outcome->message = StudioMessages::text(error);
                     return [this, outcome] { workEnded(*outcome); };
                 }
                 outcome->analysed = true;
@@ -512,11 +534,10 @@ void StudioWindow::runFrom(Stage stage) {
             if (!progress(0.95)) return [this, outcome] { workEnded(*outcome); };
             outcome->conversion = voxtrope::studio::ConvertFrames(frames, settings, folder, workspace);
             outcome->converted = outcome->conversion.message.empty();
-            if (!outcome->converted) outcome->message = QString::fromStdString(outcome->conversion.message);
+            if (!outcome->converted) outcome->message = StudioMessages::converterText(outcome->conversion.message);
             outcome->records = std::move(frames);
         } catch (const std::bad_alloc&) {
-            outcome->message = QString::fromUtf8(voxtrope::texts::ErrorText(voxtrope::analyser::AnalysisError(
-                voxtrope::analyser::AnalysisProblem::NoMemory)).c_str());
+            outcome->message = StudioMessages::noMemory();
         }
         return [this, outcome] { workEnded(*outcome); };
     });
@@ -558,7 +579,7 @@ void StudioWindow::showText(bool fit) {
     if (MmlError error = ReadMml(text_, score, LongestScoreTicks(320)); error) {
         PlaybackError failure(PlaybackProblem::NotMml);
         failure.mml = error;
-        report(QString::fromStdString(voxtrope::texts::ErrorText(failure)));
+        report(StudioMessages::text(failure));
         emit failed(lastMessage_);
         return;
     }
@@ -613,25 +634,38 @@ void StudioWindow::startRender() {
     updateActions();
 }
 
-std::vector<float> StudioWindow::originalSection() const {
-    if (whole_.samples.empty()) return {};
+std::pair<const float*, size_t> StudioWindow::originalSection() const {
+    if (whole_.samples.empty()) return {nullptr, 0};
     const auto first = std::min(whole_.samples.size(), static_cast<size_t>(std::llround(settings_.sectionFrom * kRate)));
     size_t end = whole_.samples.size();
     if (settings_.sectionTo >= 0) end = std::min(end, static_cast<size_t>(std::llround(settings_.sectionTo * kRate)));
     end = std::min(end, first + static_cast<size_t>(SectionStrip::kLongestSection * kRate));
-    return std::vector<float>(whole_.samples.begin() + static_cast<std::ptrdiff_t>(first),
-                              whole_.samples.begin() + static_cast<std::ptrdiff_t>(std::max(first, end)));
+    return {whole_.samples.data() + first, std::max(first, end) - first};
 }
 
 void StudioWindow::rebuildListening() {
+    mix_.clear();
+    remix(0, SIZE_MAX);
+}
+
+void StudioWindow::remix(size_t first, size_t end) {
     // Heard from the same place after the switch: one cursor for whatever plays.
     const bool playing = playback_->isPlaying();
     const double at = playing ? playback_->heardSeconds() : 0;
-    const std::vector<float> original = originalSection();
+    const auto [original, originalCount] = originalSection();
     const auto* chip = reinterpret_cast<const int16_t*>(chipPcm_.constData());
-    const std::vector<int16_t> mix = voxtrope::studio::MixListening(
-        chip, static_cast<size_t>(chipPcm_.size() / 2), original.data(), original.size(), listening(), level_->value() / 100.0);
-    playback_->setPcm(QByteArray(reinterpret_cast<const char*>(mix.data()), static_cast<qsizetype>(mix.size() * 2)), kRate, 2);
+    const auto chipCount = static_cast<size_t>(chipPcm_.size() / 2);
+    const size_t count = voxtrope::studio::ListeningLength(chipCount, originalCount, listening());
+    if (static_cast<size_t>(mix_.size()) != count * 4 || mixedOriginal_ != std::make_pair(original, originalCount)) {
+        mix_ = QByteArray(static_cast<qsizetype>(count * 4), Qt::Uninitialized);
+        mixedOriginal_ = {original, originalCount};
+        first = 0;
+        end = count;
+    }
+    playback_->setPcm(QByteArray(), kRate, 2);  // the mix changes in place, unshared
+    voxtrope::studio::MixListeningInto(chip, chipCount, original, originalCount, listening(), level_->value() / 100.0,
+                                       first, end, reinterpret_cast<int16_t*>(mix_.data()));
+    playback_->setPcm(mix_, kRate, 2);
     if (playing && playback_->play(at)) follow_->start();
     updateActions();
 }
@@ -674,7 +708,7 @@ bool StudioWindow::saveText(const QString& path) {
     const std::string native = ToNative(path);
     if (voxtrope::FileError failure = voxtrope::SaveFile(text_.data(), text_.size(), native);
         failure != voxtrope::FileError::None) {
-        report(QString::fromUtf8(std::string(voxtrope::ErrorText(failure)).c_str()));
+        report(StudioMessages::text(failure));
         return false;
     }
     // The frames go beside the text, so that it reopens over them and its notes can be edited.
@@ -694,7 +728,7 @@ bool StudioWindow::exportTo(ExportFormat format, const QString& path) {
     if (score_.channels.empty()) return false;
     const voxtrope::studio::ExportSource source{&text_, &score_, tempo_, &roll_->roll()};
     if (voxtrope::playback::PlaybackError error = voxtrope::studio::Export(format, source, ToNative(path))) {
-        report(QString::fromStdString(voxtrope::texts::ErrorText(error)));
+        report(StudioMessages::text(error));
         return false;
     }
     report(tr("Exported %1").arg(path));

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio_input.h"
@@ -26,7 +27,7 @@ class AudioPlayback;
 class BackgroundJob;
 class NoteDocument;
 class NoteRollView;
-class PreviewRender;
+class EditRender;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -118,7 +119,10 @@ private:
     void showText(bool fit);
     void notesEdited();
     void startRender();
+    // What plays made again from the render and the recording; after an edit only samples
+    // [first, end) of the render changed, and only those are mixed again.
     void rebuildListening();
+    void remix(size_t first, size_t end);
     void updateActions();
     void updateTitle();
     void report(const QString& message);
@@ -132,7 +136,8 @@ private:
     void chooseExport(voxtrope::studio::ExportFormat format);
     void showManual();
     void openConverter();
-    std::vector<float> originalSection() const;
+    // The recording's section as heard: its first sample and count.
+    std::pair<const float*, size_t> originalSection() const;
     void followPlayback();
 
     voxtrope::analyser::TimbreTableCache& tables_;
@@ -170,9 +175,11 @@ private:
 
     BackgroundJob* work_;
     voxtrope::studio::Stage pending_ = voxtrope::studio::Stage::None;
-    PreviewRender* render_;
+    EditRender* render_;
     bool renderPending_ = false;
     QByteArray chipPcm_;  // the render, 16-bit mono
+    QByteArray mix_;      // what plays, 16-bit stereo
+    std::pair<const float*, size_t> mixedOriginal_{nullptr, 0};  // the recording mix_ was made with
     AudioPlayback* playback_;
     QTimer* follow_;
     QTemporaryDir* scratch_;  // where the frame-by-frame converter writes

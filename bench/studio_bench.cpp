@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "conversion.h"
+#include "kept_render.h"
 #include "note_commands.h"
 #include "note_roll_view.h"
 #include "studio_window.h"
@@ -102,6 +103,29 @@ int main(int argc, char** argv) {
             paints.push_back(Milliseconds(timer));
         }
         std::printf("| repaint, every note selected, at %g px/s | %.2f | %.2f |\n", zoom, Median(paints), Worst(paints));
+    }
+    // The chips whose oscillators run on through rests: an edit near the start is rendered to the end.
+    for (SoundSource chip : {SoundSource::Fm, SoundSource::Psg, SoundSource::Scc}) {
+        playback::MmlScore score = window->score();
+        for (playback::MmlChannel& channel : score.channels) channel.chip = chip;
+        playback::KeptRender kept;
+        playback::RenderKept(score, window->tempo(), StudioWindow::kRate, kept);
+        std::vector<double> renders;
+        for (int run = 0; run < 5; ++run) {
+            playback::MmlEvent& first = *std::find_if(score.channels.front().events.begin(), score.channels.front().events.end(),
+                                                      [](const playback::MmlEvent& event) { return !event.rest; });
+            first.detuned = false;
+            first.note = static_cast<int16_t>(first.note + (run % 2 == 0 ? 1 : -1));
+            playback::KeptRender out;
+            playback::RenderedAgain again;
+            QElapsedTimer timer;
+            timer.start();
+            playback::RenderEdited(score, kept, out, again);
+            renders.push_back(Milliseconds(timer));
+            kept = std::move(out);
+        }
+        std::printf("| the render of an edit of the first note, %s chip (no Qt) | %.1f | %.1f |\n",
+                    chip == SoundSource::Fm ? "FM" : chip == SoundSource::Psg ? "PSG" : "SCC", Median(renders), Worst(renders));
     }
     window->undoStack()->setClean();
     delete window;

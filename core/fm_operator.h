@@ -27,6 +27,8 @@ struct OperatorPair {
     uint32_t carrierPhase = 0;
     int previous[2] = {};         // the modulator's last two outputs, for its feedback
     bool modulatorHeld = false;   // the modulator waits one sample after a key-on
+
+    bool operator==(const OperatorPair&) const = default;
 };
 
 // Key-on: both phases and the feedback memory start again, the modulator a sample after the carrier.

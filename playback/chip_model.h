@@ -16,6 +16,14 @@ public:
     virtual void write(uint16_t address, uint8_t value) = 0;
     // Adds `count` samples at the model's output rate to `out`, full scale ±1.
     virtual void render(float* out, int count) = 0;
+    // A copy of the chip as it stands, to go on from later.
+    virtual std::unique_ptr<ChipModel> clone() const = 0;
+    // Whether `other` is the same chip in the same state: given the same writes from here on, both
+    // give the same samples.
+    virtual bool sameState(const ChipModel& other) const = 0;
+    // The interface holds no state: this lets each chip default its own ==, which sameState uses.
+    // Compare chips with sameState.
+    bool operator==(const ChipModel&) const = default;
 };
 
 // The model of a chip, producing samples at `rate` Hz.

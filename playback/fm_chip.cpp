@@ -45,6 +45,13 @@ public:
         }
     }
 
+    std::unique_ptr<ChipModel> clone() const override { return std::make_unique<FmChip>(*this); }
+    bool sameState(const ChipModel& other) const override {
+        const auto* chip = dynamic_cast<const FmChip*>(&other);
+        return chip != nullptr && *chip == *this;
+    }
+    bool operator==(const FmChip&) const = default;
+
 private:
     // One sample at the chip's rate: −256 … 255.
     int Step() {

@@ -47,6 +47,13 @@ public:
         }
     }
 
+    std::unique_ptr<ChipModel> clone() const override { return std::make_unique<PsgChip>(*this); }
+    bool sameState(const ChipModel& other) const override {
+        const auto* chip = dynamic_cast<const PsgChip*>(&other);
+        return chip != nullptr && *chip == *this;
+    }
+    bool operator==(const PsgChip&) const = default;
+
 private:
     int rate_;
     uint8_t registers_[16] = {};

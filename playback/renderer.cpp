@@ -6,11 +6,6 @@
 #include "timeline.h"
 
 namespace voxtrope::playback {
-namespace {
-
-constexpr int64_t kTicksPerBlock = 60;  // player ticks: a second of sound
-
-}  // namespace
 
 int64_t TickStartSample(int64_t tick, int rate) { return (tick * rate + 30) / 60; }
 
@@ -20,37 +15,42 @@ int64_t RenderedSamples(const MmlScore& score, int tempo, int rate) {
     return TickStartSample(ticks, rate);
 }
 
-bool RenderScoreInBlocks(const MmlScore& score, int tempo, int rate, const RenderSink& sink,
-                         const RenderProgress& progress) {
-    struct Voice {
-        Timeline timeline;
-        std::unique_ptr<ChipModel> chip;
-    };
+std::vector<Voice> VoicesOf(const MmlScore& score, int tempo, int rate) {
     std::vector<Voice> voices;
     voices.reserve(score.channels.size());
-    int64_t allTicks = 0;
     for (const MmlChannel& channel : score.channels) {
         voices.push_back({BuildTimeline(channel, tempo, score.waves), MakeChipModel(channel.chip, rate)});
-        allTicks = std::max(allTicks, static_cast<int64_t>(voices.back().timeline.ticks.size()));
     }
+    return voices;
+}
+
+void RenderTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int rate, float* block) {
+    const int64_t blockStart = TickStartSample(first, rate);
+    std::fill(block, block + (TickStartSample(last, rate) - blockStart), 0.0f);
+    // Channel by channel, as each sample's sum has always been taken: the first channel's sample,
+    // then the next one's added.
+    for (Voice& voice : voices) {
+        const int64_t ticks = std::min(last, static_cast<int64_t>(voice.timeline.ticks.size()));
+        for (int64_t k = first; k < ticks; ++k) {
+            for (const RegisterWrite& write : voice.timeline.ticks[static_cast<size_t>(k)]) {
+                voice.chip->write(write.address, write.value);
+            }
+            const int64_t from = TickStartSample(k, rate), to = TickStartSample(k + 1, rate);
+            voice.chip->render(block + (from - blockStart), static_cast<int>(to - from));
+        }
+    }
+}
+
+bool RenderScoreInBlocks(const MmlScore& score, int tempo, int rate, const RenderSink& sink,
+                         const RenderProgress& progress) {
+    std::vector<Voice> voices = VoicesOf(score, tempo, rate);
+    int64_t allTicks = 0;
+    for (const Voice& voice : voices) allTicks = std::max(allTicks, static_cast<int64_t>(voice.timeline.ticks.size()));
     std::vector<float> block(static_cast<size_t>(TickStartSample(kTicksPerBlock, rate)) + 1);
     for (int64_t first = 0; first < allTicks; first += kTicksPerBlock) {
         const int64_t last = std::min(allTicks, first + kTicksPerBlock);
-        const int64_t blockStart = TickStartSample(first, rate);
-        const auto count = static_cast<size_t>(TickStartSample(last, rate) - blockStart);
-        std::fill(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(count), 0.0f);
-        // Channel by channel, as each sample's sum has always been taken: the first channel's
-        // sample, then the next one's added.
-        for (Voice& voice : voices) {
-            const int64_t ticks = std::min(last, static_cast<int64_t>(voice.timeline.ticks.size()));
-            for (int64_t k = first; k < ticks; ++k) {
-                for (const RegisterWrite& write : voice.timeline.ticks[static_cast<size_t>(k)]) {
-                    voice.chip->write(write.address, write.value);
-                }
-                const int64_t from = TickStartSample(k, rate), to = TickStartSample(k + 1, rate);
-                voice.chip->render(block.data() + (from - blockStart), static_cast<int>(to - from));
-            }
-        }
+        RenderTicks(voices, first, last, rate, block.data());
+        const auto count = static_cast<size_t>(TickStartSample(last, rate) - TickStartSample(first, rate));
         if (!sink(block.data(), count)) return false;
         if (progress && !progress(static_cast<double>(last) / static_cast<double>(allTicks))) return false;
     }

@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "chip_model.h"
 #include "mml_reader.h"
+#include "timeline.h"
 
 namespace voxtrope::playback {
 
@@ -31,5 +34,21 @@ std::vector<float> RenderScore(const MmlScore& score, int tempo, int rate, const
 
 // The first sample of player tick k at the rate: round(k · rate / 60).
 int64_t TickStartSample(int64_t tick, int rate);
+
+// Player ticks in a block of the rendering: a second of sound.
+inline constexpr int64_t kTicksPerBlock = 60;
+
+// One channel as it plays: its writes and its chip.
+struct Voice {
+    Timeline timeline;
+    std::unique_ptr<ChipModel> chip;
+};
+
+// The score's channels at the tempo, each with a new chip at `rate` Hz.
+std::vector<Voice> VoicesOf(const MmlScore& score, int tempo, int rate);
+
+// Player ticks [first, last) of the voices into `block` (zeroed first): each tick's writes, then
+// its samples, channel after channel added. `block` holds the samples from tick `first` on.
+void RenderTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int rate, float* block);
 
 }  // namespace voxtrope::playback

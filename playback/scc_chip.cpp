@@ -68,6 +68,13 @@ public:
         }
     }
 
+    std::unique_ptr<ChipModel> clone() const override { return std::make_unique<SccChip>(*this); }
+    bool sameState(const ChipModel& other) const override {
+        const auto* chip = dynamic_cast<const SccChip*>(&other);
+        return chip != nullptr && *chip == *this;
+    }
+    bool operator==(const SccChip&) const = default;
+
 private:
     double level() const { return on_ ? (wave_[position_] * volume_ >> 4) / 128.0 : 0.0; }
 

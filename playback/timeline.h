@@ -17,6 +17,8 @@ namespace voxtrope::playback {
 struct RegisterWrite {
     uint16_t address;
     uint8_t value;
+
+    bool operator==(const RegisterWrite&) const = default;
 };
 
 struct Timeline {

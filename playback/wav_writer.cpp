@@ -37,8 +37,7 @@ std::vector<uint8_t> Wav16Header(int64_t sampleCount, int rate) {
 
 void AppendPcm16(const float* samples, size_t count, std::vector<uint8_t>& bytes) {
     for (size_t i = 0; i < count; ++i) {
-        const long value = std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f);
-        PutNumber(bytes, static_cast<uint16_t>(static_cast<int16_t>(value)), 2);
+        PutNumber(bytes, static_cast<uint16_t>(Pcm16Sample(samples[i])), 2);
     }
 }
 

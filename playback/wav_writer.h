@@ -2,6 +2,8 @@
 // apart for a file written as the sound is made.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,6 +17,11 @@ inline constexpr int64_t kLongestWav16 = (0xFFFFFFFFll - 36) / 2;
 
 // The header of a 16-bit mono WAV file of `sampleCount` samples (at most kLongestWav16).
 std::vector<uint8_t> Wav16Header(int64_t sampleCount, int rate);
+
+// A sample (full scale ±1, clipped beyond it) as a 16-bit one.
+inline int16_t Pcm16Sample(float sample) {
+    return static_cast<int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+}
 
 // Appends the samples (full scale ±1, clipped beyond it) as 16-bit little-endian PCM.
 void AppendPcm16(const float* samples, size_t count, std::vector<uint8_t>& bytes);

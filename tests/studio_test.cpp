@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QUndoStack>
 #include <QTranslator>
+#include <algorithm>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -152,6 +153,36 @@ private slots:
         StudioWindow window(tables, workspace, QAudioDevice());
         QApplication::removeTranslator(&translator);
         QCOMPARE(window.menuBar()->actions().value(0)->text(), fileMenu);
+    }
+
+    void readoutAndMessagesFollowTheLanguage_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("readout");   // the readout over the second note, in part
+        QTest::addColumn<QString>("notFound");  // a file that is not there
+        QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("1小節目  音符 O4C V") << QString::fromUtf8("ファイルが見つかりません");
+        // Not one Japanese word in the English window (they came from the dialog's texts before).
+        QTest::newRow("English") << "en_GB" << "bar 1  note O4C V" << "File not found";
+    }
+
+    void readoutAndMessagesFollowTheLanguage() {
+        QFETCH(QString, locale);
+        QFETCH(QString, readout);
+        QFETCH(QString, notFound);
+        QTranslator translator;
+        QVERIFY(translator.load(QLocale(locale), QStringLiteral("voxtrope_studio"), QStringLiteral("_"), QStringLiteral(":/i18n")));
+        QApplication::installTranslator(&translator);
+        StudioWindow* window = openMelody();
+        NoteRollView* roll = window->rollView();
+        const QString text = roll->describeAt(roll->xAtTime(1.8));
+        QVERIFY2(text.contains(readout), qPrintable(text));
+        const bool japanese = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; });
+        QCOMPARE(japanese, locale == QLatin1String("ja_JP"));
+        QSignalSpy failed(window, &StudioWindow::failed);
+        window->openFile(file("missing.bin"));
+        QVERIFY(failed.wait(10000));
+        QApplication::removeTranslator(&translator);
+        QCOMPARE(failed.front().front().toString(), notFound);
+        close(window);
     }
 
     void quitClosesTheWindow() {

@@ -27,6 +27,30 @@
         <source>Change note length</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voice&apos;s pitch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off its note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Amplitude (V lane)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Volume V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timbre written (y lane)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SectionStrip</name>
@@ -127,6 +151,153 @@
     </message>
     <message>
         <source>%1 s to %2 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StudioMessages</name>
+    <message>
+        <source>Out of memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file cannot be opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is too large</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be created</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The output would replace the file it is made from</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not a recording in a format that can be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The recording is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The recording holds samples that are not numbers (NaN or infinite)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sample rate must be 8000-192000 Hz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The section lies outside the recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The section is longer than 5 minutes (18000 frames): choose a shorter one on the strip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not a text in the converter&apos;s MML: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The song is too long (an hour at most)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A VGM file holds one channel of each chip (%1 and %2 are both on one chip)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture would be too large</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture could not be made</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tempo must be 75-320</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The measured tempo is not valid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The volume must be 20-200 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The start correction must be 0-191 (192 to a whole note)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not a frame file (.bin)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are no frames</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are too many frames</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The frame unit differs (1/%1 s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 s  bar %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  rest</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  note </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  voice %1 %2%3 cents (%4 Hz)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  no voice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  amplitude %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing can be played: no audio output was found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing can be played: the audio output does not take %1 Hz 16-bit sound</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
     <name>NoteRollView</name>
@@ -25,6 +26,30 @@
     <message>
         <source>Change note length</source>
         <translation>音符の長さの変更</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>音符</translation>
+    </message>
+    <message>
+        <source>Voice&apos;s pitch</source>
+        <translation>声の音程</translation>
+    </message>
+    <message>
+        <source>Off its note</source>
+        <translation>音符から外れた声</translation>
+    </message>
+    <message>
+        <source>Amplitude (V lane)</source>
+        <translation>振幅 (V欄)</translation>
+    </message>
+    <message>
+        <source>Volume V</source>
+        <translation>音量 V</translation>
+    </message>
+    <message>
+        <source>Timbre written (y lane)</source>
+        <translation>音色の書き込み (y欄)</translation>
     </message>
 </context>
 <context>
@@ -130,6 +155,153 @@
     </message>
 </context>
 <context>
+    <name>StudioMessages</name>
+    <message>
+        <source>Out of memory</source>
+        <translation>メモリを確保できませんでした</translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation>ファイルが見つかりません</translation>
+    </message>
+    <message>
+        <source>The file cannot be opened</source>
+        <translation>ファイルをオープンできません</translation>
+    </message>
+    <message>
+        <source>The file is too large</source>
+        <translation>ファイルが大き過ぎます</translation>
+    </message>
+    <message>
+        <source>The file could not be read</source>
+        <translation>読込エラー</translation>
+    </message>
+    <message>
+        <source>The file could not be created</source>
+        <translation>ファイルを作成できませんでした</translation>
+    </message>
+    <message>
+        <source>The file could not be written</source>
+        <translation>ファイルを書き込めませんでした</translation>
+    </message>
+    <message>
+        <source>The output would replace the file it is made from</source>
+        <translation>出力ファイル名が入力と同じになります</translation>
+    </message>
+    <message>
+        <source>Not a recording in a format that can be read</source>
+        <translation>音声ファイルとして読めません</translation>
+    </message>
+    <message>
+        <source>The recording is empty</source>
+        <translation>録音が空です</translation>
+    </message>
+    <message>
+        <source>The recording holds samples that are not numbers (NaN or infinite)</source>
+        <translation>録音に数値でないサンプル (NaN または無限大) があります</translation>
+    </message>
+    <message>
+        <source>The sample rate must be 8000-192000 Hz</source>
+        <translation>サンプリング周波数は8000-192000 Hzまでに限ります</translation>
+    </message>
+    <message>
+        <source>The section lies outside the recording</source>
+        <translation>区間が録音の外にあります</translation>
+    </message>
+    <message>
+        <source>The section is longer than 5 minutes (18000 frames): choose a shorter one on the strip</source>
+        <translation>区間が18000フレーム (5分) を超えます。帯の上で5分以内の区間を選んで下さい</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>中止しました</translation>
+    </message>
+    <message>
+        <source>Not a text in the converter&apos;s MML: %1</source>
+        <translation>MMLとして読めません: %1</translation>
+    </message>
+    <message>
+        <source>The song is too long (an hour at most)</source>
+        <translation>曲が長過ぎます (1時間まで)</translation>
+    </message>
+    <message>
+        <source>A VGM file holds one channel of each chip (%1 and %2 are both on one chip)</source>
+        <translation>VGMファイルには音源ごとに1チャンネルしか入りません (%1 と %2 は同じ音源です)</translation>
+    </message>
+    <message>
+        <source>The picture would be too large</source>
+        <translation>画像が大き過ぎます</translation>
+    </message>
+    <message>
+        <source>The picture could not be made</source>
+        <translation>画像を作れませんでした</translation>
+    </message>
+    <message>
+        <source>The tempo must be 75-320</source>
+        <translation>テンポを75-320までに指定して下さい</translation>
+    </message>
+    <message>
+        <source>The measured tempo is not valid</source>
+        <translation>テンポ補整値を正しく指定して下さい</translation>
+    </message>
+    <message>
+        <source>The volume must be 20-200 %</source>
+        <translation>音量(%)を20-200までに指定して下さい</translation>
+    </message>
+    <message>
+        <source>The start correction must be 0-191 (192 to a whole note)</source>
+        <translation>補整値を0-191までに指定して下さい（全音符で192の計算です）</translation>
+    </message>
+    <message>
+        <source>Not a frame file (.bin)</source>
+        <translation>BINファイルを指定して下さい</translation>
+    </message>
+    <message>
+        <source>There are no frames</source>
+        <translation>データがありません</translation>
+    </message>
+    <message>
+        <source>There are too many frames</source>
+        <translation>データが大き過ぎます</translation>
+    </message>
+    <message>
+        <source>The frame unit differs (1/%1 s)</source>
+        <translation>発音単位が違います （1/%1秒）</translation>
+    </message>
+    <message>
+        <source>%1 s  bar %2</source>
+        <translation>%1秒  %2小節目</translation>
+    </message>
+    <message>
+        <source>  rest</source>
+        <translation>  休符</translation>
+    </message>
+    <message>
+        <source>  note </source>
+        <translation>  音符 </translation>
+    </message>
+    <message>
+        <source>  voice %1 %2%3 cents (%4 Hz)</source>
+        <translation>  声 %1 %2%3セント (%4 Hz)</translation>
+    </message>
+    <message>
+        <source>  no voice</source>
+        <translation>  声 なし</translation>
+    </message>
+    <message>
+        <source>  amplitude %1%</source>
+        <translation>  振幅 %1%</translation>
+    </message>
+    <message>
+        <source>Nothing can be played: no audio output was found</source>
+        <translation>音声の出力先が見つからないため再生できません</translation>
+    </message>
+    <message>
+        <source>Nothing can be played: the audio output does not take %1 Hz 16-bit sound</source>
+        <translation>音声の出力先が %1 Hz 16ビットの音を受け付けないため再生できません</translation>
+    </message>
+</context>
+<context>
     <name>StudioWindow</name>
     <message>
         <source>Cancel</source>
@@ -164,7 +336,7 @@
         <translation>MMLテキスト(&amp;T)…</translation>
     </message>
     <message>
-        <source>&amp;WAV (the chip's sound)…</source>
+        <source>&amp;WAV (the chip&apos;s sound)…</source>
         <translation>WAV (音源の音)(&amp;W)…</translation>
     </message>
     <message>
@@ -324,7 +496,7 @@
         <translation>左に録音、右に音源</translation>
     </message>
     <message>
-        <source>The recording's level beside the chip</source>
+        <source>The recording&apos;s level beside the chip</source>
         <translation>音源と一緒に聴くときの録音の音量</translation>
     </message>
     <message>
@@ -408,7 +580,7 @@
         <translation>Voxtrope Studio 説明書</translation>
     </message>
     <message>
-        <source>&lt;h2&gt;Voxtrope Studio&lt;/h2&gt;&lt;p&gt;&lt;b&gt;Open&lt;/b&gt; a recording (WAV, FLAC, Ogg, AIFF and the other formats libsndfile reads), a frame file (.bin) or a text (.txt). A recording is analysed into frames, and the frames are converted into MML with the settings on the left; a change of a setting converts again.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Section&lt;/b&gt;: drag across the strip above the roll to choose the part of the recording to convert (5 minutes at the most); double-click it to take it from the start.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Listen&lt;/b&gt;: Space plays or stops from the cursor (click the roll to move it). Hear the chip, the recording, both mixed, or the recording in the left ear and the chip in the right; B switches between chip and recording while playing. Loop plays the selected notes over and over.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Edit&lt;/b&gt; (note mode): click a note to select it, Ctrl+click to add one, drag across the rows to select several. Drag a note up or down, or press the arrow keys (Shift: an octave), to move its pitch; drag its end to change its length. Ctrl+K splits the note at the cursor, Ctrl+J merges the selected notes, Delete turns them into rests. Every edit can be undone. Saving writes the text with the edits; the frame file is never changed.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Export&lt;/b&gt; the text, the chip's sound (WAV), its register writes (VGM), a MIDI file, or the piano roll (SVG, PNG).&lt;/p&gt;&lt;p&gt;&lt;b&gt;View&lt;/b&gt;: the wheel zooms in time, Ctrl+wheel the rows; Ctrl+0 fits the whole song.&lt;/p&gt;</source>
+        <source>&lt;h2&gt;Voxtrope Studio&lt;/h2&gt;&lt;p&gt;&lt;b&gt;Open&lt;/b&gt; a recording (WAV, FLAC, Ogg, AIFF and the other formats libsndfile reads), a frame file (.bin) or a text (.txt). A recording is analysed into frames, and the frames are converted into MML with the settings on the left; a change of a setting converts again.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Section&lt;/b&gt;: drag across the strip above the roll to choose the part of the recording to convert (5 minutes at the most); double-click it to take it from the start.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Listen&lt;/b&gt;: Space plays or stops from the cursor (click the roll to move it). Hear the chip, the recording, both mixed, or the recording in the left ear and the chip in the right; B switches between chip and recording while playing. Loop plays the selected notes over and over.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Edit&lt;/b&gt; (note mode): click a note to select it, Ctrl+click to add one, drag across the rows to select several. Drag a note up or down, or press the arrow keys (Shift: an octave), to move its pitch; drag its end to change its length. Ctrl+K splits the note at the cursor, Ctrl+J merges the selected notes, Delete turns them into rests. Every edit can be undone. Saving writes the text with the edits; the frame file is never changed.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Export&lt;/b&gt; the text, the chip&apos;s sound (WAV), its register writes (VGM), a MIDI file, or the piano roll (SVG, PNG).&lt;/p&gt;&lt;p&gt;&lt;b&gt;View&lt;/b&gt;: the wheel zooms in time, Ctrl+wheel the rows; Ctrl+0 fits the whole song.&lt;/p&gt;</source>
         <translation>&lt;h2&gt;Voxtrope Studio&lt;/h2&gt;&lt;p&gt;&lt;b&gt;開く&lt;/b&gt;: 録音 (WAV・FLAC・Ogg・AIFF など libsndfile が読める形式)、BINファイル (.bin) またはテキスト (.txt) を開きます。録音はフレームに分析され、フレームは左の設定でMMLに変換されます。設定を変えると変換し直します。&lt;/p&gt;&lt;p&gt;&lt;b&gt;区間&lt;/b&gt;: ロールの上の帯をドラッグして、変換する録音の部分を選びます (最長5分)。ダブルクリックで最初からに戻ります。&lt;/p&gt;&lt;p&gt;&lt;b&gt;試聴&lt;/b&gt;: スペースでカーソルの位置から再生・停止します (ロールをクリックするとカーソルが動きます)。音源・録音・両方を混ぜて・左に録音と右に音源、から選べます。B で再生中に音源と録音を切り替えます。繰り返しは選んだ音符を何度も再生します。&lt;/p&gt;&lt;p&gt;&lt;b&gt;編集&lt;/b&gt; (音符の方式): 音符をクリックして選び、Ctrl+クリックで追加し、行の上をドラッグして複数選びます。音符を上下にドラッグするか矢印キー (Shift でオクターブ) で音程を変え、端をドラッグして長さを変えます。Ctrl+K でカーソルの位置で分割、Ctrl+J で選んだ音符を結合、Delete で休符にします。編集はすべて元に戻せます。保存すると編集を含むテキストを書き、BINファイルは変えません。&lt;/p&gt;&lt;p&gt;&lt;b&gt;書き出し&lt;/b&gt;: テキスト、音源の音 (WAV)、レジスタ書き込み (VGM)、MIDIファイル、ピアノロール (SVG・PNG) を書き出します。&lt;/p&gt;&lt;p&gt;&lt;b&gt;表示&lt;/b&gt;: ホイールで時間方向に、Ctrl+ホイールで行の高さを拡大縮小します。Ctrl+0 で曲全体を表示します。&lt;/p&gt;</translation>
     </message>
     <message>

@@ -1,0 +1,103 @@
+#include "studio_messages.h"
+
+#include "error_texts.h"
+#include "messages.h"
+
+using voxtrope::FileError;
+using voxtrope::analyser::AnalysisProblem;
+using voxtrope::playback::PlaybackProblem;
+
+QString StudioMessages::noMemory() { return tr("Out of memory"); }
+
+QString StudioMessages::text(FileError error) {
+    switch (error) {
+        case FileError::None: return {};
+        case FileError::NotFound: return tr("File not found");
+        case FileError::CannotOpen: return tr("The file cannot be opened");
+        case FileError::TooLarge: return tr("The file is too large");
+        case FileError::NoMemory: return noMemory();
+        case FileError::ReadError: return tr("The file could not be read");
+        case FileError::CannotCreate: return tr("The file could not be created");
+        case FileError::CannotWrite: return tr("The file could not be written");
+        case FileError::OutputIsInput: return tr("The output would replace the file it is made from");
+    }
+    return tr("The file cannot be opened");
+}
+
+QString StudioMessages::text(const voxtrope::analyser::AnalysisError& error) {
+    switch (error.problem) {
+        case AnalysisProblem::None: return {};
+        case AnalysisProblem::File: return text(error.file);
+        case AnalysisProblem::NotAudio: return tr("Not a recording in a format that can be read");
+        case AnalysisProblem::EmptyRecording: return tr("The recording is empty");
+        case AnalysisProblem::BadSamples: return tr("The recording holds samples that are not numbers (NaN or infinite)");
+        case AnalysisProblem::RateOutOfRange: return tr("The sample rate must be 8000-192000 Hz");
+        case AnalysisProblem::SectionOutside: return tr("The section lies outside the recording");
+        case AnalysisProblem::SectionTooLong: return tr("The section is longer than 5 minutes (18000 frames): choose a shorter one on the strip");
+        case AnalysisProblem::NoMemory: return noMemory();
+        case AnalysisProblem::Cancelled: return tr("Cancelled");
+    }
+    return {};
+}
+
+QString StudioMessages::text(const voxtrope::playback::PlaybackError& error) {
+    switch (error.problem) {
+        case PlaybackProblem::None: return {};
+        case PlaybackProblem::File: return text(error.file);
+        case PlaybackProblem::NotMml:
+            // Where and what, in English as the text itself is written.
+            return tr("Not a text in the converter's MML: %1").arg(QString::fromStdString(voxtrope::texts::ErrorText(error.mml)));
+        case PlaybackProblem::ScoreTooLong: return tr("The song is too long (an hour at most)");
+        case PlaybackProblem::NoMemory: return noMemory();
+        case PlaybackProblem::VgmOneChannelPerChip:
+            return tr("A VGM file holds one channel of each chip (%1 and %2 are both on one chip)")
+                .arg(QChar::fromLatin1(error.letters[0]))
+                .arg(QChar::fromLatin1(error.letters[1]));
+        case PlaybackProblem::PictureTooLarge: return tr("The picture would be too large");
+        case PlaybackProblem::PictureNotMade: return tr("The picture could not be made");
+    }
+    return {};
+}
+
+QString StudioMessages::converterText(const std::string& message) {
+    namespace m = voxtrope::messages;
+    const struct {
+        const char* message;
+        QString text;
+    } known[] = {
+        {m::kTempoRange, tr("The tempo must be 75-320")},
+        {m::kMeasuredTempo, tr("The measured tempo is not valid")},
+        {m::kVolumeRange, tr("The volume must be 20-200 %")},
+        {m::kCorrectionRange, tr("The start correction must be 0-191 (192 to a whole note)")},
+        {m::kNotBinFile, tr("Not a frame file (.bin)")},
+        {m::kFileNotFound, text(FileError::NotFound)},
+        {m::kCannotOpen, text(FileError::CannotOpen)},
+        {m::kNoMemory, noMemory()},
+        {m::kReadError, text(FileError::ReadError)},
+        {m::kNoData, tr("There are no frames")},
+        {m::kTooMuchData, tr("There are too many frames")},
+        {m::kCannotCreate, text(FileError::CannotCreate)},
+        {m::kCannotWrite, text(FileError::CannotWrite)},
+        {m::kOutputIsInput, text(FileError::OutputIsInput)},
+    };
+    for (const auto& entry : known) {
+        if (message == entry.message) return entry.text;
+    }
+    const std::string before = m::kWrongUnitBefore, after = m::kWrongUnitAfter;
+    if (message.size() > before.size() + after.size() && message.starts_with(before) && message.ends_with(after)) {
+        const std::string unit = message.substr(before.size(), message.size() - before.size() - after.size());
+        return tr("The frame unit differs (1/%1 s)").arg(QString::fromStdString(unit));
+    }
+    return QString::fromStdString(message);
+}
+
+PianoRollView::ValuesWords StudioMessages::valuesWords() {
+    return {tr("%1 s  bar %2"), tr("  rest"), tr("  note "), tr("  voice %1 %2%3 cents (%4 Hz)"), tr("  no voice"),
+            tr("  amplitude %1%")};
+}
+
+QString StudioMessages::noAudioOutput() { return tr("Nothing can be played: no audio output was found"); }
+
+QString StudioMessages::audioFormatRefused() {
+    return tr("Nothing can be played: the audio output does not take %1 Hz 16-bit sound");
+}

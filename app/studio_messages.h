@@ -1,0 +1,31 @@
+// The studio's words for the error values the stages hand up, for the converter's messages and for
+// the roll's readout, in the window's language (through Qt's translations). The converter dialog,
+// its preview and the command line keep theirs (texts/, core/messages.h, window_texts.h).
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <string>
+
+#include "analysis_error.h"
+#include "file_error.h"
+#include "playback_error.h"
+#include "roll_view.h"
+
+class StudioMessages {
+    Q_DECLARE_TR_FUNCTIONS(StudioMessages)
+
+public:
+    static QString text(voxtrope::FileError error);
+    static QString text(const voxtrope::analyser::AnalysisError& error);
+    static QString text(const voxtrope::playback::PlaybackError& error);
+    // A message of the converter (core/messages.h) in the window's language; one it does not know
+    // as it stands.
+    static QString converterText(const std::string& message);
+    static QString noMemory();
+
+    // The roll's readout under the mouse and why nothing can be played.
+    static PianoRollView::ValuesWords valuesWords();
+    static QString noAudioOutput();
+    static QString audioFormatRefused();  // %1: the rate in Hz
+};
