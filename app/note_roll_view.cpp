@@ -91,8 +91,6 @@ void NoteRollView::paintEvent(QPaintEvent* event) {
     PianoRollView::paintEvent(event);
     QPainter painter(viewport());
     if (editable_) paintSelection(painter);
-    painter.setClipping(false);
-    paintLegend(painter);
 }
 
 void NoteRollView::paintSelection(QPainter& painter) {
@@ -141,12 +139,6 @@ std::vector<voxtrope::app::LegendEntry> NoteRollView::legend() const {
     return entries;
 }
 
-void NoteRollView::paintLegend(QPainter& painter) {
-    QFont labels = font();
-    labels.setPixelSize(10);
-    voxtrope::app::PaintLaneLegend(painter, rollGeometry(), legend(), roll().channels.size() > 1 ? 1 : 0, labels,
-                                   voxtrope::app::RollColoursOf(palette()));
-}
 
 void NoteRollView::keyPressEvent(QKeyEvent* event) {
     if (editable_) {

@@ -38,7 +38,7 @@ public:
     // The viewport rectangle a note is drawn in.
     QRectF noteRect(size_t index) const;
 
-    // The legend of the lanes drawn at the top right: what each colour and mark stands for.
+    // The legend of the lanes (LaneLegendBar shows it): what each colour and mark stands for.
     std::vector<voxtrope::app::LegendEntry> legend() const;
 
     static constexpr double kEdgeGrab = 4;  // pixels either side of a note's end that take it
@@ -54,7 +54,6 @@ private:
     enum class Drag { None, Band, Pitch, StartEdge, EndEdge };
     int32_t frameAtX(double x) const;
     void paintSelection(QPainter& painter);
-    void paintLegend(QPainter& painter);
 
     NoteDocument& document_;
     QUndoStack& undo_;

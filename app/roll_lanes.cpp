@@ -276,20 +276,43 @@ QColor VolumeBarColour(size_t channel, const RollColours& colours) {
 QColor OffNoteColour() { return {0xc0, 0, 0}; }
 QColor TimbreTickColour() { return {0x2b, 0x8a, 0x3e}; }
 
+namespace {
+double LegendEntryWidth(const QFontMetrics& metrics, const LegendEntry& entry) {
+    return 16 + metrics.horizontalAdvance(entry.label) + 10;
+}
+}  // namespace
+
+std::vector<std::pair<size_t, size_t>> LaneLegendRows(const std::vector<LegendEntry>& entries, double width,
+                                                      const QFont& font) {
+    const QFontMetrics metrics(font);
+    // As many entries to a row as fit right of the keyboard.
+    const double room = width - 6 - (kKeyboardWidth + 4);
+    std::vector<std::pair<size_t, size_t>> rows;
+    for (size_t first = 0; first < entries.size();) {
+        size_t end = first;
+        double used = 0;
+        while (end < entries.size() && (end == first || used + LegendEntryWidth(metrics, entries[end]) <= room)) {
+            used += LegendEntryWidth(metrics, entries[end++]);
+        }
+        rows.emplace_back(first, end);
+        first = end;
+    }
+    return rows;
+}
+
+double LaneLegendLine(const QFont& font) { return QFontMetrics(font).height() + 4; }
+
 void PaintLaneLegend(QPainter& painter, const RollGeometry& geometry, const std::vector<LegendEntry>& entries,
                      int row, const QFont& font, const RollColours& colours) {
     if (entries.empty()) return;
     painter.setFont(font);
     const QFontMetrics metrics(font);
-    const double line = metrics.height() + 4;
-    const auto widthOf = [&metrics](const LegendEntry& entry) { return 16 + metrics.horizontalAdvance(entry.label) + 10; };
-    // As many entries to a row as fit right of the keyboard, the rows right-aligned.
-    const double room = geometry.width - 6 - (kKeyboardWidth + 4);
-    size_t first = 0;
-    for (double top = geometry.rollTop + 14 + row * (line + 2); first < entries.size(); top += line) {
-        size_t end = first;
+    const double line = LaneLegendLine(font);
+    double top = geometry.rollTop + 14 + row * (line + 2);
+    for (const auto& [first, end] : LaneLegendRows(entries, geometry.width, font)) {
         double width = 0;
-        while (end < entries.size() && (end == first || width + widthOf(entries[end]) <= room)) width += widthOf(entries[end++]);
+        for (size_t e = first; e < end; ++e) width += LegendEntryWidth(metrics, entries[e]);
+        // The rows right-aligned.
         double left = std::max(kKeyboardWidth + 4, geometry.width - 6 - width);
         painter.fillRect(QRectF(left - 3, top, width + 3, line), colours.legend);
         const double middle = top + line / 2;
@@ -309,9 +332,9 @@ void PaintLaneLegend(QPainter& painter, const RollGeometry& geometry, const std:
             }
             painter.setPen(colours.lines);
             painter.drawText(QPointF(left + 16, middle + metrics.ascent() / 2.0 - 1), entry.label);
-            left += widthOf(entry);
+            left += LegendEntryWidth(metrics, entry);
         }
-        first = end;
+        top += line;
     }
 }
 

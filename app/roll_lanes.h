@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -76,6 +77,13 @@ struct LegendEntry {
     QColor colour;
     QString label;
 };
+
+// How the entries fall into rows `width` pixels wide (the roll's width; the rows stay right of
+// the keyboard), in `font`: each row's first entry and the one after its last.
+std::vector<std::pair<size_t, size_t>> LaneLegendRows(const std::vector<LegendEntry>& entries, double width,
+                                                      const QFont& font);
+// The height of one such row in `font`.
+double LaneLegendLine(const QFont& font);
 
 // The entries in a row at the top right of the roll, `row` rows of the legend down (0: the first,
 // where the channels' legend is), in `font`.

@@ -46,6 +46,7 @@
 #include "file_save.h"
 #include "mml_error.h"
 #include "note_commands.h"
+#include "lane_legend_bar.h"
 #include "note_roll_view.h"
 #include "output_path.h"
 #include "renderer.h"
@@ -136,6 +137,8 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     auto* rollLayout = new QVBoxLayout(roll);
     rollLayout->setContentsMargins(0, 0, 0, 0);
     rollLayout->addWidget(strip_);
+    legend_ = new LaneLegendBar(this);
+    rollLayout->addWidget(legend_);
     rollLayout->addWidget(roll_, 1);
     // The settings keep their fields at full size however small the window: they scroll instead.
     auto* panelScroll = new QScrollArea(this);
@@ -588,6 +591,7 @@ void StudioWindow::showText(bool fit) {
     const bool framesFit = !records_.empty() && source_ != Source::None;
     const std::vector<uint8_t> frameBytes = framesFit ? voxtrope::studio::EncodeFrames(records_) : std::vector<uint8_t>{};
     roll_->setRoll(BuildPianoRoll(score_, tempo_, framesFit ? &frameBytes : nullptr));
+    legend_->setEntries(roll_->legend());
     // Note mode's notes can be edited where the frames they were sung over are at hand.
     const bool editable = voxtrope::studio::IsNoteText(score_) && !records_.empty() && score_.channels.size() == 1;
     if (source_ == Source::Text && editable && notes_->notes().empty() && !resetting_) {

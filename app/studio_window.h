@@ -26,6 +26,7 @@
 class AudioPlayback;
 class BackgroundJob;
 class NoteDocument;
+class LaneLegendBar;
 class NoteRollView;
 class EditRender;
 class QAction;
@@ -160,6 +161,7 @@ private:
     NoteRollView* roll_;
     SettingsPanel* panel_;
     SectionStrip* strip_;
+    LaneLegendBar* legend_;       // the lanes' legend, above the roll
     QLabel* values_;
     QProgressBar* progress_;
     QPushButton* cancel_;
