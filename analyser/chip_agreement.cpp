@@ -14,7 +14,6 @@
 namespace voxtrope::analyser {
 namespace {
 
-constexpr double kChipRate = 3579545.0 / 72;  // the YM2413's sample rate: φM / 72
 constexpr int kSettleWindows = 4;            // feedback settles well within these
 constexpr int kChaoticWindows = 3;           // averaged where feedback may not settle (FB ≥ 5)
 constexpr int kComparedHarmonics = 32;       // the strongest harmonic is sought among these
@@ -44,7 +43,7 @@ bool Agrees(const std::vector<double>& table, const std::vector<double>& chip) {
 
 }  // namespace
 
-double IncrementPitch(int increment) { return increment * kChipRate / 524288.0; }
+double IncrementPitch(int increment) { return increment * fm::kChipSampleRate / 524288.0; }
 
 std::vector<double> ChipHarmonics(uint16_t word, int increment, int count) {
     const fm::VoiceWord voice = fm::UnpackWord(word);

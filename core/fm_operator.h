@@ -13,6 +13,9 @@
 
 namespace voxtrope::fm {
 
+// The chip's sample rate on an MSX: φM / 72 with φM = 3,579,545 Hz (application manual §III-1-6).
+inline constexpr double kChipSampleRate = 3579545.0 / 72;
+
 // One operator's output for a 10-bit phase (1024 steps a cycle), an attenuation in envelope steps
 // (0.375 dB, saturating at 127) and the waveform: −2043 … 2042.
 int OperatorOutput(int phase, int attenuationSteps, bool halfSine);

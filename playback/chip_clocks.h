@@ -8,12 +8,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "fm_operator.h"
 #include "mml_dialect.h"
 
 namespace voxtrope::playback {
 
 inline constexpr double kMsxClock = 3579545.0;            // Hz
-inline constexpr double kOpllSampleRate = kMsxClock / 72;  // 49,715.9 Hz
+inline constexpr double kOpllSampleRate = fm::kChipSampleRate;  // 49,715.9 Hz
 inline constexpr double kPsgClock = kMsxClock / 2;         // 1,789,772.5 Hz
 inline constexpr double kPeriodBase = kPsgClock / 16;      // 111,860.78 Hz: the PSG's f · TP and the SCC's f · (P + 1)
 inline constexpr double kA4PeriodMilli = 254.229;          // kPeriodBase / 440, as the converter rounds it

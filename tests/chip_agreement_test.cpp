@@ -18,7 +18,6 @@
 namespace voxtrope::analyser {
 namespace {
 
-constexpr double kChipRate = 3579545.0 / 72;
 
 double Db(double ratio) { return 20 * std::log10(std::max(ratio, 1e-12)); }
 
@@ -38,7 +37,7 @@ TEST(ChipAgreement, NearCancellationFollowsTheModulatorsLag) {
     };
     for (const Case& c : cases) {
         const double beta = fm::ModulationIndex(c.totalLevel);
-        const double lag = 2 * M_PI * 2 * IncrementPitch(c.increment) / kChipRate;
+        const double lag = 2 * M_PI * 2 * IncrementPitch(c.increment) / fm::kChipSampleRate;
         std::complex<double> sum[9];
         for (int n = -8; n <= 8; ++n) {
             const int harmonic = 1 + 2 * n;
