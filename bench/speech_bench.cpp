@@ -1,6 +1,6 @@
 // How well the chip speaks: spoken digit strings and sentences made by espeak-ng, each taken through
 // today's default route (FM, the timbre fitted per frame) and the speech mode (a new SCC waveform
-// every frame, and banks of 32, 64 and 128), then heard by pocketsphinx held to a grammar of the
+// every frame on one channel and on two, and banks of 32, 64 and 128), then heard by pocketsphinx held to a grammar of the
 // digit words, scored by STOI (tests/stoi.h) against the recording, and tracked for pitch by our own
 // analyser beside the recording. The programs are those built here (voxtrope-analyse, voxtrope-cli,
 // voxtrope-render), run in a temporary folder that is removed at the end. Prints Markdown tables
@@ -95,6 +95,7 @@ const std::vector<Route> kRoutes = {
     {"the recording itself (reference)", {}, true},
     {"FM, fitted timbre per frame (today's default)", {"--tempo", "120"}},
     {"one SCC channel, a new waveform every frame (`--speech`)", {"--speech"}},
+    {"two SCC channels, f0 and 2·f0 (`--speech --channels 2`)", {"--speech", "--channels", "2"}},
     {"a bank of 32 waveforms (`--speech --bank 32`)", {"--speech", "--bank", "32"}},
     {"a bank of 64 waveforms (`--speech --bank 64`)", {"--speech", "--bank", "64"}},
     {"a bank of 128 waveforms (`--speech --bank 128`)", {"--speech", "--bank", "128"}},

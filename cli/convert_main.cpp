@@ -1,5 +1,6 @@
 // voxtrope-cli: converts frame files to MML text files, each FILE as one press of the dialog's
 // convert button, with the options given as the dialog's field texts.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ using voxtrope::SoundSource;
 constexpr char kUsage[] =
     "usage: voxtrope-cli [--tempo TEXT] [--volume TEXT] [--correction TEXT] [--detune] [--notes]\n"
     "                    [--source fm|psg|scc] [--unit 15|20|30|60] FILE...\n"
-    "       voxtrope-cli --speech [--bank 32|64|128] FILE...\n"
+    "       voxtrope-cli --speech [--bank 32|64|128 | --channels 1|2] FILE...\n"
     "Try 'voxtrope-cli --help' for more.\n";
 
 // The process-wide working memory; zero until used, so it costs nothing until a run touches it.
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     int unit = voxtrope::kFileFrameUnit;
     bool speech = false;
     int bank = 0;
+    int channels = 0;
     std::vector<std::string> files;
 
     CLI::App app{"Converts frame files (.bin) into MML text files (.txt) written next to them.", "voxtrope-cli"};
@@ -59,6 +61,10 @@ int main(int argc, char** argv) {
                  "frame file and the speech file beside it (voxtrope-analyse --speech); the text says its tempo");
     app.add_option("--bank", bank, "With --speech: at most this many waveforms, chosen over the whole recording")
         ->check(CLI::IsMember({32, 64, 128}));
+    app.add_option("--channels", channels,
+                   "With --speech: 2 adds a second SCC channel at twice the pitch with the even harmonics 16-30 "
+                   "(with a waveform every frame, not with --bank)")
+        ->check(CLI::IsMember({1, 2}));
     app.add_option("FILE", files, "Frame files to convert, in order")->required();
 
     if (const int status = voxtrope::cli::ParseArguments(app, argc, argv, kUsage); status >= 0) return status;
@@ -66,11 +72,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "voxtrope-cli: --bank goes with --speech\n%s", kUsage);
         return voxtrope::cli::kUsageError;
     }
+    if (channels != 0 && !speech) {
+        std::fprintf(stderr, "voxtrope-cli: --channels goes with --speech\n%s", kUsage);
+        return voxtrope::cli::kUsageError;
+    }
+    if (channels == 2 && bank != 0) {
+        std::fprintf(stderr, "voxtrope-cli: --channels 2 takes a waveform every frame, not --bank\n%s", kUsage);
+        return voxtrope::cli::kUsageError;
+    }
     voxtrope::cli::PrepareProcess();
     if (speech) {
         voxtrope::cli::Report report("voxtrope-cli");
         for (const std::string& file : files) {
-            const voxtrope::SpeechError error = voxtrope::RunSpeechConversion(file, bank);
+            const voxtrope::SpeechError error = voxtrope::RunSpeechConversion(file, bank, std::max(channels, 1));
             if (error) {
                 report.failed(file, voxtrope::texts::ErrorText(error));
             } else {

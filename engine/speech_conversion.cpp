@@ -21,7 +21,7 @@ SpeechError Failed(SpeechProblem problem, FileError file = FileError::None) {
     return error;
 }
 
-SpeechError Run(const std::string& frameFile, int bank) {
+SpeechError Run(const std::string& frameFile, int bank, int channels) {
     std::string frameBytes, speechBytes;
     if (const FileError e = ReadFileBytes(frameFile, kLongestFrameFile, frameBytes); e != FileError::None) {
         return Failed(e == FileError::NoMemory ? SpeechProblem::NoMemory : SpeechProblem::FrameFile, e);
@@ -43,7 +43,7 @@ SpeechError Run(const std::string& frameFile, int bank) {
         return error;
     }
     if (frames.size() != frameBytes.size() / kRecordSize) return Failed(SpeechProblem::OtherFrames);
-    const std::string text = WriteSpeechText(BuildSpeech(frames, bank));
+    const std::string text = WriteSpeechText(BuildSpeech(frames, bank, channels));
     const std::string target = MakeOutputPath(frameFile);
     if (platform::SameFile(target, frameFile) || platform::SameFile(target, speechFile)) {
         return Failed(SpeechProblem::Save, FileError::OutputIsInput);
@@ -56,9 +56,9 @@ SpeechError Run(const std::string& frameFile, int bank) {
 
 }  // namespace
 
-SpeechError RunSpeechConversion(const std::string& frameFile, int bank) {
+SpeechError RunSpeechConversion(const std::string& frameFile, int bank, int channels) {
     try {
-        return Run(frameFile, bank);
+        return Run(frameFile, bank, channels);
     } catch (const std::bad_alloc&) {
         return Failed(SpeechProblem::NoMemory);
     }

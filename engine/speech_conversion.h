@@ -34,7 +34,8 @@ struct SpeechError {
 inline constexpr int kSpeechBanks[] = {32, 64, 128};
 
 // Reads `frameFile` and the speech file beside it (speech::SpeechFilePath) and saves the speech
-// text at MakeOutputPath(frameFile) the safe way. `bank`: 0, or the waveforms the text may hold.
-SpeechError RunSpeechConversion(const std::string& frameFile, int bank);
+// text at MakeOutputPath(frameFile) the safe way. `bank`: 0, or the waveforms the text may hold;
+// `channels`: 1, or 2 for a second SCC channel with the upper harmonics (with bank 0).
+SpeechError RunSpeechConversion(const std::string& frameFile, int bank, int channels = 1);
 
 }  // namespace voxtrope

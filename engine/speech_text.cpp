@@ -34,15 +34,57 @@ std::string Hex(int8_t value) {
     return digits;
 }
 
+// What one SCC channel plays in a frame.
+struct SccNote {
+    int wave;  // -1 silent
+    int volume;
+    int16_t detune;
+};
+
+// An SCC channel's body: a note a sounding frame (placeholder name A: the period is its "@\").
+template <typename NoteOf>
+void WriteSccChannel(std::string& text, char letter, const std::vector<SpeechCell>& cells, bool tempo, NoteOf noteOf) {
+    Body body(text, letter);
+    if (tempo) body.add("T" + std::to_string(mml::kSpeechTempo));
+    int wave = -1, volume = -1, rests = 0;
+    bool octave = false;
+    for (const SpeechCell& cell : cells) {
+        const SccNote note = noteOf(cell);
+        if (note.wave < 0 || note.volume == 0) {
+            ++rests;
+            continue;
+        }
+        if (rests > 0) body.rest(rests);
+        rests = 0;
+        std::string commands;
+        if (note.wave != wave) commands += std::string(mml::kWaveCommand) + std::to_string(note.wave);
+        if (note.volume != volume) commands += "V" + std::to_string(note.volume);
+        commands += "@\\" + std::to_string(note.detune);
+        if (!octave) commands += "O4";
+        commands += "A";
+        body.add(commands);
+        wave = note.wave;
+        volume = note.volume;
+        octave = true;
+    }
+    if (rests > 0) body.rest(rests);
+    body.flush();
+}
+
 }  // namespace
 
 std::string WriteSpeechText(const SpeechScore& score) {
     const std::string end(mml::kLineEnd);
     const int frames = static_cast<int>(score.cells.size());
     bool noise = false;
-    for (const SpeechCell& cell : score.cells) noise = noise || cell.noisePeriod > 0;
+    bool upper = false;  // a second SCC channel sounds
+    for (const SpeechCell& cell : score.cells) {
+        noise = noise || cell.noisePeriod > 0;
+        upper = upper || cell.upperWave >= 0;
+    }
 
     std::string text = "4" + std::string(mml::HeaderString(SoundSource::Scc)) + "%1" + end;
+    if (upper) text += "5" + std::string(mml::HeaderString(SoundSource::Scc)) + "%1" + end;
     if (noise) text += "1" + std::string(mml::HeaderString(SoundSource::Psg)) + "%1" + end;
     for (size_t n = 0; n < score.waves.size(); ++n) {
         text += std::string(mml::kWaveCommand) + std::to_string(n) + "=";
@@ -51,32 +93,10 @@ std::string WriteSpeechText(const SpeechScore& score) {
     }
     text += end;
 
-    // SCC: a note a voiced frame (placeholder name A: the period is its "@\").
-    {
-        Body body(text, '4');
-        body.add("T" + std::to_string(mml::kSpeechTempo));
-        int wave = -1, volume = -1, rests = 0;
-        bool octave = false;
-        for (const SpeechCell& cell : score.cells) {
-            if (cell.wave < 0 || cell.volume == 0) {
-                ++rests;
-                continue;
-            }
-            if (rests > 0) body.rest(rests);
-            rests = 0;
-            std::string commands;
-            if (cell.wave != wave) commands += std::string(mml::kWaveCommand) + std::to_string(cell.wave);
-            if (cell.volume != volume) commands += "V" + std::to_string(cell.volume);
-            commands += "@\\" + std::to_string(cell.detune);
-            if (!octave) commands += "O4";
-            commands += "A";
-            body.add(commands);
-            wave = cell.wave;
-            volume = cell.volume;
-            octave = true;
-        }
-        if (rests > 0) body.rest(rests);
-        body.flush();
+    WriteSccChannel(text, '4', score.cells, true, [](const SpeechCell& c) { return SccNote{c.wave, c.volume, c.detune}; });
+    if (upper) {
+        WriteSccChannel(text, '5', score.cells, false,
+                        [](const SpeechCell& c) { return SccNote{c.upperWave, c.upperVolume, c.upperDetune}; });
     }
     // PSG: a noise note a consonant frame.
     if (noise) {
@@ -105,6 +125,7 @@ std::string WriteSpeechText(const SpeechScore& score) {
     }
     const std::string total = std::string(mml::kTotalLine) + "%" + std::to_string(frames) + end;
     text += total;
+    if (upper) text += total;
     if (noise) text += total;
     return text;
 }

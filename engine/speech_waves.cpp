@@ -11,9 +11,21 @@ namespace {
 
 // The SCC sounds 3,579,545 / (32 · (P + 1)) Hz (Konami SCC documentation); its period, counted as
 // the dialect's detune, in eighths of a step from 440 Hz's 254.229 (as channel_cells does).
-int16_t SccDetune(double f0) {
-    const double eighths = std::round((111860.78125 / f0 - 254.229 - 1) * 8);
-    return static_cast<int16_t>(std::clamp(eighths, -2000.0, 30000.0));  // P 4 … 4004, within the chip's 12 bits
+constexpr double kPeriodBase = 111860.78125;     // the SCC's f · (P + 1), Hz
+constexpr double kFrameClocks = 3579545.0 / 60;  // MSX clocks in a frame
+constexpr double kKeptWithinCents = 8;           // a period this near the frame's f0 is not written again
+
+int16_t DetuneOfPeriod(int period) { return static_cast<int16_t>(std::lround((period - 254.229) * 8)); }
+
+// The period to write for a frame of `f0` Hz after `written` (-1 before any). Writing a period
+// restarts the step in progress, so a frame with a new period loses on average half a step of the
+// old one: the new period is shortened to make up for it. A period already close enough is kept
+// and not written at all.
+int SccPeriodFor(double f0, int written) {
+    const double steps = kPeriodBase / f0;  // P + 1 with nothing lost
+    if (written >= 0 && std::abs(1200 * std::log2(steps / (written + 1))) <= kKeptWithinCents) return written;
+    const double lost = written > 8 ? (written + 1) / 2.0 : 0.0;  // clocks; a halted channel loses none
+    return static_cast<int>(std::clamp(std::round(steps * (1 - lost / kFrameClocks) - 1), 9.0, 4004.0));
 }
 
 constexpr double kFloorDb = -60;        // harmonics below their frame's strongest by more count as this
@@ -23,6 +35,31 @@ constexpr double kNoiseBelowDb = -35;   // noise this far below the loudest voic
 // The harmonics 1-15 of a voiced frame, linear.
 void Amplitudes(const speech::SpeechFrame& frame, double* a) {
     for (int k = 0; k < kSpeechHarmonics; ++k) a[k] = speech::LevelOf(frame.harmonics[k]);
+}
+
+// The second channel's harmonics 1-15 at 2·f0: the even harmonics 16-30 of the frame's f0 (its
+// harmonics 8-15); the first channel holds everything below.
+void UpperAmplitudes(const speech::SpeechFrame& frame, double* b) {
+    for (int k = 1; k <= kSpeechHarmonics; ++k) {
+        b[k - 1] = 2 * k > kSpeechHarmonics ? speech::LevelOf(frame.harmonics[2 * k - 1]) : 0.0;
+    }
+}
+
+// Schroeder's phases for the voiced frames' mean shares of power in the harmonics `amplitudes`
+// gives (15 of a frame). One set for the whole recording: a wave changed in mid-period then
+// changes only the harmonics' levels, never where the period's peak falls, so the pitch heard
+// stays the period written.
+template <typename AmplitudesOf>
+HarmonicPhases RecordingPhases(const std::vector<speech::SpeechFrame>& frames, const std::vector<size_t>& voiced,
+                               AmplitudesOf amplitudes) {
+    double shares[kSpeechHarmonics] = {};
+    for (size_t i : voiced) {
+        double a[kSpeechHarmonics], power = 0;
+        amplitudes(frames[i], a);
+        for (int k = 0; k < kSpeechHarmonics; ++k) power += a[k] * a[k];
+        for (int k = 0; k < kSpeechHarmonics && power > 0; ++k) shares[k] += a[k] * a[k] / power;
+    }
+    return SchroederPhases(shares);
 }
 
 // RMS of a wave as the chip's output at full volume, full scale 1.
@@ -111,31 +148,57 @@ std::vector<int> Cluster(const std::vector<std::array<double, kSpeechHarmonics>>
     return owner;
 }
 
+// A wave at `level` (V/16 with the wave at full peak): the volume step at or above it, and the
+// wave scaled down the rest of the way. False when that is too quiet to sound.
+bool Place(const SpeechWave& wave, double level, int& volume, SpeechWave& scaled) {
+    volume = static_cast<int>(std::clamp(std::ceil(16 * level), 1.0, 15.0));
+    const double scale = std::min(1.0, 16 * level / volume);
+    for (int b = 0; b < 32; ++b) scaled[b] = static_cast<int8_t>(std::lround(wave[b] * scale));
+    if (16 * level < 0.25 || WaveRms(scaled) == 0) {
+        volume = 0;
+        return false;
+    }
+    return true;
+}
+
+// The index in `waves` of a channel's wave: the one it played last when the same, else a new one.
+int WaveIndex(std::vector<SpeechWave>& waves, const SpeechWave& wave, int last) {
+    if (last >= 0 && waves[static_cast<size_t>(last)] == wave) return last;
+    waves.push_back(wave);
+    return static_cast<int>(waves.size() - 1);
+}
+
 }  // namespace
 
-SpeechWave SynthesiseWave(const double* amplitudes) {
-    double power = 0;
-    for (int k = 0; k < kSpeechHarmonics; ++k) power += amplitudes[k] * amplitudes[k];
-    SpeechWave wave{};
-    if (!(power > 0)) return wave;
-    // Schroeder: φ_n = −2π Σ_{l<n} (n − l) p_l, p_l the share of harmonic l in the power.
-    double phase[kSpeechHarmonics];
+HarmonicPhases SchroederPhases(const double* power) {
+    double total = 0;
+    for (int k = 0; k < kSpeechHarmonics; ++k) total += power[k];
+    HarmonicPhases phases{};
+    if (!(total > 0)) return phases;
+    // φ_n = −2π Σ_{l<n} (n − l) p_l, p_l the share of harmonic l in the power.
     for (int n = 1; n <= kSpeechHarmonics; ++n) {
         double sum = 0;
-        for (int l = 1; l < n; ++l) sum += (n - l) * amplitudes[l - 1] * amplitudes[l - 1] / power;
-        phase[n - 1] = -2 * M_PI * sum;
+        for (int l = 1; l < n; ++l) sum += (n - l) * power[l - 1] / total;
+        phases[n - 1] = -2 * M_PI * sum;
     }
+    return phases;
+}
+
+SpeechWave SynthesiseWave(const double* amplitudes, const HarmonicPhases& phases, double* peakOut) {
+    SpeechWave wave{};
     double x[32], peak = 0;
     for (int i = 0; i < 32; ++i) {
         x[i] = 0;
-        for (int k = 1; k <= kSpeechHarmonics; ++k) x[i] += amplitudes[k - 1] * std::cos(2 * M_PI * k * i / 32 + phase[k - 1]);
+        for (int k = 1; k <= kSpeechHarmonics; ++k) x[i] += amplitudes[k - 1] * std::cos(2 * M_PI * k * i / 32 + phases[k - 1]);
         peak = std::max(peak, std::abs(x[i]));
     }
+    if (peakOut != nullptr) *peakOut = peak;
+    if (!(peak > 0)) return wave;
     for (int i = 0; i < 32; ++i) wave[i] = static_cast<int8_t>(std::lround(127 * x[i] / peak));
     return wave;
 }
 
-SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank) {
+SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank, int channels) {
     SpeechScore score;
     score.cells.resize(frames.size());
     double loudest = 0;
@@ -151,7 +214,9 @@ SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank
             voiced.push_back(i);
         }
     }
+    const HarmonicPhases phases = RecordingPhases(frames, voiced, Amplitudes);
     std::vector<int> waveOf(frames.size(), -1);
+    std::vector<double> peakOf(frames.size(), 0.0);  // each frame's own wave: its peak before scaling
     if (bank > 0 && !voiced.empty()) {
         std::vector<std::array<double, kSpeechHarmonics>> shapes, centres;
         for (size_t i : voiced) shapes.push_back(Shape(frames[i]));
@@ -159,14 +224,14 @@ SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank
         for (const auto& centre : centres) {
             double a[kSpeechHarmonics];
             for (int k = 0; k < kSpeechHarmonics; ++k) a[k] = centre[k] <= kFloorDb ? 0.0 : std::pow(10.0, centre[k] / 20);
-            score.waves.push_back(SynthesiseWave(a));
+            score.waves.push_back(SynthesiseWave(a, phases));
         }
         for (size_t j = 0; j < voiced.size(); ++j) waveOf[voiced[j]] = owner[j];
     } else {
         for (size_t i : voiced) {
             double a[kSpeechHarmonics];
             Amplitudes(frames[i], a);
-            score.waves.push_back(SynthesiseWave(a));
+            score.waves.push_back(SynthesiseWave(a, phases, &peakOf[i]));
             waveOf[i] = static_cast<int>(score.waves.size() - 1);
         }
     }
@@ -180,7 +245,9 @@ SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank
     }
     if (gain == std::numeric_limits<double>::max()) gain = 0;
 
-    std::vector<SpeechWave> used;  // per frame: the waves as scaled, before duplicates are merged
+    const HarmonicPhases upperPhases = channels == 2 ? RecordingPhases(frames, voiced, UpperAmplitudes) : HarmonicPhases{};
+    std::vector<SpeechWave> used;       // the waves as scaled, a channel's repeats merged
+    int period = -1, upperPeriod = -1;  // the SCC periods last written
     for (size_t i = 0; i < frames.size(); ++i) {
         const speech::SpeechFrame& frame = frames[i];
         SpeechCell& cell = score.cells[i];
@@ -192,19 +259,28 @@ SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank
                 cell.volume = static_cast<int>(std::clamp(std::lround(16 * q), 0L, 15L));
                 cell.wave = cell.volume > 0 ? waveOf[i] : -1;
             } else {
-                // The volume step above, the wave scaled down to the rest of the way.
-                cell.volume = static_cast<int>(std::clamp(std::ceil(16 * q), 1.0, 15.0));
-                const double scale = std::min(1.0, 16 * q / cell.volume);
                 SpeechWave scaled{};
-                for (int b = 0; b < 32; ++b) scaled[b] = static_cast<int8_t>(std::lround(wave[b] * scale));
-                if (16 * q < 0.25 || WaveRms(scaled) == 0) {
-                    cell.volume = 0;
-                    continue;
+                if (!Place(wave, q, cell.volume, scaled)) continue;
+                cell.wave = WaveIndex(used, scaled, i > 0 ? score.cells[i - 1].wave : -1);
+                if (channels == 2) {
+                    // The upper harmonics as loud as the lower ones sound: the same V/16 per unit
+                    // of the frame's harmonic amplitudes on both channels.
+                    double b[kSpeechHarmonics], upperPeak = 0;
+                    UpperAmplitudes(frame, b);
+                    const SpeechWave upper = SynthesiseWave(b, upperPhases, &upperPeak);
+                    const double sounding = cell.volume * std::min(1.0, 16 * q / cell.volume) / 16;
+                    const double level = peakOf[i] > 0 ? sounding * upperPeak / peakOf[i] : 0;
+                    if (Place(upper, level, cell.upperVolume, scaled)) {
+                        cell.upperWave = WaveIndex(used, scaled, i > 0 ? score.cells[i - 1].upperWave : -1);
+                        upperPeriod = SccPeriodFor(2 * frame.pitch / 16.0, upperPeriod);
+                        cell.upperDetune = DetuneOfPeriod(upperPeriod);
+                    }
                 }
-                if (used.empty() || used.back() != scaled) used.push_back(scaled);
-                cell.wave = static_cast<int>(used.size() - 1);
             }
-            cell.detune = SccDetune(frame.pitch / 16.0);
+            if (cell.wave >= 0) {
+                period = SccPeriodFor(frame.pitch / 16.0, period);
+                cell.detune = DetuneOfPeriod(period);
+            }
         } else if (!frame.voiced()) {
             const double noise = gain * speech::LevelOf(frame.noise);
             if (speech::LevelOf(frame.noise) < loudest * std::pow(10.0, kNoiseBelowDb / 20) || frame.noiseCentre == 0) continue;

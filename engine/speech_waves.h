@@ -1,6 +1,6 @@
 // The SCC speech of a recording, frame by frame, from its speech file's frames: a 32-byte
 // waveform for each voiced frame (harmonics 1-15 of f0 at their measured levels, with M. R.
-// Schroeder's phases for a low crest factor: "Synthesis of low-peak-factor signals and binary
+// Schroeder's phases for a low crest factor, one set for the whole recording: "Synthesis of low-peak-factor signals and binary
 // sequences with low autocorrelation", IEEE Trans. Inf. Theory 16(1), 1970), the SCC period of its
 // f0 and a volume by its loudness; unvoiced frames loud enough sound the PSG's noise (s, sh, f, t),
 // the rest are silent. With a bank, the waveforms are N chosen over the whole recording by k-means
@@ -22,6 +22,9 @@ struct SpeechCell {
     int wave = -1;         // voiced: the index of its wave in SpeechScore::waves; -1 silent
     int16_t detune = 0;    // voiced: the SCC period as the dialect's "@\" offset, 1/8 step from 440 Hz's
     int volume = 0;        // voiced: SCC V 1-15
+    int upperWave = -1;       // with two channels: the second channel's wave, at 2·f0; -1 silent
+    int16_t upperDetune = 0;  // … its SCC period as a detune
+    int upperVolume = 0;      // … its volume, SCC V 1-15
     int noisePeriod = 0;   // unvoiced: PSG noise period 1-31, 0 silent
     int noiseVolume = 0;   // unvoiced: PSG V 1-15
 };
@@ -35,10 +38,18 @@ inline constexpr int kSpeechHarmonics = 15;  // the harmonics a 32-byte wave hol
 
 // The speech of the frames. `bank`: 0 for a new waveform every voiced frame (the same as the
 // frame before is used again), or the most waveforms the whole score may hold (32, 64, 128).
-SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank);
+// `channels`: 1, or 2 for a second SCC channel at 2·f0 with the even harmonics 16-30 (every
+// frame's own waves only: with a bank, one channel).
+SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank, int channels = 1);
 
-// The waveform of harmonic amplitudes a[0] … a[14] (harmonics 1-15, any linear scale), its
-// peak at ±127; all zeros when every amplitude is 0.
-SpeechWave SynthesiseWave(const double* amplitudes);
+// The phases of harmonics 1-15 (radians) with the lowest peak for the given powers of them (any
+// linear scale), M. R. Schroeder's; all zero when every power is 0.
+using HarmonicPhases = std::array<double, kSpeechHarmonics>;
+HarmonicPhases SchroederPhases(const double* power);
+
+// The waveform of harmonic amplitudes a[0] … a[14] (harmonics 1-15, any linear scale) at the
+// phases, its peak at ±127; all zeros when every amplitude is 0. `peak`: where to put the peak of
+// the sum before it was scaled, in the amplitudes' unit.
+SpeechWave SynthesiseWave(const double* amplitudes, const HarmonicPhases& phases, double* peak = nullptr);
 
 }  // namespace voxtrope

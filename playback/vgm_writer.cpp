@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mml_dialect.h"
 #include "timeline.h"
 
 namespace voxtrope::playback {
@@ -23,38 +24,61 @@ void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
 std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, PlaybackError& error) {
     error = {};
     std::vector<Timeline> timelines;
+    std::vector<int> sccChannel;  // per timeline: the K051649 channel (0-4) of an SCC channel, else -1
     // By source: PSG, SCC, FM.
     bool used[3] = {false, false, false};
     char letters[3] = {};
+    bool sccUsed[5] = {};
     auto index = [](SoundSource source) { return static_cast<int>(source) - static_cast<int>(SoundSource::Psg); };
     for (const MmlChannel& channel : score.channels) {
         const int chip = index(channel.chip);
-        if (used[chip]) {
+        // The SCC's channels 4-8 are the K051649's five, each with its own registers; the fourth
+        // and fifth play one waveform memory, so only one of them may be used.
+        const int scc = channel.chip == SoundSource::Scc ? channel.letter - mml::FirstChannelLetter(SoundSource::Scc) : -1;
+        const bool clash = scc >= 0 ? sccUsed[scc] || (scc >= 3 && sccUsed[7 - scc]) : used[chip];
+        if (clash) {
             error = PlaybackProblem::VgmOneChannelPerChip;
-            error.letters[0] = letters[chip];
+            error.letters[0] = scc >= 3 && !sccUsed[scc] ? static_cast<char>('4' + 7 - scc) : letters[chip];
             error.letters[1] = channel.letter;
             error.chip = channel.chip;
             return {};
         }
         used[chip] = true;
         letters[chip] = channel.letter;
+        if (scc >= 0) sccUsed[scc] = true;
+        sccChannel.push_back(scc);
         timelines.push_back(BuildTimeline(channel, tempo, score.waves));
     }
     size_t ticks = 0;
     for (const Timeline& timeline : timelines) ticks = std::max(ticks, timeline.ticks.size());
 
     std::vector<uint8_t> bytes(kDataStart, 0);
+    uint8_t sccKeys = 0;  // the K051649's key register: a bit a channel
     for (size_t k = 0; k < ticks; ++k) {
-        for (const Timeline& timeline : timelines) {
+        for (size_t t = 0; t < timelines.size(); ++t) {
+            const Timeline& timeline = timelines[t];
             if (k >= timeline.ticks.size()) continue;
             for (const RegisterWrite& write : timeline.ticks[k]) {
                 switch (timeline.chip) {
                     case SoundSource::Fm: bytes.insert(bytes.end(), {0x51, static_cast<uint8_t>(write.address), write.value}); break;
                     case SoundSource::Psg: bytes.insert(bytes.end(), {0xA0, static_cast<uint8_t>(write.address), write.value}); break;
-                    case SoundSource::Scc:
-                        bytes.insert(bytes.end(), {0xD2, static_cast<uint8_t>(write.address >> 8),
-                                                   static_cast<uint8_t>(write.address & 0xFF), write.value});
+                    case SoundSource::Scc: {
+                        // The timeline writes as the first channel: moved to the channel's own
+                        // waveform (32 bytes a channel), period (2), volume (1) and key bit.
+                        const int c = sccChannel[t];
+                        const int port = write.address >> 8, reg = write.address & 0xFF;
+                        int to = reg;
+                        uint8_t value = write.value;
+                        if (port == 0) to = reg + 32 * std::min(c, 3);
+                        if (port == 1) to = reg + 2 * c;
+                        if (port == 2) to = reg + c;
+                        if (port == 3) {
+                            sccKeys = static_cast<uint8_t>((sccKeys & ~(1u << c)) | (write.value & 1u) << c);
+                            value = sccKeys;
+                        }
+                        bytes.insert(bytes.end(), {0xD2, static_cast<uint8_t>(port), static_cast<uint8_t>(to), value});
                         break;
+                    }
                 }
             }
         }

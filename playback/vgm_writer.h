@@ -13,7 +13,8 @@ namespace voxtrope::playback {
 
 // The bytes of the VGM file of the score at the tempo; or, with an empty result,
 // VgmOneChannelPerChip in `error` for a score with two channels of one chip, naming them: a VGM
-// file here holds one voice of each chip.
+// file here holds one voice of the FM and the PSG, and the SCC's channels 4-7 or 4-6 and 8 (its
+// last two share one waveform memory), each as the K051649 channel of its letter.
 std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, PlaybackError& error);
 
 }  // namespace voxtrope::playback

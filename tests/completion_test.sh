@@ -38,6 +38,7 @@ complete_line() {
 # Options and their fixed values.
 complete_line 'voxtrope-cli --s' '--source --speech'
 complete_line 'voxtrope-cli --bank ' '128 32 64'
+complete_line 'voxtrope-cli --channels ' '1 2'
 complete_line 'voxtrope-cli --source ' 'fm psg scc'
 complete_line 'voxtrope-cli -s p' 'psg'
 complete_line 'voxtrope-cli --unit ' '15 20 30 60'

@@ -4,7 +4,10 @@
 // the frames voiced in both must.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
+#include <cstdlib>
 
 #include "conversion.h"
 #include "error_printing.h"
@@ -85,7 +88,7 @@ TEST(RoundTrip, RenderedPitchFollowsTheRecording) {
 }
 
 // The speech route on formant-filtered phrases in three voices: recording → speech frames → the SCC
-// speech text (a wave a frame, and a bank of 64) → the chip. The period follows f0 to the chip's
+// speech text (a wave a frame on one and on two channels, and a bank of 64) → the chip. The period follows f0 to the chip's
 // step, so the rendered pitch stays within 50 cents of the recording's on at least 95 % of the
 // frames voiced in both (measured: 98.1-100 %), and the text reads back without error.
 TEST(RoundTrip, SpeechRenderedPitchFollowsTheRecording) {
@@ -99,12 +102,16 @@ TEST(RoundTrip, SpeechRenderedPitchFollowsTheRecording) {
         FrameTrack recorded;
         ASSERT_EQ(AnalyseRecording(recording, options, nullptr, recorded), AnalysisError{});
         const std::vector<speech::SpeechFrame> frames = AnalyseSpeech(recording, recorded);
-        for (int bank : {0, 64}) {
+        for (const auto [bank, channels] : {std::pair{0, 1}, std::pair{64, 1}, std::pair{0, 2}}) {
             playback::MmlScore score;
-            const std::string text = WriteSpeechText(BuildSpeech(frames, bank));
+            const std::string text = WriteSpeechText(BuildSpeech(frames, bank, channels));
             ASSERT_EQ(texts::ErrorText(playback::ReadMml(text, score)), "");
             ASSERT_EQ(score.tempo, mml::kSpeechTempo);
             if (bank > 0) EXPECT_LE(score.waves.size(), 64u);
+            // The second channel sounds where harmonics 16-30 do: in the bass voice, not above.
+            const auto scc = std::count_if(score.channels.begin(), score.channels.end(),
+                                           [](const playback::MmlChannel& c) { return c.chip == SoundSource::Scc; });
+            EXPECT_EQ(scc, voice == test::VoiceType::Bass ? channels : 1) << static_cast<int>(voice);
             const FrameTrack rendered = Analysed(playback::RenderScore(score, score.tempo, kAnalysisRate), nullptr);
             int both = 0, within = 0;
             for (size_t k = 0; k < std::min(recorded.f0.size(), rendered.f0.size()); ++k) {
@@ -112,11 +119,49 @@ TEST(RoundTrip, SpeechRenderedPitchFollowsTheRecording) {
                 ++both;
                 if (std::abs(1200 * std::log2(rendered.f0[k] / recorded.f0[k])) <= 50) ++within;
             }
-            std::printf("voice %d bank %d: frames voiced in both %d, within 50 cents %d\n", static_cast<int>(voice), bank, both,
-                        within);
+            std::printf("voice %d bank %d channels %d: frames voiced in both %d, within 50 cents %d\n", static_cast<int>(voice),
+                        bank, channels, both, within);
             ASSERT_GT(both, 300);
-            EXPECT_GE(within, 0.95 * both) << static_cast<int>(voice) << " bank " << bank;
+            EXPECT_GE(within, 0.95 * both) << static_cast<int>(voice) << " bank " << bank << " channels " << channels;
         }
+    }
+}
+
+// The same route on a low spoken voice made by espeak-ng (about 90 Hz, a period and a half a
+// frame, its pitch and spectrum moving every frame): the waves share their phases and a new period
+// makes up for the step its write restarts, so the render keeps the voice's pitch (measured 99.8 %
+// of the frames voiced in both, 89.7 % with each wave's own phases and periods written as computed)
+// and its voicing (95 % of its voiced frames voiced in the render, 83 % before), on one channel and two.
+TEST(RoundTrip, SpokenLowVoiceKeepsItsPitchOnTheChip) {
+    if (std::system("command -v espeak-ng >/dev/null 2>&1") != 0) GTEST_SKIP() << "espeak-ng is installed by scripts/setup.sh";
+    const test::TempFolder folder;
+    const std::string wav = folder.file("said.wav");
+    const std::string command = "espeak-ng -v en+m3 -w " + wav +
+                                " 'seven eight five six four, three nine two. The quick brown fox jumps over the lazy dog.'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Recording recording;
+    ASSERT_EQ(ReadRecording(wav, {}, recording), AnalysisError{});
+    AnalysisOptions options;
+    options.fitTimbre = false;
+    FrameTrack recorded;
+    ASSERT_EQ(AnalyseRecording(recording, options, nullptr, recorded), AnalysisError{});
+    const std::vector<speech::SpeechFrame> frames = AnalyseSpeech(recording, recorded);
+    for (int channels : {1, 2}) {
+        playback::MmlScore score;
+        ASSERT_EQ(texts::ErrorText(playback::ReadMml(WriteSpeechText(BuildSpeech(frames, 0, channels)), score)), "");
+        const FrameTrack rendered = Analysed(playback::RenderScore(score, score.tempo, kAnalysisRate), nullptr);
+        int voiced = 0, both = 0, within = 0;
+        for (size_t k = 0; k < std::min(recorded.f0.size(), rendered.f0.size()); ++k) {
+            if (recorded.f0[k] <= 0) continue;
+            ++voiced;
+            if (rendered.f0[k] <= 0) continue;
+            ++both;
+            if (std::abs(1200 * std::log2(rendered.f0[k] / recorded.f0[k])) <= 50) ++within;
+        }
+        std::printf("channels %d: voiced %d, voiced in both %d, within 50 cents %d\n", channels, voiced, both, within);
+        ASSERT_GT(voiced, 100);
+        EXPECT_GE(both, 0.90 * voiced) << "channels " << channels;
+        EXPECT_GE(within, 0.97 * both) << "channels " << channels;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gme/gme.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -249,6 +250,96 @@ TEST(Vgm, SpeechWavesAndNoiseSoundInTheWavWhenTheRegistersSay) {
     }
     const double noise = test::Rms(wav, 15 * 735 + 44, 21 * 735);
     EXPECT_NEAR(20 * std::log10(noise / (kPsgLevels[13] / 65535.0)), 0.0, 0.5);
+}
+
+// The SCC's channels each have their own registers in the K051649 (a waveform of 32 bytes, a
+// period, a volume, a key bit): a text's channels 4 and 5 land on the chip's first two, with a
+// key register that keeps both bits while both sound; channels 7 and 8 share one waveform memory
+// on the chip, so a VGM holds one of them.
+TEST(Vgm, SccChannelsKeepTheirOwnRegisters) {
+    std::string definitions;
+    SccWave waves[2];
+    for (int n = 0; n < 2; ++n) {
+        definitions += "@W" + std::to_string(n) + "=";
+        for (int i = 0; i < 32; ++i) {
+            waves[n][i] = static_cast<int8_t>(std::lround((n == 0 ? 120 : 70) * std::sin(2 * M_PI * (n + 1) * i / 32)));
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(static_cast<uint8_t>(waves[n][i])));
+            definitions += hex;
+        }
+        definitions += "\r\n";
+    }
+    const std::string text = "4 @00L%1\r\n5 @00L%1\r\n" + definitions +
+                             "\r\n4 T75V15@W0@\\-40O4A%6R%6\r\n5 R%3V9@W1@\\200O4A%6R%3\r\n"
+                             "  ;TOTAL R%12\r\n  ;TOTAL R%12\r\n";
+    MmlScore score;
+    ASSERT_EQ(texts::ErrorText(ReadMml(text, score)), "");
+    PlaybackError error;
+    const std::vector<uint8_t> vgm = EncodeVgm(score, 75, error);
+    ASSERT_EQ(error, PlaybackError{});
+
+    struct Channel {
+        SccWave wave;
+        int period, volume;
+        bool keyed;
+    };
+    std::vector<std::array<Channel, 2>> ticks;
+    uint8_t regs[4][256] = {};
+    for (size_t at = 0x34 + Read32(vgm, 0x34); at < vgm.size() && vgm[at] != 0x66;) {
+        if (vgm[at] == 0xD2) {
+            regs[vgm[at + 1] & 3][vgm[at + 2]] = vgm[at + 3];
+            at += 4;
+        } else if (vgm[at] == 0x62) {
+            std::array<Channel, 2> now{};
+            for (int c = 0; c < 2; ++c) {
+                for (int i = 0; i < 32; ++i) now[c].wave[i] = static_cast<int8_t>(regs[0][32 * c + i]);
+                now[c].period = regs[1][2 * c] | (regs[1][2 * c + 1] & 0x0F) << 8;
+                now[c].volume = regs[2][c] & 0x0F;
+                now[c].keyed = (regs[3][0] >> c & 1) != 0;
+            }
+            ticks.push_back(now);
+            ++at;
+        } else {
+            ADD_FAILURE() << "unexpected command " << int(vgm[at]);
+            return;
+        }
+    }
+    ASSERT_EQ(ticks.size(), 12u);
+    for (int k = 0; k < 12; ++k) {
+        EXPECT_EQ(ticks[k][0].keyed, k < 6) << k;
+        EXPECT_EQ(ticks[k][1].keyed, k >= 3 && k < 9) << k;
+    }
+    EXPECT_EQ(ticks[4][0].wave, waves[0]);
+    EXPECT_EQ(ticks[4][0].period, 249);
+    EXPECT_EQ(ticks[4][0].volume, 15);
+    EXPECT_EQ(ticks[4][1].wave, waves[1]);
+    EXPECT_EQ(ticks[4][1].period, 279);
+    EXPECT_EQ(ticks[4][1].volume, 9);
+
+    // Which sets of SCC channels a VGM holds.
+    const struct {
+        const char* letters;
+        char refusedFirst, refusedSecond;  // 0: held
+    } cases[] = {
+        {"4567", 0, 0},
+        {"48", 0, 0},
+        {"78", '7', '8'},  // one waveform memory
+        {"568", 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::string headers, bodies, totals;
+        for (const char* l = c.letters; *l != 0; ++l) {
+            headers += std::string(1, *l) + " @00L%1\r\n";
+            bodies += std::string(1, *l) + " V15O4A%6\r\n";
+            totals += "  ;TOTAL R%6\r\n";
+        }
+        MmlScore several;
+        ASSERT_EQ(texts::ErrorText(ReadMml(headers + "\r\n" + bodies + totals, several)), "") << c.letters;
+        PlaybackError refused;
+        EXPECT_EQ(EncodeVgm(several, 75, refused).empty(), c.refusedFirst != 0) << c.letters;
+        EXPECT_EQ(refused.letters[0], c.refusedFirst) << c.letters;
+        EXPECT_EQ(refused.letters[1], c.refusedSecond) << c.letters;
+    }
 }
 
 }  // namespace
