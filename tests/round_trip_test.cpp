@@ -129,9 +129,11 @@ TEST(RoundTrip, SpeechRenderedPitchFollowsTheRecording) {
 
 // The same route on a low spoken voice made by espeak-ng (about 90 Hz, a period and a half a
 // frame, its pitch and spectrum moving every frame): the waves share their phases and a new period
-// makes up for the step its write restarts, so the render keeps the voice's pitch (measured 99.8 %
-// of the frames voiced in both, 89.7 % with each wave's own phases and periods written as computed)
-// and its voicing (95 % of its voiced frames voiced in the render, 83 % before), on one channel and two.
+// makes up for the step its write restarts, so the render keeps the voice's pitch and its voicing
+// on one channel and two (measured: 98.9 % and 99.4 % of the frames voiced in both within 50
+// cents, 97.8 % of the voice's voiced frames voiced in the render; over the speech bench's voices
+// the pitch figure was 89.7 % while each wave had its own phases and periods were written as
+// computed).
 TEST(RoundTrip, SpokenLowVoiceKeepsItsPitchOnTheChip) {
     if (std::system("command -v espeak-ng >/dev/null 2>&1") != 0) GTEST_SKIP() << "espeak-ng is installed by scripts/setup.sh";
     const test::TempFolder folder;
