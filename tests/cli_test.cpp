@@ -86,13 +86,14 @@ TEST_F(CliTest, NoteModeWritesOneNotePerSungNote) {
 }
 
 // Speech mode: the speech file beside the frame file gives one SCC wave a voiced frame (or the
-// bank's), and each fault of the pair is said on standard error.
+// bank's; with two channels, channel 5 for the upper harmonics too), and each fault of the pair is
+// said on standard error.
 TEST_F(CliTest, SpeechModeReadsTheSpeechFileBesideTheFrames) {
     std::vector<speech::SpeechFrame> frames(6);
     for (int k = 0; k < 5; ++k) {
         frames[k].pitch = static_cast<uint16_t>(16 * (200 + 10 * k));
         frames[k].loudness = 600;
-        for (int h = 0; h < speech::kHarmonics; ++h) frames[k].harmonics[h] = static_cast<uint16_t>(600 + 300 * h + 200 * k);
+        for (int h = 0; h < speech::kHarmonics; ++h) frames[k].harmonics[h] = static_cast<uint16_t>(600 + 100 * h + 200 * k);
     }
     test::WriteBytes(folder.file("said.bin"), test::Records(std::vector<test::FrameSpec>(6, {0x0C5A, 220, 900})));
     test::WriteBytes(folder.file("said.speech"), speech::EncodeSpeechFile(frames));
@@ -101,7 +102,8 @@ TEST_F(CliTest, SpeechModeReadsTheSpeechFileBesideTheFrames) {
         for (size_t at = text.find("\n@W"); at != std::string::npos; at = text.find("\n@W", at + 1)) ++count;
         return count;
     };
-    for (const std::vector<std::string>& options : {std::vector<std::string>{"--speech"}, {"--speech", "--bank", "32"}}) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--speech"}, {"--speech", "--bank", "32"}, {"--speech", "--channels", "2"}}) {
         std::vector<std::string> words = options;
         words.push_back("said.bin");
         const test::ProgramRun run = Cli(words);
@@ -110,7 +112,9 @@ TEST_F(CliTest, SpeechModeReadsTheSpeechFileBesideTheFrames) {
         const std::string text = test::ReadText(folder.file("said.txt"));
         EXPECT_EQ(text.rfind("4 ", 0), 0u) << text;  // the SCC's channel
         EXPECT_GE(waves(text), 1u) << text;
-        EXPECT_LE(waves(text), 5u) << text;  // at most one a voiced frame
+        const bool two = options.back() == "2";
+        EXPECT_LE(waves(text), two ? 10u : 5u) << text;  // at most one a voiced frame and channel
+        EXPECT_EQ(text.find("\n5 ") != std::string::npos, two) << text;
     }
 
     test::WriteBytes(folder.file("short.bin"), test::Records(std::vector<test::FrameSpec>(4, {0x0C5A, 220, 900})));
@@ -198,6 +202,9 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {"--tempo"},
         {"--bank", "64", "a.bin"},             // a bank is for speech texts
         {"--speech", "--bank", "50", "a.bin"},  // 32, 64 or 128
+        {"--channels", "2", "a.bin"},          // channels are for speech texts
+        {"--speech", "--channels", "3", "a.bin"},
+        {"--speech", "--channels", "2", "--bank", "32", "a.bin"},  // two channels take a wave every frame
     };
     for (const auto& words : cases) {
         const test::ProgramRun run = Cli(words);
