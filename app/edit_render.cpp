@@ -11,16 +11,16 @@ EditRender::EditRender(QObject* parent) : QObject(parent), job_(new BackgroundJo
     connect(job_, &BackgroundJob::progressed, this, &EditRender::progressed);
 }
 
-void EditRender::start(const voxtrope::playback::MmlScore& score, int tempo, int rate) {
+void EditRender::run(const voxtrope::playback::MmlScore& score, int tempo, int rate, int secondsPast) {
     std::shared_ptr<const KeptRender> before = kept_;
     if (before != nullptr && (before->tempo != tempo || before->rate != rate)) before.reset();
-    job_->start([this, score, tempo, rate, before](const BackgroundJob::Progress& progress) -> std::function<void()> {
+    job_->start([this, score, tempo, rate, before, secondsPast](const BackgroundJob::Progress& progress) -> std::function<void()> {
         auto after = std::make_shared<KeptRender>();
         RenderedAgain again;
         bool done = false, outOfMemory = false;
         try {
             if (before != nullptr) {
-                done = voxtrope::playback::RenderEdited(score, *before, *after, again, progress);
+                done = voxtrope::playback::RenderEdited(score, *before, *after, again, progress, secondsPast);
             } else {
                 done = voxtrope::playback::RenderKept(score, tempo, rate, *after, progress);
                 again = {0, static_cast<int64_t>(after->states.size()) * voxtrope::playback::kTicksPerBlock};
@@ -29,7 +29,7 @@ void EditRender::start(const voxtrope::playback::MmlScore& score, int tempo, int
             after.reset();
             outOfMemory = true;
         }
-        return [this, done, outOfMemory, after, again] {
+        return [this, done, outOfMemory, after, again, score, tempo, rate] {
             if (outOfMemory) {
                 kept_.reset();
                 emit failed(StudioMessages::noMemory());
@@ -39,6 +39,8 @@ void EditRender::start(const voxtrope::playback::MmlScore& score, int tempo, int
                 kept_ = after;
                 again_ = again;
                 emit finished();
+                // What the edit left for later, unless the window started another rendering.
+                if (kept_ != nullptr && kept_->staleFrom >= 0 && !job_->isRunning()) run(score, tempo, rate, -1);
             }
         };
     });

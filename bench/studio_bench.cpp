@@ -110,22 +110,28 @@ int main(int argc, char** argv) {
         for (playback::MmlChannel& channel : score.channels) channel.chip = chip;
         playback::KeptRender kept;
         playback::RenderKept(score, window->tempo(), StudioWindow::kRate, kept);
-        std::vector<double> renders;
+        std::vector<double> renders, handed;
         for (int run = 0; run < 5; ++run) {
             playback::MmlEvent& first = *std::find_if(score.channels.front().events.begin(), score.channels.front().events.end(),
                                                       [](const playback::MmlEvent& event) { return !event.rest; });
             first.detuned = false;
             first.note = static_cast<int16_t>(first.note + (run % 2 == 0 ? 1 : -1));
-            playback::KeptRender out;
+            playback::KeptRender part, out;
             playback::RenderedAgain again;
             QElapsedTimer timer;
+            timer.start();
+            playback::RenderEdited(score, kept, part, again, {}, 5);  // as the window hands it over
+            handed.push_back(Milliseconds(timer));
             timer.start();
             playback::RenderEdited(score, kept, out, again);
             renders.push_back(Milliseconds(timer));
             kept = std::move(out);
         }
-        std::printf("| the render of an edit of the first note, %s chip (no Qt) | %.1f | %.1f |\n",
-                    chip == SoundSource::Fm ? "FM" : chip == SoundSource::Psg ? "PSG" : "SCC", Median(renders), Worst(renders));
+        const char* name = chip == SoundSource::Fm ? "FM" : chip == SoundSource::Psg ? "PSG" : "SCC";
+        std::printf("| an edit of the first note, %s chip, until playable (5 s past it rendered, no Qt) | %.1f | %.1f |\n", name,
+                    Median(handed), Worst(handed));
+        std::printf("| the render of an edit of the first note, %s chip, to where it is whole (no Qt) | %.1f | %.1f |\n", name,
+                    Median(renders), Worst(renders));
     }
     window->undoStack()->setClean();
     delete window;

@@ -38,9 +38,11 @@ bool SameStates(const std::vector<Voice>& voices, const std::vector<std::unique_
 // The voices rendered from second `second` (their chips as they were there) into `out`, whose
 // samples and states reach that second already. With `kept`, the rendering stops at the first
 // second past `lastChanged` where the chips stand as they stood in `kept`, and takes the rest from
-// it. Returns the tick it stopped at, or -1 when `progress` stopped it.
+// it; or at tick `stopAt` (a second's start), taking the rest from `kept` as a stand-in
+// (out.staleFrom, out.resume). Returns the tick it stopped at, or -1 when `progress` stopped it.
 int64_t RenderFrom(std::vector<Voice>& voices, int64_t second, const KeptRender* kept, int64_t lastChanged,
-                   KeptRender& out, const RenderProgress& progress) {
+                   KeptRender& out, const RenderProgress& progress,
+                   int64_t stopAt = std::numeric_limits<int64_t>::max()) {
     const int rate = out.rate;
     const int64_t ticks = TicksOf(voices);
     const int64_t start = second * kTicksPerBlock;
@@ -49,8 +51,14 @@ int64_t RenderFrom(std::vector<Voice>& voices, int64_t second, const KeptRender*
     int64_t first = start;
     for (; first < ticks; first += kTicksPerBlock) {
         const auto s = static_cast<size_t>(first / kTicksPerBlock);
-        if (kept != nullptr && first > lastChanged && s < kept->states.size() && SameStates(voices, kept->states[s])) {
-            // Back where the kept render was, with the same writes to come: the rest is its.
+        const bool back = kept != nullptr && first > lastChanged && s < kept->states.size() && SameStates(voices, kept->states[s]);
+        if (kept != nullptr && !back && first >= stopAt && s < kept->states.size()) {
+            out.staleFrom = first;
+            out.resume = StatesOf(voices);
+        }
+        if (back || out.staleFrom >= 0) {
+            // Back where the kept render was, with the same writes to come: the rest is its (or
+            // stands in for now).
             const auto from = static_cast<size_t>(TickStartSample(first, rate));
             out.pcm.insert(out.pcm.end(), kept->pcm.begin() + static_cast<std::ptrdiff_t>(from), kept->pcm.end());
             for (size_t k = s; k < kept->states.size(); ++k) out.states.push_back(Copy(kept->states[k]));
@@ -88,9 +96,10 @@ bool RenderKept(const MmlScore& score, int tempo, int rate, KeptRender& kept, co
 }
 
 bool RenderEdited(const MmlScore& edited, const KeptRender& kept, KeptRender& out, RenderedAgain& again,
-                  const RenderProgress& progress) {
+                  const RenderProgress& progress, int secondsPast) {
     std::vector<Voice> voices = VoicesOf(edited, kept.tempo, kept.rate);
-    bool comparable = voices.size() == kept.timelines.size() && !kept.states.empty();
+    bool comparable = voices.size() == kept.timelines.size() && !kept.states.empty() &&
+                      (kept.staleFrom < 0 || kept.resume.size() == voices.size());
     for (size_t c = 0; comparable && c < voices.size(); ++c) comparable = voices[c].timeline.chip == kept.timelines[c].chip;
     out = KeptRender{};
     out.tempo = kept.tempo;
@@ -110,22 +119,36 @@ bool RenderEdited(const MmlScore& edited, const KeptRender& kept, KeptRender& ou
             lastChanged = std::max(lastChanged, static_cast<int64_t>(k));
         }
     }
-    if (lastChanged < 0) {
+    if (lastChanged < 0 && kept.staleFrom < 0) {
         out.timelines = kept.timelines;
         for (const auto& states : kept.states) out.states.push_back(Copy(states));
         out.pcm = kept.pcm;
         again = {};
         return true;
     }
-    // From the start of the second the first change falls in, the chips as they were there.
-    const auto second = std::min(static_cast<size_t>(firstChanged / kTicksPerBlock), kept.states.size() - 1);
+    // From the start of the second the first change falls in, the chips as they were there; or
+    // from where the kept render was left for later, the chips as the edit left them.
+    size_t second = std::min(static_cast<size_t>(firstChanged / kTicksPerBlock), kept.states.size() - 1);
+    const bool resuming = kept.staleFrom >= 0 && static_cast<int64_t>(second) * kTicksPerBlock >= kept.staleFrom;
+    if (resuming) second = static_cast<size_t>(kept.staleFrom / kTicksPerBlock);
     for (size_t s = 0; s < second; ++s) out.states.push_back(Copy(kept.states[s]));
-    for (size_t c = 0; c < voices.size(); ++c) voices[c].chip = kept.states[second][c]->clone();
+    for (size_t c = 0; c < voices.size(); ++c) voices[c].chip = (resuming ? kept.resume[c] : kept.states[second][c])->clone();
+    // The writes from the first change on are the same in `kept`, in what it stands in with, and
+    // in the edit only past both the edit's last change and where `kept` was left.
+    const int64_t editEnd = std::max(lastChanged, static_cast<int64_t>(second) * kTicksPerBlock);  // the edit's own
+    if (kept.staleFrom >= 0) lastChanged = std::max(lastChanged, kept.staleFrom - 1);
+    // Left for later only where the kept samples can stand in: a song of the same length.
+    const int64_t keptTicks = static_cast<int64_t>(kept.states.size()) * kTicksPerBlock;
+    const bool sameLength = (TicksOf(voices) + kTicksPerBlock - 1) / kTicksPerBlock * kTicksPerBlock == keptTicks &&
+                            TickStartSample(TicksOf(voices), kept.rate) == static_cast<int64_t>(kept.pcm.size());
+    const int64_t stopAt = secondsPast >= 0 && sameLength
+                               ? (editEnd / kTicksPerBlock + 1 + secondsPast) * kTicksPerBlock
+                               : std::numeric_limits<int64_t>::max();
     const auto keptSamples = static_cast<size_t>(TickStartSample(static_cast<int64_t>(second) * kTicksPerBlock, kept.rate));
     const auto edgeSamples = static_cast<size_t>(TickStartSample(TicksOf(voices), kept.rate));  // a shortened song
     const size_t keep = std::min({keptSamples, kept.pcm.size(), edgeSamples});
     out.pcm.assign(kept.pcm.begin(), kept.pcm.begin() + static_cast<std::ptrdiff_t>(keep));
-    const int64_t end = RenderFrom(voices, static_cast<int64_t>(second), &kept, lastChanged, out, progress);
+    const int64_t end = RenderFrom(voices, static_cast<int64_t>(second), &kept, lastChanged, out, progress, stopAt);
     again = {static_cast<int64_t>(second) * kTicksPerBlock, end};
     return end >= 0;
 }

@@ -5,7 +5,8 @@
 // edited score's too, and the result equals a whole render of the edited score sample for sample.
 // On the FM chip that is the first second after a note keyed on anew (a key-on starts both
 // operators over); the PSG's and SCC's oscillators run on through rests, so after a change of
-// pitch they are rendered to the end.
+// pitch they are rendered to the end, which an edit may leave for later: rendered some seconds
+// past its last change, the rest stands in from the kept render until a second call renders it.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,11 @@ struct KeptRender {
     // tick's writes; one for every second the render lasts.
     std::vector<std::vector<std::unique_ptr<ChipModel>>> states;
     std::vector<int16_t> pcm;  // mono, as wav_writer.h makes a 16-bit sample
+    // An edit rendered only so far: from player tick `staleFrom` (a second's start) on, `pcm` and
+    // `states` are still the render before the edit, whose writes from there on are the same, and
+    // `resume` holds the chips as the edited score has them there. -1 when the render is whole.
+    int64_t staleFrom = -1;
+    std::vector<std::unique_ptr<ChipModel>> resume;
 };
 
 // The score rendered whole into `kept`. False when `progress` stopped it (`kept` is then empty).
@@ -39,9 +45,12 @@ struct RenderedAgain {
 };
 
 // The render of `edited` at `kept`'s tempo and rate into `out`, rendering only what differs from
-// `kept` (rendered whole when the channels or their chips differ). False when `progress` stopped
-// it (`out` is then empty); `kept` is left as it was.
+// `kept` and what `kept` left for later (rendered whole when the channels or their chips differ).
+// `secondsPast` ≥ 0: render at most that many whole seconds past the second of the last change,
+// and leave the rest for later (out.staleFrom) when the chips have not come back by then; < 0:
+// render to the end. False when `progress` stopped it (`out` is then empty); `kept` is left as it
+// was.
 bool RenderEdited(const MmlScore& edited, const KeptRender& kept, KeptRender& out, RenderedAgain& again,
-                  const RenderProgress& progress = {});
+                  const RenderProgress& progress = {}, int secondsPast = -1);
 
 }  // namespace voxtrope::playback

@@ -132,5 +132,54 @@ TEST(KeptRender, AStoppedRenderLeavesTheKeptOne) {
     EXPECT_EQ(kept.pcm, before);
 }
 
+// An edit rendered only a second past its last change, the rest left standing in from the kept
+// render: what was rendered is the edited song's, the rest is rendered by the next call (an edit
+// on top, or none), and the end is the whole render of the last edit sample for sample.
+TEST(KeptRender, AnEditLeftForLaterIsFinishedByTheNextRender) {
+    auto firstDifference = [](const std::vector<int16_t>& a, const std::vector<int16_t>& b, size_t end) {
+        size_t at = 0;
+        while (at < end && at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+        return at;
+    };
+    for (SoundSource chip : {SoundSource::Fm, SoundSource::Psg, SoundSource::Scc}) {
+        KeptRender original;
+        ASSERT_TRUE(RenderKept(Score(chip, kSong), kTempo, kRate, original));
+        KeptRender chained;  // every edit on top of the one before, each left for later
+        ASSERT_TRUE(RenderKept(Score(chip, kSong), kTempo, kRate, chained));
+        for (const Edit& edit : kEdits) {
+            const std::string name = std::string(edit.what) + " chip " + std::to_string(static_cast<int>(chip));
+            const MmlScore edited = Score(chip, edit.body);
+            const std::vector<int16_t> whole = WholeRender(edited);
+            KeptRender part, rest;
+            RenderedAgain again, againRest;
+            ASSERT_TRUE(RenderEdited(edited, original, part, again, {}, 1)) << name;
+            ASSERT_EQ(part.pcm.size(), whole.size()) << name;
+            const auto rendered = static_cast<size_t>(TickStartSample(part.staleFrom >= 0 ? part.staleFrom : again.end, kRate));
+            EXPECT_EQ(firstDifference(part.pcm, whole, rendered), rendered) << name;
+            if (part.staleFrom >= 0) EXPECT_EQ(again.end, part.staleFrom) << name;
+            ASSERT_TRUE(RenderEdited(edited, part, rest, againRest)) << name;
+            EXPECT_EQ(rest.staleFrom, -1) << name;
+            EXPECT_EQ(firstDifference(rest.pcm, whole, whole.size()), whole.size()) << name;
+            EXPECT_EQ(rest.pcm.size(), whole.size()) << name;
+
+            KeptRender next;
+            ASSERT_TRUE(RenderEdited(edited, chained, next, again, {}, 1)) << name;
+            chained = std::move(next);
+        }
+        // The PSG's and SCC's oscillators never come back after the first note moved: those
+        // edits were left for later.
+        KeptRender last;
+        RenderedAgain again;
+        ASSERT_TRUE(RenderEdited(Score(chip, kSong), chained, last, again));
+        EXPECT_EQ(last.pcm, WholeRender(Score(chip, kSong))) << static_cast<int>(chip);
+    }
+    KeptRender kept, out;
+    RenderedAgain again;
+    ASSERT_TRUE(RenderKept(Score(SoundSource::Scc, kSong), kTempo, kRate, kept));
+    ASSERT_TRUE(RenderEdited(Score(SoundSource::Scc, kEdits[1].body), kept, out, again, {}, 1));
+    EXPECT_EQ(again.first, 0);
+    EXPECT_EQ(out.staleFrom, 120);  // the change in second 0, one more second, then left
+}
+
 }  // namespace
 }  // namespace voxtrope::playback

@@ -22,6 +22,7 @@
 #include "audio_playback.h"
 #include "note_commands.h"
 #include "note_roll_view.h"
+#include "renderer.h"
 #include "settings_panel.h"
 #include "studio_stages.h"
 #include "studio_window.h"
@@ -268,6 +269,44 @@ private slots:
         QVERIFY(!window->isWindowModified());
         window->findChild<QAction*>(QStringLiteral("actionRedo"))->trigger();
         QCOMPARE(static_cast<int>(window->notes()->notes().size()), rowsAfter.size());
+        close(window);
+    }
+
+    // On the PSG and the SCC an edit near the start never lets the oscillators come back to the
+    // render kept before it: the sound is handed over a few seconds past the edit and the rest
+    // follows on its own; once no rendering runs, it is the whole render of the edited text.
+    void anEditLeftForLaterEndsAsTheWholeRender_data() {
+        QTest::addColumn<int>("chip");
+        QTest::newRow("PSG") << static_cast<int>(voxtrope::SoundSource::Psg);
+        QTest::newRow("SCC") << static_cast<int>(voxtrope::SoundSource::Scc);
+    }
+
+    void anEditLeftForLaterEndsAsTheWholeRender() {
+        QFETCH(int, chip);
+        std::vector<voxtrope::test::FrameSpec> frames;  // twelve notes, sixteen seconds
+        for (int n = 0; n < 12; ++n) {
+            for (int f = 0; f < 60; ++f) frames.push_back({0x0141, Word(45 + n % 5), 30000});
+            for (int f = 0; f < 20; ++f) frames.push_back({0x0141, 0, 0});
+        }
+        voxtrope::test::WriteBytes(folder->file("long.bin"), voxtrope::test::Records(frames));
+        StudioWindow* window = open(file("long.bin"));
+        SettingsPanel* panel = window->settingsPanel();
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        panel->chipBox()->setCurrentIndex(panel->chipBox()->findData(chip));
+        QVERIFY(ready.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking() && !window->isRendering(), 20000);
+        QSignalSpy rendered(window, &StudioWindow::renderReady);
+        window->notes()->select({0});
+        window->findChild<QAction*>(QStringLiteral("actionSemitoneUp"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(rendered.count() >= 1 && !window->isRendering(), 20000);
+        QCOMPARE(rendered.count(), 2);  // the sound handed over twice: past the edit, then whole
+        const std::vector<float> whole = voxtrope::playback::RenderScore(window->score(), window->tempo(), StudioWindow::kRate);
+        const QByteArray pcm = window->chipPcm();
+        QCOMPARE(static_cast<size_t>(pcm.size() / 2), whole.size());
+        const auto* samples = reinterpret_cast<const int16_t*>(pcm.constData());
+        size_t differs = 0;
+        while (differs < whole.size() && samples[differs] == voxtrope::playback::Pcm16Sample(whole[differs])) ++differs;
+        QCOMPARE(differs, whole.size());
         close(window);
     }
 
