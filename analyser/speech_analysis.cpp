@@ -50,7 +50,8 @@ void MeasureHarmonics(const std::vector<float>& samples, double centre, double f
     }
 }
 
-// The noise of an unvoiced frame from a real FFT (a plan made once for the recording).
+// The noise of a frame from a real FFT (a plan made once for the recording): the RMS of the band
+// from `fromHz` to 11 kHz and its power-weighted mean frequency.
 class NoiseMeter {
 public:
     NoiseMeter() : plan_(kiss_fftr_alloc(kNoiseLength, 0, nullptr, nullptr)), windowed_(kNoiseLength), bins_(kNoiseLength / 2 + 1) {}
@@ -58,7 +59,7 @@ public:
     NoiseMeter(const NoiseMeter&) = delete;
     NoiseMeter& operator=(const NoiseMeter&) = delete;
 
-    void measure(const std::vector<float>& samples, double centre, speech::SpeechFrame& frame) {
+    void measure(const std::vector<float>& samples, double centre, double fromHz, speech::SpeechFrame& frame) {
         const int64_t first = std::llround(centre - kNoiseLength / 2.0);
         double power = 0;
         for (int n = 0; n < kNoiseLength; ++n) {
@@ -67,7 +68,7 @@ public:
             power += w * w;
         }
         kiss_fftr(plan_, windowed_.data(), bins_.data());
-        const int from = static_cast<int>(std::ceil(kNoiseFrom * kNoiseLength / kAnalysisRate));
+        const int from = static_cast<int>(std::ceil(fromHz * kNoiseLength / kAnalysisRate));
         const int to = static_cast<int>(std::floor(kNoiseTo * kNoiseLength / kAnalysisRate));
         double energy = 0, moment = 0;
         for (int bin = from; bin <= to; ++bin) {
@@ -100,9 +101,13 @@ std::vector<speech::SpeechFrame> AnalyseSpeech(const Recording& recording, const
         if (f0 > 0) {
             frame.pitch = static_cast<uint16_t>(std::clamp(std::lround(f0 * 16), 1L, static_cast<long>(speech::kHighestPitch)));
             MeasureHarmonics(recording.samples, centre, f0, frame);
+            // What lies above the harmonics a frame holds: the voiced fricatives' hiss, and the
+            // upper formants of a low voice.
+            const double above = (speech::kHarmonics + 0.5) * f0;
+            if (above < kNoiseTo - 1000) noise.measure(recording.samples, centre, std::max(kNoiseFrom, above), frame);
         } else {
             std::fill(std::begin(frame.harmonics), std::end(frame.harmonics), speech::kSilentLevel);
-            noise.measure(recording.samples, centre, frame);
+            noise.measure(recording.samples, centre, kNoiseFrom, frame);
         }
     }
     return frames;

@@ -5,9 +5,10 @@
 //   header: 0-3 "VXSP", 4-5 version (1), 6-7 header bytes (16), 8-9 harmonics a record (30),
 //           10-11 record bytes (68), 12-15 frames (1-18000)
 //   record: 0-1 f0 in 1/16 Hz (0: unvoiced; at most 64000, 4000 Hz), 2-3 the frame's loudness,
-//           4-5 its noise level above 1 kHz (unvoiced frames; kSilentLevel in voiced ones),
-//           6-7 the noise's centre in Hz (its power-weighted mean frequency, 1-11 kHz; 0 in voiced
-//           frames), 8-67 harmonics 1-30 of f0 (kSilentLevel beyond half the rate and in unvoiced frames)
+//           4-5 its noise level: the RMS from 1 kHz (unvoiced frames) or from harmonic 30.5 (voiced
+//           frames; kSilentLevel where that is above 10 kHz) to 11 kHz, 6-7 the noise's centre in Hz
+//           (its power-weighted mean frequency in that band; 0 with no noise), 8-67 harmonics 1-30
+//           of f0 (kSilentLevel beyond half the rate and in unvoiced frames)
 //
 // Levels are attenuations in 1/100 dB below full scale: the loudness and the noise are RMS values
 // against 1 (a full-scale sine's loudness is 301), a harmonic's the amplitude of its sine against 1.
@@ -35,8 +36,8 @@ inline constexpr uint64_t kLongestSpeechFile = kHeaderBytes + uint64_t{kMaxFrame
 struct SpeechFrame {
     uint16_t pitch = 0;                    // f0 in 1/16 Hz, 0 where unvoiced; ≤ kHighestPitch
     uint16_t loudness = kSilentLevel;      // 1/100 dB below full scale, the frame's RMS
-    uint16_t noise = kSilentLevel;         // 1/100 dB below full scale, RMS above 1 kHz (unvoiced)
-    uint16_t noiseCentre = 0;              // Hz (unvoiced), 0 in voiced frames
+    uint16_t noise = kSilentLevel;         // 1/100 dB below full scale, RMS of the band above (header)
+    uint16_t noiseCentre = 0;              // Hz, 0 with no noise
     uint16_t harmonics[kHarmonics] = {};   // 1/100 dB below full scale, harmonic k + 1 of f0
 
     bool voiced() const { return pitch != 0; }

@@ -32,6 +32,34 @@ constexpr double kFloorDb = -60;        // harmonics below their frame's stronge
 constexpr double kSilentBelowDb = -45;  // frames this far below the loudest voiced frame are silent
 constexpr double kNoiseBelowDb = -35;   // noise this far below the loudest voiced frame is silent
 
+// The PSG noise period (1-31) whose noise has its centre nearest `centre` Hz. The noise is the
+// shift register's output held for 1 / R s, R = 111,860.78 / NP Hz (AY-3-8910 data manual), so
+// its power density goes as sinc²(f / R); its centre is the power-weighted mean frequency over
+// 1-11 kHz, as the analyser measures a frame's (speech_analysis.h). Even NP 1 centres at only
+// about 6 kHz: a hiss above that gets the brightest noise the chip has.
+int NoisePeriodFor(double centre) {
+    static const std::array<double, 32> centres = [] {
+        std::array<double, 32> c{};
+        for (int np = 1; np <= 31; ++np) {
+            const double rate = kPeriodBase / np;
+            double moment = 0, power = 0;
+            for (double f = 1005; f < 11000; f += 10) {
+                const double x = M_PI * f / rate;
+                const double density = std::pow(std::sin(x) / x, 2);
+                moment += f * density;
+                power += density;
+            }
+            c[np] = moment / power;
+        }
+        return c;
+    }();
+    int best = 1;
+    for (int np = 2; np <= 31; ++np) {
+        if (std::abs(std::log(centres[np] / centre)) < std::abs(std::log(centres[best] / centre))) best = np;
+    }
+    return best;
+}
+
 // The harmonics 1-15 of a voiced frame, linear.
 void Amplitudes(const speech::SpeechFrame& frame, double* a) {
     for (int k = 0; k < kSpeechHarmonics; ++k) a[k] = speech::LevelOf(frame.harmonics[k]);
@@ -260,20 +288,21 @@ SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank
                 cell.wave = cell.volume > 0 ? waveOf[i] : -1;
             } else {
                 SpeechWave scaled{};
-                if (!Place(wave, q, cell.volume, scaled)) continue;
-                cell.wave = WaveIndex(used, scaled, i > 0 ? score.cells[i - 1].wave : -1);
-                if (channels == 2) {
-                    // The upper harmonics as loud as the lower ones sound: the same V/16 per unit
-                    // of the frame's harmonic amplitudes on both channels.
-                    double b[kSpeechHarmonics], upperPeak = 0;
-                    UpperAmplitudes(frame, b);
-                    const SpeechWave upper = SynthesiseWave(b, upperPhases, &upperPeak);
-                    const double sounding = cell.volume * std::min(1.0, 16 * q / cell.volume) / 16;
-                    const double level = peakOf[i] > 0 ? sounding * upperPeak / peakOf[i] : 0;
-                    if (Place(upper, level, cell.upperVolume, scaled)) {
-                        cell.upperWave = WaveIndex(used, scaled, i > 0 ? score.cells[i - 1].upperWave : -1);
-                        upperPeriod = SccPeriodFor(2 * frame.pitch / 16.0, upperPeriod);
-                        cell.upperDetune = DetuneOfPeriod(upperPeriod);
+                if (Place(wave, q, cell.volume, scaled)) {
+                    cell.wave = WaveIndex(used, scaled, i > 0 ? score.cells[i - 1].wave : -1);
+                    if (channels == 2) {
+                        // The upper harmonics as loud as the lower ones sound: the same V/16 per
+                        // unit of the frame's harmonic amplitudes on both channels.
+                        double b[kSpeechHarmonics], upperPeak = 0;
+                        UpperAmplitudes(frame, b);
+                        const SpeechWave upper = SynthesiseWave(b, upperPhases, &upperPeak);
+                        const double sounding = cell.volume * std::min(1.0, 16 * q / cell.volume) / 16;
+                        const double level = peakOf[i] > 0 ? sounding * upperPeak / peakOf[i] : 0;
+                        if (Place(upper, level, cell.upperVolume, scaled)) {
+                            cell.upperWave = WaveIndex(used, scaled, i > 0 ? score.cells[i - 1].upperWave : -1);
+                            upperPeriod = SccPeriodFor(2 * frame.pitch / 16.0, upperPeriod);
+                            cell.upperDetune = DetuneOfPeriod(upperPeriod);
+                        }
                     }
                 }
             }
@@ -281,16 +310,18 @@ SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank
                 period = SccPeriodFor(frame.pitch / 16.0, period);
                 cell.detune = DetuneOfPeriod(period);
             }
-        } else if (!frame.voiced()) {
+        }
+        // The noise of consonants, and beside the waves what lies above their harmonics (a voiced
+        // fricative's hiss).
+        if (speech::LevelOf(frame.noise) >= loudest * std::pow(10.0, kNoiseBelowDb / 20) && frame.noiseCentre != 0) {
             const double noise = gain * speech::LevelOf(frame.noise);
-            if (speech::LevelOf(frame.noise) < loudest * std::pow(10.0, kNoiseBelowDb / 20) || frame.noiseCentre == 0) continue;
-            // The PSG volume nearest in dB; the noise period whose shift rate is twice the centre.
+            // The PSG volume nearest in dB; the noise period whose spectrum has its centre nearest.
             int best = 1;
             for (int v = 1; v <= 15; ++v) {
                 if (std::abs(std::log(kPsgLevels[v] / 65535.0 / noise)) < std::abs(std::log(kPsgLevels[best] / 65535.0 / noise))) best = v;
             }
             cell.noiseVolume = best;
-            cell.noisePeriod = static_cast<int>(std::clamp(std::lround(111860.78125 / (2.0 * frame.noiseCentre)), 1L, 31L));
+            cell.noisePeriod = NoisePeriodFor(frame.noiseCentre);
         }
     }
     if (bank == 0) score.waves = std::move(used);

@@ -1,0 +1,109 @@
+// The noise of speech: measured by the analyser above 1 kHz in unvoiced frames and above harmonic
+// 30 in voiced ones (a voiced fricative's hiss), and sounded by the speech conversion on the PSG's
+// noise channel with the noise period whose spectrum centres nearest the measured centre.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "frame_analysis.h"
+#include "speech_analysis.h"
+#include "speech_waves.h"
+
+namespace voxtrope::analyser {
+namespace {
+
+// One second of a 100 Hz voice (harmonics 1-25 at 0.3 / k, none above 2.5 kHz) and white noise of
+// RMS `noise`; `voice` false leaves the noise alone.
+std::vector<float> VoiceAndNoise(bool voice, double noise) {
+    std::mt19937 random(7);
+    std::normal_distribution<double> gaussian(0.0, noise);
+    std::vector<float> samples(kAnalysisRate);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        double x = gaussian(random);
+        for (int k = 1; voice && k <= 25; ++k) x += 0.3 / k * std::sin(2 * M_PI * 100 * k * static_cast<double>(i) / kAnalysisRate);
+        samples[i] = static_cast<float>(x);
+    }
+    return samples;
+}
+
+TEST(SpeechNoise, TheAnalyserMeasuresTheBandAboveTheHarmonics) {
+    const struct {
+        const char* what;
+        bool voice;
+        double noise;      // RMS of the white noise
+        double from;       // Hz: the band measured, to 11 kHz
+        bool voicedFrames;
+    } cases[] = {
+        {"a voice with a hiss: above harmonic 30.5", true, 0.02, 3050, true},
+        {"noise alone: above 1 kHz", false, 0.05, 1000, false},
+        {"a voice without a hiss", true, 0.0, 3050, true},
+    };
+    for (const auto& c : cases) {
+        const std::vector<float> samples = VoiceAndNoise(c.voice, c.noise);
+        Recording recording;
+        ASSERT_EQ(PrepareRecording(samples.data(), static_cast<int64_t>(samples.size()), 1, kAnalysisRate, {}, recording),
+                  AnalysisError{});
+        AnalysisOptions options;
+        options.fitTimbre = false;
+        FrameTrack track;
+        ASSERT_EQ(AnalyseRecording(recording, options, nullptr, track), AnalysisError{});
+        const std::vector<speech::SpeechFrame> frames = AnalyseSpeech(recording, track);
+        std::vector<double> levels, centres;
+        for (size_t k = 10; k + 10 < frames.size(); ++k) {
+            ASSERT_EQ(frames[k].voiced(), c.voicedFrames) << c.what << " frame " << k;
+            levels.push_back(speech::LevelOf(frames[k].noise));
+            centres.push_back(frames[k].noiseCentre);
+        }
+        std::sort(levels.begin(), levels.end());
+        std::sort(centres.begin(), centres.end());
+        const double level = levels[levels.size() / 2], centre = centres[centres.size() / 2];
+        if (c.noise == 0) {
+            EXPECT_LT(20 * std::log10(level / 0.3), -50.0) << c.what;  // leakage only, far below the voice
+            continue;
+        }
+        // White noise: the band's share of its power, and the band's middle as its centre.
+        const double expected = c.noise * std::sqrt((11000 - c.from) / (kAnalysisRate / 2.0));
+        EXPECT_NEAR(20 * std::log10(level / expected), 0.0, 1.0) << c.what;
+        EXPECT_NEAR(centre, (c.from + 11000) / 2, 300) << c.what;
+    }
+}
+
+TEST(SpeechNoise, TheConversionSoundsItWithTheNoisePeriodOfItsCentre) {
+    // A loud voiced frame sets the level; then unvoiced frames of noise centred ever higher, and a
+    // voiced frame with a hiss.
+    std::vector<speech::SpeechFrame> frames(8);
+    frames[0].pitch = 16 * 150;
+    frames[0].loudness = 600;
+    for (int h = 0; h < speech::kHarmonics; ++h) frames[0].harmonics[h] = static_cast<uint16_t>(900 + 150 * h);
+    const uint16_t centres[] = {1500, 2500, 4000, 5200, 6500, 9000};
+    for (int k = 0; k < 6; ++k) {
+        frames[1 + k].loudness = 1200;
+        frames[1 + k].noise = 1200;
+        frames[1 + k].noiseCentre = centres[k];
+    }
+    frames[7] = frames[0];
+    frames[7].noise = 1500;
+    frames[7].noiseCentre = 7000;
+    const SpeechScore score = BuildSpeech(frames, 0);
+    for (int k = 0; k < 6; ++k) {
+        const SpeechCell& cell = score.cells[1 + k];
+        EXPECT_EQ(cell.wave, -1) << centres[k];
+        EXPECT_GE(cell.noisePeriod, 1) << centres[k];
+        if (k > 0) {
+            EXPECT_LE(cell.noisePeriod, score.cells[k].noisePeriod) << centres[k];  // brighter, shorter
+        }
+        if (centres[k] >= 6500) {
+            EXPECT_EQ(cell.noisePeriod, 1) << centres[k];  // as bright as the chip goes
+        }
+    }
+    EXPECT_GT(score.cells[1].noisePeriod, 4);  // a low centre: a slow shift register
+    EXPECT_GE(score.cells[7].wave, 0);         // the voice, and its hiss beside it
+    EXPECT_EQ(score.cells[7].noisePeriod, 1);
+    EXPECT_EQ(score.cells[0].noisePeriod, 0);  // no hiss, no noise
+}
+
+}  // namespace
+}  // namespace voxtrope::analyser
