@@ -21,13 +21,49 @@ namespace {
 
 using namespace voxtrope;
 
-constexpr char kUsage[] =
+constexpr cli::Words kUsage = {
     "usage: voxtrope-analyse [-o FILE] [--from SECONDS] [--to SECONDS] [--pitch LOW-HIGH]\n"
     "                        [--timbre fit|WORD] [--speech] AUDIO...\n"
-    "Try 'voxtrope-analyse --help' for more.\n";
+    "Try 'voxtrope-analyse --help' for more.\n",
+    "使い方: voxtrope-analyse [-o FILE] [--from SECONDS] [--to SECONDS] [--pitch LOW-HIGH]\n"
+    "                         [--timbre fit|WORD] [--speech] AUDIO...\n"
+    "詳しくは 'voxtrope-analyse --help' を見て下さい\n"};
 
-// "LOW-HIGH" in Hz, 20 ≤ LOW < HIGH ≤ 4000.
-std::string ParsePitchRange(const std::string& text, analyser::PitchRange& range) {
+// --help's words.
+constexpr cli::Words kDescription = {
+    "Makes frame files (.bin) from recordings, written next to them: the pitch, loudness and FM register word of "
+    "every 1/60 s.",
+    "録音からフレームファイル (.bin) を作り、それぞれの隣に書きます: 1/60 秒ごとの音程、音量と FM のレジスタ値。"};
+constexpr cli::Words kOutputHelp = {"The frame file to write (one AUDIO only)",
+                                    "書き込むフレームファイル (AUDIO が1つの時だけ)"};
+constexpr cli::Words kFromHelp = {"Start of the section to analyse, in seconds", "解析する区間の始まり (秒)"};
+constexpr cli::Words kToHelp = {"End of the section to analyse, in seconds (default: the end)",
+                                "解析する区間の終わり (秒、指定しなければ最後まで)"};
+constexpr cli::Words kPitchHelp = {"The voice's pitch range LOW-HIGH in Hz, within 20-4000",
+                                   "声の音域 LOW-HIGH (Hz、20-4000 の中)"};
+constexpr cli::Words kTimbreHelp = {"fit: choose the FM timbre per frame; or a fixed register word 0-32767",
+                                    "fit: FM の音色をフレームごとに選びます。または固定のレジスタ値 0-32767"};
+constexpr cli::Words kSpeechHelp = {
+    "Also write the speech file (.speech) beside the frame file: per frame the levels of harmonics 1-30, voicing "
+    "and noise, for voxtrope-cli --speech",
+    "フレームファイルの隣に音声ファイル (.speech) も書きます: フレームごとの第1-30倍音の強さ、有声と雑音 "
+    "(voxtrope-cli --speech のため)"};
+constexpr cli::Words kAudioHelp = {"Recordings: WAV, FLAC, Ogg/Vorbis, AIFF and whatever libsndfile reads",
+                                   "録音: WAV、FLAC、Ogg/Vorbis、AIFF など libsndfile が読めるもの"};
+
+// The usage errors found after parsing; the seconds' refusal follows the option's name.
+constexpr cli::Words kSecondsRefused = {" takes a number of seconds (0 or more), for example 1.5",
+                                        " には秒数 (0以上) を指定して下さい (例: 1.5)"};
+constexpr cli::Words kPitchRefused = {
+    "--pitch takes LOW-HIGH in Hz with 20 <= LOW < HIGH <= 4000, for example 55-1000",
+    "--pitch には LOW-HIGH を Hz で、20 <= LOW < HIGH <= 4000 に指定して下さい (例: 55-1000)"};
+constexpr cli::Words kTimbreRefused = {"--timbre takes fit or a register word from 0 to 32767 (0x7FFF)",
+                                       "--timbre には fit か、0-32767 (0x7FFF) のレジスタ値を指定して下さい"};
+constexpr cli::Words kOutputOfOne = {"-o names the output of one AUDIO only",
+                                     "-o で出力を指定できるのは AUDIO が1つの時だけです"};
+
+// "LOW-HIGH" in Hz, 20 ≤ LOW < HIGH ≤ 4000. False for anything else.
+bool ParsePitchRange(const std::string& text, analyser::PitchRange& range) {
     const size_t dash = text.find('-', 1);
     char* end = nullptr;
     const std::string low = text.substr(0, dash), high = dash == std::string::npos ? "" : text.substr(dash + 1);
@@ -35,10 +71,7 @@ std::string ParsePitchRange(const std::string& text, analyser::PitchRange& range
     const bool lowRead = !low.empty() && *end == '\0';
     range.high = std::strtod(high.c_str(), &end);
     const bool highRead = !high.empty() && *end == '\0';
-    if (!lowRead || !highRead || !(range.low >= 20) || !(range.high <= 4000) || !(range.low < range.high)) {
-        return "--pitch takes LOW-HIGH in Hz with 20 <= LOW < HIGH <= 4000, for example 55-1000";
-    }
-    return "";
+    return lowRead && highRead && range.low >= 20 && range.high <= 4000 && range.low < range.high;
 }
 
 // A register word 0-32767 in decimal digits (leading zeros change nothing: "010" is ten) or in
@@ -68,30 +101,28 @@ bool ParseWord(const std::string& text, uint16_t& word) {
     return true;
 }
 
-// "fit", or a register word 0-32767 (decimal, or hexadecimal after 0x).
-std::string ParseTimbre(const std::string& text, analyser::AnalysisOptions& options) {
+// "fit", or a register word 0-32767 (decimal, or hexadecimal after 0x). False for anything else.
+bool ParseTimbre(const std::string& text, analyser::AnalysisOptions& options) {
     if (text == "fit") {
         options.fitTimbre = true;
-        return "";
+        return true;
     }
     uint16_t word = 0;
-    if (!ParseWord(text, word)) return "--timbre takes fit or a register word from 0 to 32767 (0x7FFF)";
+    if (!ParseWord(text, word)) return false;
     options.fitTimbre = false;
     options.fixedWord = word;
-    return "";
+    return true;
 }
 
 // A number of seconds, 0 or more, for --from and --to: digits with a decimal point and an exponent
 // if wanted ("90", "1.5", ".5", "2e1"), read the same whatever the locale. No sign, space, comma,
-// nan or infinity.
-std::string ParseSeconds(const std::string& option, const std::string& text, double& seconds) {
-    const std::string refusal = option + " takes a number of seconds (0 or more), for example 1.5";
+// nan or infinity. False for anything else.
+bool ParseSeconds(const std::string& text, double& seconds) {
     const bool startsWell = !text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.');
-    if (!startsWell) return refusal;
+    if (!startsWell) return false;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, seconds);
-    if (error != std::errc() || stop != end || !std::isfinite(seconds)) return refusal;
-    return "";
+    return error == std::errc() && stop == end && std::isfinite(seconds);
 }
 
 }  // namespace
@@ -105,35 +136,31 @@ int main(int argc, char** argv) {
     bool writeSpeech = false;
     std::vector<std::string> files;
 
-    CLI::App app{"Makes frame files (.bin) from recordings, written next to them: the pitch, loudness and FM "
-                 "register word of every 1/60 s.",
-                 "voxtrope-analyse"};
+    const cli::Language language = cli::UsageLanguage();
+    const auto in = [language](const cli::Words& words) { return cli::In(language, words); };
+    const std::string usage = in(kUsage);
+    CLI::App app{in(kDescription), "voxtrope-analyse"};
     app.set_version_flag("--version", std::string("voxtrope-analyse ") + VOXTROPE_VERSION);
-    app.add_option("-o,--output", output, "The frame file to write (one AUDIO only)");
-    app.add_option("--from", fromText, "Start of the section to analyse, in seconds")->type_name("SECONDS");
-    app.add_option("--to", toText, "End of the section to analyse, in seconds (default: the end)")
-        ->type_name("SECONDS");
-    app.add_option("--pitch", pitch, "The voice's pitch range LOW-HIGH in Hz, within 20-4000")->capture_default_str();
-    app.add_option("--timbre", timbre, "fit: choose the FM timbre per frame; or a fixed register word 0-32767")
-        ->capture_default_str();
-    app.add_flag("--speech", writeSpeech,
-                 "Also write the speech file (.speech) beside the frame file: per frame the levels of harmonics "
-                 "1-30, voicing and noise, for voxtrope-cli --speech");
-    app.add_option("AUDIO", files, "Recordings: WAV, FLAC, Ogg/Vorbis, AIFF and whatever libsndfile reads")
-        ->required();
-    if (const int status = cli::ParseArguments(app, argc, argv, kUsage); status >= 0) return status;
+    app.add_option("-o,--output", output, in(kOutputHelp));
+    app.add_option("--from", fromText, in(kFromHelp))->type_name("SECONDS");
+    app.add_option("--to", toText, in(kToHelp))->type_name("SECONDS");
+    app.add_option("--pitch", pitch, in(kPitchHelp))->capture_default_str();
+    app.add_option("--timbre", timbre, in(kTimbreHelp))->capture_default_str();
+    app.add_flag("--speech", writeSpeech, in(kSpeechHelp));
+    app.add_option("AUDIO", files, in(kAudioHelp))->required();
+    if (const int status = cli::ParseArguments(app, argc, argv, usage, language); status >= 0) return status;
 
     analyser::Section section;
     analyser::AnalysisOptions options;
-    std::string usage = ParseSeconds("--from", fromText, section.from);
-    if (usage.empty() && toText) usage = ParseSeconds("--to", *toText, section.to);
-    if (usage.empty()) usage = ParsePitchRange(pitch, options.pitch);
-    if (usage.empty()) usage = ParseTimbre(timbre, options);
-    if (usage.empty() && !output.empty() && files.size() != 1) usage = "-o names the output of one AUDIO only";
-    if (!usage.empty()) {
-        std::fprintf(stderr, "voxtrope-analyse: %s\n%s", usage.c_str(), kUsage);
-        return cli::kUsageError;
+    if (!ParseSeconds(fromText, section.from)) {
+        return cli::UsageError(app, std::string("--from") + in(kSecondsRefused), usage);
     }
+    if (toText && !ParseSeconds(*toText, section.to)) {
+        return cli::UsageError(app, std::string("--to") + in(kSecondsRefused), usage);
+    }
+    if (!ParsePitchRange(pitch, options.pitch)) return cli::UsageError(app, in(kPitchRefused), usage);
+    if (!ParseTimbre(timbre, options)) return cli::UsageError(app, in(kTimbreRefused), usage);
+    if (!output.empty() && files.size() != 1) return cli::UsageError(app, in(kOutputOfOne), usage);
     cli::PrepareProcess();
 
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;

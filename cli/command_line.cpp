@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <vector>
 
 #include "messages.h"
 #include "platform_signals.h"
+#include "usage_errors.h"
+#include "usage_help.h"
 
 namespace voxtrope::cli {
 namespace {
@@ -76,7 +77,16 @@ bool WriteLine(std::FILE* stream, const std::string& line) {
 
 }  // namespace
 
-int ParseArguments(CLI::App& app, int argc, char** argv, const std::string& usage) {
+int ParseArguments(CLI::App& app, int argc, char** argv, const std::string& usage, Language language) {
+    PutHelpIn(app, language);
+    app.failure_message([argc, argv, usage, language](const CLI::App* parsed, const CLI::Error& error) {
+        const std::string name = parsed->get_name();
+        const std::string unknown = UnknownOptionWord(*parsed, argc, argv);
+        const auto* parseError = dynamic_cast<const CLI::ParseError*>(&error);
+        if (!unknown.empty()) return UnknownOptionLines(name, unknown, language) + usage;
+        return name + ": " + (parseError != nullptr ? ParseErrorText(*parsed, *parseError, language) : error.what()) +
+               "\n" + usage;
+    });
     const std::vector<std::string> words = EmptyValuesApart(app, argc, argv);
     std::vector<const char*> pointers;
     for (const std::string& word : words) pointers.push_back(word.c_str());
@@ -87,19 +97,15 @@ int ParseArguments(CLI::App& app, int argc, char** argv, const std::string& usag
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        const std::string name = app.get_name();
-        const std::string unknown = UnknownOptionWord(app, argc, argv);
-        if (!unknown.empty()) {
-            std::cerr << name << ": '" << unknown << "' was taken as an option, and there is no such option.\n"
-                      << name << ": to give a file whose name begins with '-', put '--' before the file names: "
-                      << name << " -- " << unknown << "\n";
-        } else {
-            std::cerr << name << ": " << e.what() << "\n";
-        }
-        std::cerr << usage;
+        app.exit(e);  // the failure message above
         return kUsageError;
     }
     return -1;
+}
+
+int UsageError(const CLI::App& app, const std::string& text, const std::string& usage) {
+    WriteLine(stderr, app.get_name() + ": " + text + "\n" + usage);
+    return kUsageError;
 }
 
 void PrepareProcess() { platform::InstallSaveSignalHandling(); }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "usage_language.h"
+
 namespace voxtrope::cli {
 
 // The exit statuses: every file done, any file ended with a message, a usage error.
@@ -13,11 +15,16 @@ inline constexpr int kAllDone = 0;
 inline constexpr int kSomeFailed = 1;
 inline constexpr int kUsageError = 2;
 
-// Parses the arguments. Returns -1 when the program should go on; otherwise the status to exit
-// with after --help, --version (0) or a usage error (2), which is printed with `usage` on standard
-// error. A word that begins with "-" and names no option, taken by CLI11 as an unknown option, is
-// pointed out with the advice to put "--" before file names that begin with "-".
-int ParseArguments(CLI::App& app, int argc, char** argv, const std::string& usage);
+// Parses the arguments, with --help and the usage errors in `language`. Returns -1 when the
+// program should go on; otherwise the status to exit with after --help, --version (0) or a usage
+// error (2), which is printed with `usage` on standard error. A word that begins with "-" and
+// names no option, taken by CLI11 as an unknown option, is pointed out with the advice to put "--"
+// before file names that begin with "-".
+int ParseArguments(CLI::App& app, int argc, char** argv, const std::string& usage, Language language);
+
+// A usage error a program finds after parsing: "PROGRAM: TEXT" and `usage` on standard error.
+// Returns the status to exit with (2).
+int UsageError(const CLI::App& app, const std::string& text, const std::string& usage);
 
 // Also installs the signal handling every saving program needs (see platform_signals.h).
 void PrepareProcess();

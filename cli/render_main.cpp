@@ -13,14 +13,43 @@
 #include "png_picture.h"
 #include "render_job.h"
 #include "settings.h"
+#include "usage_errors.h"
 
 namespace {
 
 using namespace voxtrope;
 
-constexpr char kUsage[] =
+constexpr cli::Words kUsage = {
     "usage: voxtrope-render [--tempo TEXT] [--vgm] [--midi] [--plot] [--png] [--rate HZ] TEXT...\n"
-    "Try 'voxtrope-render --help' for more.\n";
+    "Try 'voxtrope-render --help' for more.\n",
+    "使い方: voxtrope-render [--tempo TEXT] [--vgm] [--midi] [--plot] [--png] [--rate HZ] TEXT...\n"
+    "詳しくは 'voxtrope-render --help' を見て下さい\n"};
+
+// --help's words.
+constexpr cli::Words kDescription = {
+    "Plays MML texts written by voxtrope-cli through models of their sound chip (FM: YM2413, PSG: AY-3-8910, SCC: "
+    "K051649) and writes each as a 16-bit mono WAV file next to it.",
+    "voxtrope-cli が書いた MML テキストを音源チップのモデル (FM: YM2413、PSG: AY-3-8910、SCC: K051649) で演奏し、"
+    "それぞれの隣に 16 ビット モノラルの WAV ファイルとして書きます。"};
+constexpr cli::Words kTempoHelp = {
+    "Tempo 75-320 the text was converted at, for a text that does not say its own (a note-mode text does): give "
+    "the conversion's own, or it plays too fast or too slow (a \"/\" part is ignored)",
+    "テキストを変換した時のテンポ 75-320。テンポを書いていないテキストのためのものです (ノートモードのテキストは"
+    "書いています): 変換した時のテンポでないと、速過ぎたり遅過ぎたりします (\"/\" からあとは使いません)"};
+constexpr cli::Words kVgmHelp = {"Also write NAME.vgm (VGM 1.71: YM2413, AY8910 or K051649 writes)",
+                                 "NAME.vgm も書きます (VGM 1.71: YM2413、AY8910 か K051649 への書き込み)"};
+constexpr cli::Words kMidiHelp = {
+    "Also write NAME.mid, a Standard MIDI File (type 1, a track per channel) of the notes as they are played, with "
+    "pitch bends for fine pitch and ties",
+    "NAME.mid も書きます: 演奏される音のスタンダード MIDI ファイル (タイプ 1、チャンネルごとに1トラック)、細かな音程"
+    "はピッチベンドで、タイも付けて"};
+constexpr cli::Words kPlotHelp = {
+    "Also write NAME.svg, the piano roll: the notes over the pitch of NAME.bin when it is there",
+    "NAME.svg (ピアノロール) も書きます: 音符を、NAME.bin があればその音程に重ねて"};
+constexpr cli::Words kPngHelp = {"Also write NAME.png, the same piano roll as an image",
+                                 "NAME.png (同じピアノロールの画像) も書きます"};
+constexpr cli::Words kRateHelp = {"Sample rate of the WAV file in Hz", "WAV ファイルのサンプリング周波数 (Hz)"};
+constexpr cli::Words kTextHelp = {"MML texts (.txt) to render", "演奏する MML テキスト (.txt)"};
 
 }  // namespace
 
@@ -32,26 +61,18 @@ int main(int argc, char** argv) {
     bool plot = false;
     bool png = false;
     std::vector<std::string> files;
-    CLI::App app{"Plays MML texts written by voxtrope-cli through models of their sound chip (FM: YM2413, PSG: "
-                 "AY-3-8910, SCC: K051649) and writes each as a 16-bit mono WAV file next to it.",
-                 "voxtrope-render"};
+    const cli::Language language = cli::UsageLanguage();
+    const auto in = [language](const cli::Words& words) { return cli::In(language, words); };
+    CLI::App app{in(kDescription), "voxtrope-render"};
     app.set_version_flag("--version", std::string("voxtrope-render ") + VOXTROPE_VERSION);
-    app.add_option("-t,--tempo", tempoText, "Tempo 75-320 the text was converted at, for a text that does not say its own (a "
-                   "note-mode text does): give the conversion's own, or it plays too fast or too slow (a \"/\" "
-                   "part is ignored)")
-        ->capture_default_str();
-    app.add_flag("--vgm", vgm, "Also write NAME.vgm (VGM 1.71: YM2413, AY8910 or K051649 writes)");
-    app.add_flag("--midi", midi,
-                 "Also write NAME.mid, a Standard MIDI File (type 1, a track per channel) of the notes as they "
-                 "are played, with pitch bends for fine pitch and ties");
-    app.add_flag("--plot", plot,
-                 "Also write NAME.svg, the piano roll: the notes over the pitch of NAME.bin when it is there");
-    app.add_flag("--png", png, "Also write NAME.png, the same piano roll as an image");
-    app.add_option("--rate", rate, "Sample rate of the WAV file in Hz")
-        ->check(CLI::Range(8000, 192000))
-        ->capture_default_str();
-    app.add_option("TEXT", files, "MML texts (.txt) to render")->required();
-    if (const int status = cli::ParseArguments(app, argc, argv, kUsage); status >= 0) return status;
+    app.add_option("-t,--tempo", tempoText, in(kTempoHelp))->capture_default_str();
+    app.add_flag("--vgm", vgm, in(kVgmHelp));
+    app.add_flag("--midi", midi, in(kMidiHelp));
+    app.add_flag("--plot", plot, in(kPlotHelp));
+    app.add_flag("--png", png, in(kPngHelp));
+    app.add_option("--rate", rate, in(kRateHelp))->check(cli::Within(8000, 192000, language))->capture_default_str();
+    app.add_option("TEXT", files, in(kTextHelp))->required();
+    if (const int status = cli::ParseArguments(app, argc, argv, in(kUsage), language); status >= 0) return status;
     cli::PrepareProcess();
     std::unique_ptr<picture::ImageDrawing> drawing;
     if (png) drawing = std::make_unique<picture::ImageDrawing>();

@@ -3,7 +3,8 @@
 # checks what a user's system would get: the files and where they land, the control fields
 # (version, dependencies from the shared libraries), lintian without errors or warnings, the
 # desktop entry, AppStream and MIME files through their validators, man pages that render without
-# warnings and hold the hand-written sections, and an install and removal that leave nothing.
+# warnings and hold the hand-written sections (the command-line programs' made from their English
+# --help), and an install and removal that leave nothing.
 set -euo pipefail
 build=$1
 version=$2
@@ -62,6 +63,10 @@ for page in "$share"/man/man1/*.1.gz; do
   zcat "$page" | grep -q '^\.SH "EXIT STATUS"' || fail "$name.1 has no EXIT STATUS"
   [ "$name" = voxtrope ] || zcat "$page" | grep -q '^\.SH MESSAGES' || fail "$name.1 has no MESSAGES"
   zcat "$page" | grep -q "終了しました" || fail "$name.1 lost its Japanese text"
+  case $name in
+    voxtrope-cli | voxtrope-analyse | voxtrope-render)
+      zcat "$page" | grep -q "Print this help message and exit" || fail "$name.1 is not made from the English --help" ;;
+  esac
   MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" >/dev/null 2>"$work/man.log" || fail "man $name"
   [ ! -s "$work/man.log" ] || { cat "$work/man.log" >&2; fail "man warns about $name.1"; }
 done

@@ -77,6 +77,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::vector<std::string> settings = options.environment;  // ahead of the inherited ones, so they win
+    settings.emplace_back("LC_ALL=C");
     for (char** setting = environ; *setting != nullptr; ++setting) settings.emplace_back(*setting);
     std::vector<char*> envp;
     for (std::string& setting : settings) envp.push_back(setting.data());

@@ -67,7 +67,9 @@ inline constexpr bool kAddressSanitizer = false;
 #endif
 
 struct RunOptions {
-    std::vector<std::string> environment = {};  // NAME=VALUE settings added for the program
+    // NAME=VALUE settings added for the program. Unless they set LC_ALL, it is C: the usage texts
+    // are English whatever the locale of the shell the tests run from.
+    std::vector<std::string> environment = {};
     uint64_t fileSizeLimit = 0;                  // RLIMIT_FSIZE in bytes; 0 for none
     std::string standardOutput = "";            // where standard output goes instead of being captured
 };
