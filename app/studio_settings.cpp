@@ -17,4 +17,11 @@ Stage FirstStageAffected(const StudioSettings& before, const StudioSettings& aft
     return Stage::None;
 }
 
+bool KeepsNotes(const StudioSettings& before, const StudioSettings& after, bool analysed) {
+    if (!before.noteMode || !after.noteMode) return false;
+    if (!analysed) return true;
+    return before.sectionFrom == after.sectionFrom && before.sectionTo == after.sectionTo &&
+           before.lowestHz == after.lowestHz && before.highestHz == after.highestHz;
+}
+
 }  // namespace voxtrope::studio

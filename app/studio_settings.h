@@ -1,6 +1,7 @@
-// What the studio window's settings panel holds for one conversion, and which stage a change of it
-// takes back to: the analysis of the recording, or only the conversion of its frames. Plain values
-// without Qt, so that the rule is tested on its own.
+// What the studio window's settings panel holds for one conversion, which stage a change of it
+// takes back to (the analysis of the recording, or only the conversion of its frames), and whether
+// note mode's notes come out of it as they were, so that the musician's edits of them can stay.
+// Plain values without Qt, so that the rules are tested on their own.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +37,13 @@ struct StudioSettings {
 
 // The first stage a change from `before` to `after` re-runs; None when they are equal.
 Stage FirstStageAffected(const StudioSettings& before, const StudioSettings& after);
+
+// Whether note mode finds the same notes after the change as before it. The notes are segmented
+// from the frames' pitch and loudness alone: chip, tempo, volume, start correction and detune
+// change only how they are written, and the timbre only the frames' register words; the section
+// and the pitch range make other frames, and another mode other notes. `analysed`: the frames come
+// from analysing a recording (false: they are read from a frame file, which the analysis' settings
+// leave as it is).
+bool KeepsNotes(const StudioSettings& before, const StudioSettings& after, bool analysed);
 
 }  // namespace voxtrope::studio

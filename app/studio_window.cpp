@@ -100,6 +100,7 @@ struct StudioWindow::Outcome {
     bool converted = false;
     voxtrope::studio::Converted conversion;
     StudioSettings settings;
+    bool keepsNotes = false;  // the edited notes stay, written over the new frames
 };
 
 StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrope::Workspace& workspace,
@@ -423,6 +424,8 @@ void StudioWindow::openFile(const QString& path) {
     notes_->reset({});
     resetting_ = false;
     undo_->clear();
+    convertedNotes_.clear();
+    keepNotes_ = false;
     lastMessage_.clear();
     rememberFile(path);
     const std::string native = ToNative(path);
@@ -467,14 +470,50 @@ void StudioWindow::applySettings(const StudioSettings& settings) {
     const Stage stage = source_ == Source::None || source_ == Source::Text
                             ? Stage::None
                             : voxtrope::studio::FirstStageAffected(settings_, settings);
+    // Edits are kept where the notes come out as they were; elsewhere the musician chooses.
+    const bool edited = undo_->count() > 0;
+    const bool keep = edited && voxtrope::studio::KeepsNotes(settings_, settings, source_ == Source::Recording);
+    if (stage != Stage::None && edited && !keep && !askToConvertAgain()) {
+        // The fields go back to what the notes were converted with; nothing runs.
+        panel_->setSettings(settings_);
+        strip_->setSection(settings_.sectionFrom, settings_.sectionTo);
+        return;
+    }
     settings_ = settings;
     saveSettings();
     if (stage == Stage::None) return;
-    if (!undo_->isClean() || undo_->canUndo()) {
-        // A new conversion starts the notes anew: the edits so far go with the old one.
-        report(tr("The settings changed: the notes were converted again, and earlier edits are gone"));
+    const Stage from = stage == Stage::Analyse && source_ != Source::Recording ? Stage::Convert : stage;
+    if (keep && from == Stage::Convert && (!work_->isRunning() || keepNotes_)) {
+        // The same frames give the same notes: the edited ones are written with the new settings
+        // (and again over the frames of an analysis that is running, when it ends).
+        writeKeptNotes();
+        return;
     }
-    runFrom(stage == Stage::Analyse && source_ != Source::Recording ? Stage::Convert : stage);
+    // A running run that would replace the notes still does; one that keeps them keeps them.
+    keepNotes_ = keep && (!work_->isRunning() || keepNotes_);
+    runFrom(from);
+}
+
+bool StudioWindow::askToConvertAgain() {
+    QMessageBox box(QMessageBox::Question, tr("Voxtrope Studio"),
+                    tr("Converting again with this setting replaces the notes: your edits will be lost."),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("ConvertAgainQuestion"));
+    box.setInformativeText(tr("Keeping the edits puts the setting back as it was."));
+    QPushButton* again = box.addButton(tr("Convert &Again"), QMessageBox::DestructiveRole);
+    again->setObjectName(QStringLiteral("ConvertAgainButton"));
+    QPushButton* keep = box.addButton(tr("&Keep the Edits"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("KeepEditsButton"));
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == again;
+}
+
+void StudioWindow::writeKeptNotes() {
+    text_ = voxtrope::studio::WriteEditedText(notes_->notes(), records_, settings_);
+    showText(false);
+    report(tr("The edits were kept: the text was written again with the new settings"));
 }
 
 void StudioWindow::cancelWork() {
@@ -501,12 +540,14 @@ void StudioWindow::runFrom(Stage stage) {
     const bool readWhole = source == Source::Recording && whole_.samples.empty();
     const std::vector<voxtrope::FrameRecord> records = stage == Stage::Analyse ? std::vector<voxtrope::FrameRecord>{} : records_;
     const StudioSettings settings = settings_;
+    const bool keepsNotes = keepNotes_;
     const std::string folder = ToNative(scratch_->path());
     voxtrope::analyser::TimbreTableCache& tables = tables_;
     voxtrope::Workspace& workspace = workspace_;
     work_->start([=, this, &tables, &workspace](const BackgroundJob::Progress& progress) -> std::function<void()> {
         auto outcome = std::make_shared<Outcome>();
         outcome->settings = settings;
+        outcome->keepsNotes = keepsNotes;
         try {
             if (readWhole) {
                 if (auto error = voxtrope::analyser::ReadWholeRecording(path, outcome->whole)) {
@@ -556,6 +597,7 @@ void StudioWindow::workEnded(const Outcome& outcome) {
         runFrom(pending_);
         return;
     }
+    keepNotes_ = false;
     progress_->hide();
     cancel_->hide();
     if (cancelled && !outcome.converted) {
@@ -568,7 +610,17 @@ void StudioWindow::workEnded(const Outcome& outcome) {
         return;
     }
     if (outcome.analysed || !outcome.records.empty()) records_ = outcome.records;
+    if (outcome.keepsNotes && outcome.conversion.notes == convertedNotes_) {
+        // Analysed again into the same notes: the edits and their history stay.
+        writeKeptNotes();
+        return;
+    }
+    if (undo_->count() > 0) {
+        // A new conversion starts the notes anew: the edits so far go with the old one.
+        report(tr("The settings changed: the notes were converted again, and earlier edits are gone"));
+    }
     text_ = outcome.conversion.text;
+    convertedNotes_ = outcome.conversion.notes;
     resetting_ = true;
     notes_->reset(outcome.conversion.notes);
     resetting_ = false;
@@ -831,7 +883,10 @@ void StudioWindow::showManual() {
         "<h2>Voxtrope Studio</h2>"
         "<p><b>Open</b> a recording (WAV, FLAC, Ogg, AIFF and the other formats libsndfile reads), a frame file "
         "(.bin) or a text (.txt). A recording is analysed into frames, and the frames are converted into MML with "
-        "the settings on the left; a change of a setting converts again.</p>"
+        "the settings on the left; a change of a setting converts again. Edited notes stay through a change "
+        "that finds the same notes (chip, tempo, volume, detune, timbre): the text is written again with it. "
+        "Before a change that finds the notes anew (mode, section, pitch range) you are asked whether to "
+        "convert again or keep the edits.</p>"
         "<p><b>Section</b>: drag across the strip above the roll to choose the part of the recording to convert "
         "(5 minutes at the most); double-click it to take it from the start.</p>"
         "<p><b>Listen</b>: Space plays or stops from the cursor (click the roll to move it). Hear the chip, the "

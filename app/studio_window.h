@@ -1,7 +1,8 @@
 // voxtrope-studio's main window: a recording, a frame file or a text opened, converted with the
 // settings beside the roll, heard beside the recording, its notes corrected and the result saved
 // or exported, in one window. Its stages run on a worker (studio_stages.h) so that the window
-// keeps answering; a change of a setting re-runs only the stages it affects.
+// keeps answering; a change of a setting re-runs only the stages it affects, and keeps the notes'
+// edits wherever it leaves the notes as they were.
 #pragma once
 
 #include <QAudioDevice>
@@ -19,6 +20,7 @@
 #include "frame_record.h"
 #include "listening_mix.h"
 #include "mml_reader.h"
+#include "note_edits.h"
 #include "piano_roll.h"
 #include "studio_export.h"
 #include "studio_settings.h"
@@ -132,6 +134,10 @@ private:
     void saveSettings() const;
     void loadSettings();
     bool maybeKeepEdits();  // false when the user cancels what would drop them
+    // Asked before a change of a setting would replace edited notes: true to convert again.
+    bool askToConvertAgain();
+    // The edited notes written as text with the settings now held, shown and rendered again.
+    void writeKeptNotes();
     void chooseOpen();
     void chooseSaveAs();
     void chooseExport(voxtrope::studio::ExportFormat format);
@@ -152,6 +158,8 @@ private:
     std::string text_;
     voxtrope::playback::MmlScore score_;
     int tempo_ = 120;
+    voxtrope::studio::Notes convertedNotes_;  // the notes as the last conversion found them
+    bool keepNotes_ = false;  // the running or pending conversion keeps the edited notes
     bool fitOnShow_ = true;
     bool resetting_ = false;
     QString lastMessage_;

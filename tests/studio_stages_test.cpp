@@ -1,5 +1,6 @@
 // The studio's pieces without Qt: the note edits on small fixtures, which stage a change of a
-// setting takes the document back to, and what the listening mix puts in each ear.
+// setting takes the document back to and which changes keep note mode's notes, and what the
+// listening mix puts in each ear.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -120,6 +121,49 @@ TEST(StudioSettings, AChangeReRunsTheFirstStageItAffects) {
     StudioSettings otherWord = fixed;
     otherWord.fixedWord = 0x1234;
     EXPECT_EQ(FirstStageAffected(fixed, otherWord), Stage::Analyse) << "the fixed word while fixed";
+}
+
+struct KeepRow {
+    const char* what;
+    void (*change)(StudioSettings&);
+    bool analysed;  // the frames come from a recording
+    bool keeps;
+};
+
+const KeepRow kKeepRows[] = {
+    {"nothing", [](StudioSettings&) {}, true, true},
+    // How the notes are written, not which.
+    {"chip", [](StudioSettings& s) { s.chip = SoundSource::Scc; }, true, true},
+    {"tempo", [](StudioSettings& s) { s.tempo = 200; }, true, true},
+    {"volume", [](StudioSettings& s) { s.volumePercent = 40; }, true, true},
+    {"start correction", [](StudioSettings& s) { s.startCorrection = 30; }, true, true},
+    {"detune", [](StudioSettings& s) { s.detune = true; }, true, true},
+    // The timbre changes only the frames' register words, not their pitch or loudness.
+    {"fixed timbre", [](StudioSettings& s) { s.fitTimbre = false; }, true, true},
+    {"another fixed word", [](StudioSettings& s) { s.fitTimbre = false; s.fixedWord = 0x1234; }, true, true},
+    // Other frames.
+    {"section start", [](StudioSettings& s) { s.sectionFrom = 2; }, true, false},
+    {"section end", [](StudioSettings& s) { s.sectionTo = 20; }, true, false},
+    {"lowest pitch", [](StudioSettings& s) { s.lowestHz = 90; }, true, false},
+    {"highest pitch", [](StudioSettings& s) { s.highestHz = 600; }, true, false},
+    {"tempo with the pitch range", [](StudioSettings& s) { s.tempo = 90; s.highestHz = 600; }, true, false},
+    // A frame file's frames are read as they are, whatever the analysis' settings say.
+    {"section of a frame file", [](StudioSettings& s) { s.sectionFrom = 2; }, false, true},
+    {"pitch range of a frame file", [](StudioSettings& s) { s.lowestHz = 90; }, false, true},
+    // Other notes, or none.
+    {"frame by frame", [](StudioSettings& s) { s.noteMode = false; }, true, false},
+    {"frame by frame, of a frame file", [](StudioSettings& s) { s.noteMode = false; }, false, false},
+};
+
+TEST(StudioSettings, WhichChangesKeepTheNotes) {
+    for (const KeepRow& row : kKeepRows) {
+        StudioSettings after;
+        row.change(after);
+        EXPECT_EQ(KeepsNotes(StudioSettings{}, after, row.analysed), row.keeps) << row.what;
+    }
+    StudioSettings frames;
+    frames.noteMode = false;
+    EXPECT_FALSE(KeepsNotes(frames, StudioSettings{}, true)) << "from frame by frame to notes: no notes before";
 }
 
 struct MixRow {

@@ -1,17 +1,22 @@
-// The studio window: its menus and their keys, the settings kept between runs and a change that
-// converts again, each edit of the notes and its undo, edits saved with the text and reopened,
-// every export, and listening to the chip and the recording with an A/B switch while playing (on
-// the tests' own null audio output). Runs headless on the offscreen platform, or on a real display.
+// The studio window: its menus and their keys, the settings kept between runs, a change that
+// converts again, keeps the edited notes or asks before losing them, each edit of the notes and
+// its undo, edits saved with the text and reopened, every export, and listening to the chip and
+// the recording with an A/B switch while playing (on the tests' own null audio output). Runs
+// headless on the offscreen platform, or on a real display.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMediaDevices>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUndoStack>
 #include <QTranslator>
 #include <algorithm>
@@ -22,6 +27,7 @@
 #include "audio_playback.h"
 #include "note_commands.h"
 #include "note_roll_view.h"
+#include "section_strip.h"
 #include "settings_panel.h"
 #include "studio_stages.h"
 #include "studio_window.h"
@@ -47,6 +53,24 @@ std::vector<voxtrope::test::FrameSpec> Melody() {
         for (int f = 0; f < 20; ++f) frames.push_back({0x0141, 0, 0});
     }
     return frames;
+}
+
+// The same three notes sung as a recording: sines with a vibrato of a few cents, so that the
+// analysis finds each as one note.
+std::vector<float> SungMelody() {
+    constexpr int rate = 44100;
+    std::vector<float> samples;
+    double phase = 0;
+    for (int note : {45, 48, 52}) {
+        const double hz = 440 * std::exp2((note - 57) / 12.0);
+        for (int i = 0; i < rate; ++i) {
+            const double t = static_cast<double>(i) / rate;
+            phase += 2 * M_PI * hz * std::exp2(0.05 / 12 * std::sin(2 * M_PI * 5 * t)) / rate;
+            samples.push_back(static_cast<float>(0.3 * std::sin(phase)));
+        }
+        samples.insert(samples.end(), rate / 3, 0.0f);
+    }
+    return samples;
 }
 
 voxtrope::Workspace workspace;
@@ -77,6 +101,33 @@ private:
     StudioWindow* openMelody() {
         voxtrope::test::WriteBytes(folder->file("melody.bin"), voxtrope::test::Records(Melody()));
         return open(file("melody.bin"));
+    }
+
+    StudioWindow* openSungMelody() {
+        voxtrope::test::WriteBytes(folder->file("sung.wav"), voxtrope::playback::EncodeWav16(SungMelody(), 44100));
+        return open(file("sung.wav"));
+    }
+
+    // Answers the question box that comes up next with the button named `button`; the flag says
+    // whether one came, `words` what it asked. The poll stops with the test's window.
+    std::shared_ptr<bool> answerQuestion(QObject* owner, const QString& button, QString* words = nullptr) {
+        auto asked = std::make_shared<bool>(false);
+        auto* poll = new QTimer(owner);
+        poll->setInterval(20);
+        connect(poll, &QTimer::timeout, poll, [asked, button, poll, words] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            *asked = true;
+            if (words != nullptr) *words = box->text();
+            poll->stop();
+            if (auto* answer = box->findChild<QPushButton*>(button)) {
+                answer->click();
+            } else {
+                box->reject();
+            }
+        });
+        poll->start();
+        return asked;
     }
 
     // Closes the window without a question about its edits.
@@ -159,9 +210,12 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("readout");   // the readout over the second note, in part
         QTest::addColumn<QString>("notFound");  // a file that is not there
-        QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("1小節目  音符 O4C V") << QString::fromUtf8("ファイルが見つかりません");
+        QTest::addColumn<QString>("question");  // before edits would be lost
+        QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("1小節目  音符 O4C V") << QString::fromUtf8("ファイルが見つかりません")
+                                  << QString::fromUtf8("この設定で変換し直すと音符が置き換わり、編集は失われます。");
         // Not one Japanese word in the English window (they came from the dialog's texts before).
-        QTest::newRow("English") << "en_GB" << "bar 1  note O4C V" << "File not found";
+        QTest::newRow("English") << "en_GB" << "bar 1  note O4C V" << "File not found"
+                                 << "Converting again with this setting replaces the notes: your edits will be lost.";
     }
 
     void readoutAndMessagesFollowTheLanguage() {
@@ -177,6 +231,15 @@ private slots:
         QVERIFY2(text.contains(readout), qPrintable(text));
         const bool japanese = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; });
         QCOMPARE(japanese, locale == QLatin1String("ja_JP"));
+        QFETCH(QString, question);
+        window->notes()->select({0});
+        window->rollView()->transposeBy(1);
+        QString asked;
+        const std::shared_ptr<bool> answered = answerQuestion(window, QStringLiteral("KeepEditsButton"), &asked);
+        window->settingsPanel()->modeBox()->setCurrentIndex(1);
+        QTRY_VERIFY_WITH_TIMEOUT(*answered, 10000);
+        QCOMPARE(asked, question);
+        window->undoStack()->setClean();  // opening asks nothing more
         QSignalSpy failed(window, &StudioWindow::failed);
         window->openFile(file("missing.bin"));
         QVERIFY(failed.wait(10000));
@@ -226,6 +289,107 @@ private slots:
         QCOMPARE(kept.lowestHz, 70.0);
         QCOMPARE(again->recentFiles().value(0), QFileInfo(file("melody.bin")).absoluteFilePath());
         delete again;
+    }
+
+    void settingChangeKeepsEditsOrAsks_data() {
+        QTest::addColumn<bool>("recording");  // a recording open, else its frame file
+        QTest::addColumn<bool>("edit");       // a note moved before the change
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("answer");  // the button pressed if asked
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("kept");       // the edited notes and their undo stay
+        const QString again = QStringLiteral("ConvertAgainButton"), keep = QStringLiteral("KeepEditsButton");
+        // The notes are segmented from the frames alone: how they are written changes nothing.
+        QTest::newRow("chip") << false << true << "chip" << keep << false << true;
+        QTest::newRow("tempo") << false << true << "tempo" << keep << false << true;
+        QTest::newRow("volume") << false << true << "volume" << keep << false << true;
+        QTest::newRow("detune") << false << true << "detune" << keep << false << true;
+        QTest::newRow("pitch range of a frame file") << false << true << "lowest" << keep << false << true;
+        QTest::newRow("timbre, analysed again") << true << true << "timbre" << keep << false << true;
+        QTest::newRow("mode, the edits kept") << false << true << "mode" << keep << true << true;
+        QTest::newRow("mode, converted again") << false << true << "mode" << again << true << false;
+        QTest::newRow("mode without edits") << false << false << "mode" << keep << false << false;
+        QTest::newRow("pitch range, the edits kept") << true << true << "lowest" << keep << true << true;
+        QTest::newRow("pitch range, analysed again") << true << true << "lowest" << again << true << false;
+        QTest::newRow("section, the edits kept") << true << true << "section" << keep << true << true;
+    }
+
+    void settingChangeKeepsEditsOrAsks() {
+        QFETCH(bool, recording);
+        QFETCH(bool, edit);
+        QFETCH(QString, setting);
+        QFETCH(QString, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, kept);
+        StudioWindow* window = recording ? openSungMelody() : openMelody();
+        QVERIFY2(window->notes()->notes().size() == 3, qPrintable(window->lastMessage()));
+        const Notes converted = window->notes()->notes();
+        if (edit) {
+            window->notes()->select({1});
+            window->rollView()->transposeBy(2);
+        }
+        const Notes edited = window->notes()->notes();
+        const std::string textBefore = window->text();
+        const voxtrope::studio::StudioSettings settingsBefore = window->settings();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRendering(), 10000);
+
+        const std::shared_ptr<bool> question = answerQuestion(window, answer);
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        SettingsPanel* panel = window->settingsPanel();
+        if (setting == QLatin1String("chip")) {
+            panel->chipBox()->setCurrentIndex(panel->chipBox()->findData(static_cast<int>(voxtrope::SoundSource::Psg)));
+        } else if (setting == QLatin1String("tempo")) {
+            panel->tempoBox()->setValue(150);
+        } else if (setting == QLatin1String("volume")) {
+            panel->volumeBox()->setValue(60);
+        } else if (setting == QLatin1String("detune")) {
+            panel->detuneBox()->setChecked(true);
+        } else if (setting == QLatin1String("lowest")) {
+            panel->lowestBox()->setValue(90);
+        } else if (setting == QLatin1String("timbre")) {
+            panel->timbreBox()->setCurrentIndex(1);
+        } else if (setting == QLatin1String("mode")) {
+            panel->modeBox()->setCurrentIndex(1);
+        } else if (setting == QLatin1String("section")) {
+            emit window->sectionStrip()->sectionChosen(0.5, 3.5);
+        }
+        if (asked && answer == QLatin1String("KeepEditsButton")) {
+            QTRY_VERIFY_WITH_TIMEOUT(*question, 10000);
+            // Nothing runs, and the fields show what the notes were converted with.
+            QApplication::processEvents();
+            QVERIFY(!window->isWorking());
+            QCOMPARE(window->settings(), settingsBefore);
+            QCOMPARE(window->settingsPanel()->settings(), settingsBefore);
+            QCOMPARE(window->text(), textBefore);
+        } else {
+            QVERIFY(ready.wait(60000));
+            QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
+            QCOMPARE(*question, asked);
+            QVERIFY(!(window->settings() == settingsBefore));
+        }
+        if (kept) {
+            QVERIFY(window->notes()->notes() == edited);
+            QCOMPARE(window->undoStack()->count(), edit ? 1 : 0);
+            // Written with the setting the fields hold now.
+            QCOMPARE(window->text(), voxtrope::studio::WriteEditedText(edited, window->frames(), window->settings()));
+            // Undo goes back to the notes as converted, written as a conversion with the new
+            // setting writes them; redo brings the edit back.
+            window->undoStack()->undo();
+            QVERIFY(window->notes()->notes() == converted);
+            const voxtrope::studio::Converted fresh = voxtrope::studio::ConvertFrames(
+                window->frames(), window->settings(), folder->path().string(), workspace);
+            QCOMPARE(window->text(), fresh.text);
+            window->undoStack()->redo();
+            QVERIFY(window->notes()->notes() == edited);
+        } else {
+            QCOMPARE(window->undoStack()->count(), 0);
+            if (setting == QLatin1String("mode")) {
+                QVERIFY(!window->rollView()->editable());
+                QVERIFY(!voxtrope::studio::IsNoteText(window->score()));
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRendering(), 10000);
+        close(window);
     }
 
     void editsAndTheirUndo_data() {
