@@ -22,6 +22,7 @@
 #include "mml_reader.h"
 #include "note_edits.h"
 #include "piano_roll.h"
+#include "speech_file.h"
 #include "studio_export.h"
 #include "studio_settings.h"
 
@@ -64,7 +65,8 @@ public:
     // the work starts and documentReady() follows, or failed().
     void openFile(const QString& path);
     // Saves the text with its edits (and, for a recording, its frames as NAME.bin beside it, so
-    // that the text reopens with them); false with the reason shown.
+    // that the text reopens with them, and in speech mode its speech frames as NAME.speech);
+    // false with the reason shown.
     bool saveText(const QString& path);
     bool exportTo(voxtrope::studio::ExportFormat format, const QString& path);
 
@@ -75,6 +77,8 @@ public:
     const voxtrope::playback::MmlScore& score() const { return score_; }
     int tempo() const { return tempo_; }
     const std::vector<voxtrope::FrameRecord>& frames() const { return records_; }
+    const std::vector<voxtrope::speech::SpeechFrame>& speechFrames() const { return speech_; }
+    bool showsSpeech() const { return speechText_; }  // the text is speech mode's
     voxtrope::studio::StudioSettings settings() const { return settings_; }
     bool isWorking() const;    // analysing or converting
     bool isRendering() const;
@@ -138,6 +142,7 @@ private:
     bool askToConvertAgain();
     // The edited notes written as text with the settings now held, shown and rendered again.
     void writeKeptNotes();
+    static QString noMidiInSpeech();
     void chooseOpen();
     void chooseSaveAs();
     void chooseExport(voxtrope::studio::ExportFormat format);
@@ -154,6 +159,8 @@ private:
     QString sourcePath_, textPath_;
     voxtrope::analyser::Recording whole_;  // the whole recording, for the strip and listening
     std::vector<voxtrope::FrameRecord> records_;
+    std::vector<voxtrope::speech::SpeechFrame> speech_;  // speech mode's, one a frame; or none made
+    bool speechText_ = false;                            // the text shown is speech mode's
     voxtrope::studio::StudioSettings settings_;
     std::string text_;
     voxtrope::playback::MmlScore score_;
@@ -180,6 +187,7 @@ private:
     QAction* playAction_ = nullptr;
     QAction* loopAction_ = nullptr;
     QAction* saveAction_ = nullptr;
+    QAction* midiAction_ = nullptr;
     QList<QAction*> exportActions_;
     QList<QAction*> editActions_;
 

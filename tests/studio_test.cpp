@@ -25,10 +25,13 @@
 #include <memory>
 
 #include "audio_playback.h"
+#include "kept_render.h"
 #include "note_commands.h"
 #include "note_roll_view.h"
 #include "section_strip.h"
 #include "settings_panel.h"
+#include "speech_conversion.h"
+#include "speech_file.h"
 #include "studio_stages.h"
 #include "studio_window.h"
 #include "test_support.h"
@@ -71,6 +74,47 @@ std::vector<float> SungMelody() {
         samples.insert(samples.end(), rate / 3, 0.0f);
     }
     return samples;
+}
+
+// Something said: a vowel on 140 Hz rising to 180 Hz (harmonics falling 6 dB an octave), a
+// consonant's noise, a second vowel on 180 Hz, and silence, 1.7 s in all.
+std::vector<float> Said() {
+    constexpr int rate = 44100;
+    std::vector<float> samples;
+    double phase = 0;
+    const auto vowel = [&](double fromHz, double toHz, double seconds) {
+        const int count = static_cast<int>(seconds * rate);
+        for (int i = 0; i < count; ++i) {
+            phase += 2 * M_PI * (fromHz + (toHz - fromHz) * i / count) / rate;
+            double sum = 0;
+            for (int k = 1; k <= 20; ++k) sum += std::sin(k * phase) / k;
+            samples.push_back(static_cast<float>(0.25 * sum));
+        }
+    };
+    vowel(140, 180, 0.6);
+    uint32_t seed = 12345;
+    for (int i = 0; i < rate * 15 / 100; ++i) {
+        seed = seed * 1664525u + 1013904223u;  // white noise from a linear congruential generator
+        samples.push_back(static_cast<float>(0.3 * (static_cast<double>(seed >> 8) / (1 << 23) - 1)));
+    }
+    vowel(180, 180, 0.6);
+    samples.insert(samples.end(), rate * 35 / 100, 0.0f);
+    return samples;
+}
+
+// The waveforms a speech text defines ("@Wn=...").
+int WaveDefinitions(const std::string& text) {
+    int count = 0;
+    for (size_t at = text.find("@W"); at != std::string::npos; at = text.find("@W", at + 2)) {
+        const size_t equals = text.find_first_not_of("0123456789", at + 2);
+        if (equals != std::string::npos && equals > at + 2 && text[equals] == '=') ++count;
+    }
+    return count;
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 voxtrope::Workspace workspace;
@@ -128,6 +172,13 @@ private:
         });
         poll->start();
         return asked;
+    }
+
+    // Speech mode with the given bank, kept as the settings the next window starts with.
+    static void chooseSpeech(int bank) {
+        QSettings store;
+        store.setValue(QStringLiteral("studio/mode"), static_cast<int>(voxtrope::studio::ConversionMode::Speech));
+        store.setValue(QStringLiteral("studio/bank"), bank);
     }
 
     // Closes the window without a question about its edits.
@@ -191,19 +242,22 @@ private slots:
     void japaneseCatalogueTranslatesTheWindow_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("fileMenu");
-        QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("ファイル(&F)");
-        QTest::newRow("English") << "en_GB" << "&File";
+        QTest::addColumn<QString>("speechMode");
+        QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("ファイル(&F)") << QString::fromUtf8("音声 (SCCの波形)");
+        QTest::newRow("English") << "en_GB" << "&File" << "Speech (SCC waveforms)";
     }
 
     void japaneseCatalogueTranslatesTheWindow() {
         QFETCH(QString, locale);
         QFETCH(QString, fileMenu);
+        QFETCH(QString, speechMode);
         QTranslator translator;
         QVERIFY(translator.load(QLocale(locale), QStringLiteral("voxtrope_studio"), QStringLiteral("_"), QStringLiteral(":/i18n")));
         QApplication::installTranslator(&translator);
         StudioWindow window(tables, workspace, QAudioDevice());
         QApplication::removeTranslator(&translator);
         QCOMPARE(window.menuBar()->actions().value(0)->text(), fileMenu);
+        QCOMPARE(window.settingsPanel()->modeBox()->itemText(2), speechMode);
     }
 
     void readoutAndMessagesFollowTheLanguage_data() {
@@ -312,6 +366,8 @@ private slots:
         QTest::newRow("pitch range, the edits kept") << true << true << "lowest" << keep << true << true;
         QTest::newRow("pitch range, analysed again") << true << true << "lowest" << again << true << false;
         QTest::newRow("section, the edits kept") << true << true << "section" << keep << true << true;
+        QTest::newRow("speech mode, the edits kept") << false << true << "speech" << keep << true << true;
+        QTest::newRow("speech mode, converted again") << true << true << "speech" << again << true << false;
     }
 
     void settingChangeKeepsEditsOrAsks() {
@@ -350,6 +406,8 @@ private slots:
             panel->timbreBox()->setCurrentIndex(1);
         } else if (setting == QLatin1String("mode")) {
             panel->modeBox()->setCurrentIndex(1);
+        } else if (setting == QLatin1String("speech")) {
+            panel->modeBox()->setCurrentIndex(2);
         } else if (setting == QLatin1String("section")) {
             emit window->sectionStrip()->sectionChosen(0.5, 3.5);
         }
@@ -383,12 +441,168 @@ private slots:
             QVERIFY(window->notes()->notes() == edited);
         } else {
             QCOMPARE(window->undoStack()->count(), 0);
-            if (setting == QLatin1String("mode")) {
+            if (setting == QLatin1String("mode") || setting == QLatin1String("speech")) {
                 QVERIFY(!window->rollView()->editable());
                 QVERIFY(!voxtrope::studio::IsNoteText(window->score()));
             }
         }
         QTRY_VERIFY_WITH_TIMEOUT(!window->isRendering(), 10000);
+        close(window);
+    }
+
+    void speechModeEachBank_data() {
+        QTest::addColumn<int>("bank");
+        QTest::newRow("a waveform every frame") << 0;
+        QTest::newRow("bank of 32") << 32;
+        QTest::newRow("bank of 64") << 64;
+        QTest::newRow("bank of 128") << 128;
+    }
+
+    void speechModeEachBank() {
+        QFETCH(int, bank);
+        chooseSpeech(bank);
+        voxtrope::test::WriteBytes(folder->file("said.wav"), voxtrope::playback::EncodeWav16(Said(), 44100));
+        StudioWindow* window = open(file("said.wav"));
+        QVERIFY2(window->showsSpeech(), qPrintable(window->lastMessage()));
+        QCOMPARE(window->settings().mode, voxtrope::studio::ConversionMode::Speech);
+        QCOMPARE(window->settings().bank, bank);
+        // Its waveforms, within the bank.
+        const int waves = WaveDefinitions(window->text());
+        QVERIFY2(waves > 1, window->text().c_str());
+        if (bank > 0) QVERIFY2(waves <= bank, qPrintable(QString::number(waves)));
+        QCOMPARE(static_cast<int>(window->score().waves.size()), waves);
+        QCOMPARE(window->speechFrames().size(), window->frames().size());
+        // The SCC shown and not chosen; the bank chosen; no notes to edit, none for MIDI.
+        SettingsPanel* panel = window->settingsPanel();
+        QCOMPARE(panel->chipBox()->currentData().toInt(), static_cast<int>(voxtrope::SoundSource::Scc));
+        QVERIFY(!panel->chipBox()->isEnabled());
+        QVERIFY(!panel->tempoBox()->isEnabled());
+        QVERIFY(panel->bankBox()->isEnabled());
+        QCOMPARE(panel->bankBox()->currentData().toInt(), bank);
+        QVERIFY(!window->rollView()->editable());
+        QVERIFY(!window->findChild<QAction*>(QStringLiteral("actionSemitoneUp"))->isEnabled());
+        auto* midi = window->findChild<QAction*>(QStringLiteral("actionExportMidi"));
+        QVERIFY(!midi->isEnabled());
+        QVERIFY(!midi->toolTip().isEmpty());
+        QVERIFY(!window->exportTo(ExportFormat::Midi, file("said.mid")));
+        QVERIFY(!QFile::exists(file("said.mid")));
+        // Heard, and beside the recording.
+        QVERIFY(!window->chipPcm().isEmpty());
+        QCOMPARE(window->listening(), Listening::Chip);
+        window->setListening(Listening::SideBySide);
+        QCOMPARE(window->playback()->channels(), 2);
+        QVERIFY(window->playback()->hasSamples());
+        // Exported as the other modes' texts are.
+        const struct {
+            ExportFormat format;
+            QByteArray begins;
+        } exports[] = {{ExportFormat::Text, "4 "}, {ExportFormat::Wav, "RIFF"}, {ExportFormat::Vgm, "Vgm "}};
+        for (const auto& item : exports) {
+            const QString path = file("said-out") + QString::fromLatin1(voxtrope::studio::ExportEnding(item.format));
+            QVERIFY2(window->exportTo(item.format, path), qPrintable(window->lastMessage()));
+            QVERIFY2(FileBytes(path).startsWith(item.begins), qPrintable(path));
+        }
+        // Saved with its frame file and speech file beside it, which voxtrope-cli --speech reads
+        // into the same text and the window reopens.
+        QVERIFY2(window->saveText(file("said.txt")), qPrintable(window->lastMessage()));
+        QCOMPARE(FileBytes(file("said.txt")).toStdString(), window->text());
+        QCOMPARE(FileBytes(file("said.bin")).size(), static_cast<qsizetype>(window->frames().size() * voxtrope::kRecordSize));
+        const QByteArray speechBytes = FileBytes(file("said.speech"));
+        std::vector<voxtrope::speech::SpeechFrame> saved;
+        QCOMPARE(voxtrope::speech::DecodeSpeechFile(reinterpret_cast<const uint8_t*>(speechBytes.constData()),
+                                                    static_cast<size_t>(speechBytes.size()), saved),
+                 voxtrope::speech::SpeechFileFault::None);
+        QVERIFY(saved == window->speechFrames());
+        const std::string text = window->text();
+        close(window);
+        QVERIFY(!voxtrope::RunSpeechConversion(folder->file("said.bin"), bank));
+        QCOMPARE(FileBytes(file("said.txt")).toStdString(), text);
+        StudioWindow* frames = open(file("said.bin"));
+        QVERIFY2(frames->showsSpeech(), qPrintable(frames->lastMessage()));
+        QCOMPARE(frames->text(), text);
+        close(frames);
+        // The text alone is known by its waveforms: nothing to edit, even with its frames beside it.
+        StudioWindow* alone = open(file("said.txt"));
+        QVERIFY(alone->showsSpeech());
+        QVERIFY(!alone->rollView()->editable());
+        QVERIFY(!alone->findChild<QAction*>(QStringLiteral("actionExportMidi"))->isEnabled());
+        close(alone);
+    }
+
+    void speechModeChosenAndLeft() {
+        StudioWindow* window = openSungMelody();
+        QVERIFY(window->rollView()->editable());
+        SettingsPanel* panel = window->settingsPanel();
+        panel->chipBox()->setCurrentIndex(panel->chipBox()->findData(static_cast<int>(voxtrope::SoundSource::Psg)));
+        QVERIFY(!panel->bankBox()->isEnabled());
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        panel->modeBox()->setCurrentIndex(2);
+        QVERIFY(ready.wait(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
+        QVERIFY2(window->showsSpeech(), qPrintable(window->lastMessage()));
+        QVERIFY(window->text().find("@W0=") != std::string::npos);
+        QCOMPARE(window->speechFrames().size(), window->frames().size());
+        QCOMPARE(panel->chipBox()->currentData().toInt(), static_cast<int>(voxtrope::SoundSource::Scc));
+        QCOMPARE(window->settings().chip, voxtrope::SoundSource::Psg);  // kept for the other modes
+        // A bank, then back to notes on the chip chosen before.
+        panel->bankBox()->setCurrentIndex(panel->bankBox()->findData(32));
+        QVERIFY(ready.wait(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
+        QVERIFY(WaveDefinitions(window->text()) <= 32);
+        // Rendered again where the waveforms changed, as a whole render sounds.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRendering(), 30000);
+        voxtrope::playback::KeptRender whole;
+        QVERIFY(voxtrope::playback::RenderKept(window->score(), window->tempo(), StudioWindow::kRate, whole));
+        QCOMPARE(window->chipPcm(), QByteArray(reinterpret_cast<const char*>(whole.pcm.data()),
+                                               static_cast<qsizetype>(whole.pcm.size() * sizeof(int16_t))));
+        panel->modeBox()->setCurrentIndex(0);
+        QVERIFY(ready.wait(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
+        QVERIFY(!window->showsSpeech());
+        QVERIFY(window->rollView()->editable());
+        QVERIFY2(window->text().starts_with("1 "), window->text().c_str());  // the PSG's channel
+        QCOMPARE(panel->chipBox()->currentData().toInt(), static_cast<int>(voxtrope::SoundSource::Psg));
+        QVERIFY(panel->chipBox()->isEnabled());
+        QVERIFY(!panel->bankBox()->isEnabled());
+        QVERIFY(window->findChild<QAction*>(QStringLiteral("actionExportMidi"))->isEnabled());
+        // Into speech mode again: its frames are at hand, and only converted.
+        panel->modeBox()->setCurrentIndex(2);
+        QVERIFY(ready.wait(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
+        QVERIFY(window->showsSpeech());
+        QCOMPARE(WaveDefinitions(window->text()), static_cast<int>(window->score().waves.size()));
+        close(window);
+        // Kept for the next window.
+        StudioWindow again(tables, workspace, QAudioDevice());
+        QCOMPARE(again.settings().mode, voxtrope::studio::ConversionMode::Speech);
+        QCOMPARE(again.settings().bank, 32);
+        QCOMPARE(again.settings().chip, voxtrope::SoundSource::Psg);
+    }
+
+    void speechModeWithoutItsFile_data() {
+        QTest::addColumn<int>("speechFrames");  // in the speech file beside the frame file; 0: none there
+        QTest::addColumn<QString>("message");
+        QTest::newRow("none beside") << 0 << "There is no speech file (.speech) beside the frame file: open the "
+                                            "recording itself, or make one with voxtrope-analyse --speech";
+        QTest::newRow("of other frames") << 10 << "The speech file (.speech) holds another number of frames than the frame file";
+    }
+
+    void speechModeWithoutItsFile() {
+        QFETCH(int, speechFrames);
+        QFETCH(QString, message);
+        chooseSpeech(0);
+        voxtrope::test::WriteBytes(folder->file("melody.bin"), voxtrope::test::Records(Melody()));
+        if (speechFrames > 0) {
+            voxtrope::test::WriteBytes(folder->file("melody.speech"), voxtrope::speech::EncodeSpeechFile(
+                                                                          std::vector<voxtrope::speech::SpeechFrame>(speechFrames)));
+        }
+        auto* window = new StudioWindow(tables, workspace, QAudioDevice());
+        window->show();
+        QSignalSpy failed(window, &StudioWindow::failed);
+        window->openFile(file("melody.bin"));
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(failed.front().front().toString(), message);
+        QVERIFY(window->text().empty());
         close(window);
     }
 
