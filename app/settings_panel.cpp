@@ -5,10 +5,13 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
+using voxtrope::studio::ConversionMode;
 using voxtrope::studio::StudioSettings;
 
 namespace {
@@ -34,8 +37,20 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     correction_ = NumberBox(0, 191, tr(" ticks"), this);
     detune_ = new QCheckBox(tr("Fine pitch (detune)"), this);
     mode_ = new QComboBox(this);
-    mode_->addItem(tr("Notes (one per sung note)"));
-    mode_->addItem(tr("Frame by frame"));
+    mode_->addItem(tr("Notes (one per sung note)"), static_cast<int>(ConversionMode::Notes));
+    mode_->addItem(tr("Frame by frame"), static_cast<int>(ConversionMode::Frames));
+    mode_->addItem(tr("Speech (SCC waveforms)"), static_cast<int>(ConversionMode::Speech));
+    mode_->setItemData(2,
+                       tr("The voice's own waveform on the SCC every frame, with the PSG's noise for consonants; "
+                          "the text changes its waveform every frame, so it has no notes to edit"),
+                       Qt::ToolTipRole);
+    bank_ = new QComboBox(this);
+    bank_->addItem(tr("A new one every frame"), 0);
+    for (int size : voxtrope::studio::kWaveBanks) {
+        if (size > 0) bank_->addItem(tr("%1 waveforms").arg(size), size);
+    }
+    bank_->setToolTip(tr("How many waveforms the speech text may hold: a new one every frame, or at most 32, 64 or "
+                         "128 chosen over the whole recording for players that cannot load one every frame"));
     lowest_ = NumberBox(30, 2000, QStringLiteral(" Hz"), this);
     highest_ = NumberBox(60, 4000, QStringLiteral(" Hz"), this);
     timbre_ = new QComboBox(this);
@@ -51,6 +66,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     auto* conversionForm = new QFormLayout(conversion);
     conversionForm->addRow(tr("&Chip:"), chip_);
     conversionForm->addRow(tr("&Mode:"), mode_);
+    conversionForm->addRow(tr("Wave &bank:"), bank_);
     conversionForm->addRow(tr("&Tempo:"), tempo_);
     conversionForm->addRow(tr("&Volume:"), volume_);
     conversionForm->addRow(tr("&Start correction:"), correction_);
@@ -71,7 +87,10 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     settle_->setSingleShot(true);
     settle_->setInterval(kSettleMs);
     connect(settle_, &QTimer::timeout, this, [this] { emit settingsChanged(settings()); });
-    for (QComboBox* box : {chip_, mode_, timbre_}) {
+    // The chip the user chose; speech mode shows its own without changing it.
+    connect(chip_, &QComboBox::currentIndexChanged, this,
+            [this] { chipChoice_ = static_cast<voxtrope::SoundSource>(chip_->currentData().toInt()); });
+    for (QComboBox* box : {chip_, mode_, bank_, timbre_}) {
         connect(box, &QComboBox::currentIndexChanged, this, &SettingsPanel::changed);
     }
     for (QSpinBox* box : {tempo_, volume_, correction_, lowest_, highest_, word_}) {
@@ -82,19 +101,37 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void SettingsPanel::changed() {
-    word_->setEnabled(timbre_->isEnabled() && timbre_->currentIndex() == 1);
-    correction_->setEnabled(mode_->isEnabled() && mode_->currentIndex() == 1);
+    updateFields();
     if (!quiet_) settle_->start();
+}
+
+void SettingsPanel::updateFields() {
+    const auto mode = static_cast<ConversionMode>(mode_->currentData().toInt());
+    const bool speech = mode == ConversionMode::Speech;
+    {
+        const QSignalBlocker quiet(chip_);
+        chip_->setCurrentIndex(chip_->findData(static_cast<int>(speech ? voxtrope::SoundSource::Scc : chipChoice_)));
+    }
+    chip_->setToolTip(speech ? tr("Speech mode sounds on the SCC, with the PSG's noise for consonants") : QString());
+    mode_->setEnabled(conversion_);
+    for (QWidget* field : std::initializer_list<QWidget*>{chip_, tempo_, volume_, detune_}) {
+        field->setEnabled(conversion_ && !speech);
+    }
+    correction_->setEnabled(conversion_ && mode == ConversionMode::Frames);
+    bank_->setEnabled(conversion_ && speech);
+    for (QWidget* field : std::initializer_list<QWidget*>{lowest_, highest_, timbre_}) field->setEnabled(analysis_);
+    word_->setEnabled(analysis_ && timbre_->currentIndex() == 1);
 }
 
 StudioSettings SettingsPanel::settings() const {
     StudioSettings settings;
-    settings.chip = static_cast<voxtrope::SoundSource>(chip_->currentData().toInt());
+    settings.chip = chipChoice_;
     settings.tempo = tempo_->value();
     settings.volumePercent = volume_->value();
     settings.startCorrection = correction_->value();
     settings.detune = detune_->isChecked();
-    settings.noteMode = mode_->currentIndex() == 0;
+    settings.mode = static_cast<ConversionMode>(mode_->currentData().toInt());
+    settings.bank = bank_->currentData().toInt();
     settings.sectionFrom = sectionFrom_;
     settings.sectionTo = sectionTo_;
     settings.lowestHz = lowest_->value();
@@ -106,12 +143,14 @@ StudioSettings SettingsPanel::settings() const {
 
 void SettingsPanel::setSettings(const StudioSettings& settings) {
     quiet_ = true;
+    chipChoice_ = settings.chip;
     chip_->setCurrentIndex(chip_->findData(static_cast<int>(settings.chip)));
     tempo_->setValue(settings.tempo);
     volume_->setValue(settings.volumePercent);
     correction_->setValue(settings.startCorrection);
     detune_->setChecked(settings.detune);
-    mode_->setCurrentIndex(settings.noteMode ? 0 : 1);
+    mode_->setCurrentIndex(std::max(0, mode_->findData(static_cast<int>(settings.mode))));
+    bank_->setCurrentIndex(std::max(0, bank_->findData(settings.bank)));
     lowest_->setValue(static_cast<int>(settings.lowestHz));
     highest_->setValue(static_cast<int>(settings.highestHz));
     timbre_->setCurrentIndex(settings.fitTimbre ? 0 : 1);
@@ -130,11 +169,7 @@ void SettingsPanel::setSection(double from, double to) {
 }
 
 void SettingsPanel::setStagesAvailable(bool analysis, bool conversion) {
-    for (QWidget* field : std::initializer_list<QWidget*>{lowest_, highest_, timbre_}) field->setEnabled(analysis);
-    for (QWidget* field : std::initializer_list<QWidget*>{chip_, tempo_, volume_, detune_, mode_}) {
-        field->setEnabled(conversion);
-    }
-    quiet_ = true;
-    changed();
-    quiet_ = false;
+    analysis_ = analysis;
+    conversion_ = conversion;
+    updateFields();
 }

@@ -1,10 +1,12 @@
 // The studio window's settings beside the roll: chip, tempo, volume, start correction, detune,
-// note mode or frame by frame, the pitch range and a fitted or fixed timbre. Tells the window
-// the settings once a change has settled, so that typing a number runs the work once.
+// note mode, frame by frame or speech mode with its wave bank, the pitch range and a fitted or
+// fixed timbre; each field enabled where the open file and the mode read it. Tells the window the
+// settings once a change has settled, so that typing a number runs the work once.
 #pragma once
 
 #include <QWidget>
 
+#include "sound_source.h"
 #include "studio_settings.h"
 
 class QCheckBox;
@@ -33,6 +35,7 @@ public:
     QSpinBox* correctionBox() const { return correction_; }
     QCheckBox* detuneBox() const { return detune_; }
     QComboBox* modeBox() const { return mode_; }
+    QComboBox* bankBox() const { return bank_; }
     QSpinBox* lowestBox() const { return lowest_; }
     QSpinBox* highestBox() const { return highest_; }
     QComboBox* timbreBox() const { return timbre_; }
@@ -45,6 +48,8 @@ signals:
 
 private:
     void changed();
+    // Each field enabled where it applies; speech mode shows its chip, the SCC.
+    void updateFields();
 
     QComboBox* chip_;
     QSpinBox* tempo_;
@@ -52,6 +57,7 @@ private:
     QSpinBox* correction_;
     QCheckBox* detune_;
     QComboBox* mode_;
+    QComboBox* bank_;
     QSpinBox* lowest_;
     QSpinBox* highest_;
     QComboBox* timbre_;
@@ -59,5 +65,7 @@ private:
     QLabel* section_;
     QTimer* settle_;
     double sectionFrom_ = 0, sectionTo_ = -1;
+    voxtrope::SoundSource chipChoice_ = voxtrope::SoundSource::Fm;  // the chip outside speech mode
+    bool analysis_ = true, conversion_ = true;  // the stages the open file has
     bool quiet_ = false;  // while setSettings fills the fields
 };

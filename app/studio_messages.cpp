@@ -59,6 +59,40 @@ QString StudioMessages::text(const voxtrope::playback::PlaybackError& error) {
     return {};
 }
 
+QString StudioMessages::text(voxtrope::speech::SpeechFileFault fault) {
+    using voxtrope::speech::SpeechFileFault;
+    switch (fault) {
+        case SpeechFileFault::None: return {};
+        case SpeechFileFault::NotSpeechFile: return tr("Not a speech file (.speech)");
+        case SpeechFileFault::OtherVersion: return tr("A speech file (.speech) of a version this program does not read");
+        case SpeechFileFault::OtherLayout: return tr("The speech file's (.speech) header is not right");
+        case SpeechFileFault::FrameCount: return tr("A speech file (.speech) holds 1-18000 frames");
+        case SpeechFileFault::LengthMismatch: return tr("The speech file's (.speech) length does not match its header");
+        case SpeechFileFault::PitchOutside: return tr("The speech file (.speech) holds a pitch above 4000 Hz");
+    }
+    return tr("Not a speech file (.speech)");
+}
+
+QString StudioMessages::text(const voxtrope::SpeechError& error) {
+    using voxtrope::SpeechProblem;
+    switch (error.problem) {
+        case SpeechProblem::None: return {};
+        case SpeechProblem::FrameFile:
+        case SpeechProblem::Save: return text(error.file);
+        case SpeechProblem::SpeechFile:
+            if (error.file == FileError::NotFound) {
+                return tr("There is no speech file (.speech) beside the frame file: open the recording itself, or "
+                          "make one with voxtrope-analyse --speech");
+            }
+            return tr("Speech file (.speech): %1").arg(text(error.file));
+        case SpeechProblem::NotSpeechFile: return text(error.fault);
+        case SpeechProblem::OtherFrames:
+            return tr("The speech file (.speech) holds another number of frames than the frame file");
+        case SpeechProblem::NoMemory: return noMemory();
+    }
+    return {};
+}
+
 QString StudioMessages::converterText(const std::string& message) {
     namespace m = voxtrope::messages;
     const struct {

@@ -11,6 +11,7 @@
 #include "file_error.h"
 #include "playback_error.h"
 #include "roll_view.h"
+#include "speech_conversion.h"
 
 class StudioMessages {
     Q_DECLARE_TR_FUNCTIONS(StudioMessages)
@@ -19,6 +20,8 @@ public:
     static QString text(voxtrope::FileError error);
     static QString text(const voxtrope::analyser::AnalysisError& error);
     static QString text(const voxtrope::playback::PlaybackError& error);
+    static QString text(voxtrope::speech::SpeechFileFault fault);
+    static QString text(const voxtrope::SpeechError& error);
     // A message of the converter (core/messages.h) in the window's language; one it does not know
     // as it stands.
     static QString converterText(const std::string& message);

@@ -10,6 +10,9 @@
 #include "note_conversion.h"
 #include "note_writer.h"
 #include "output_path.h"
+#include "speech_analysis.h"
+#include "speech_text.h"
+#include "speech_waves.h"
 #include "timeline.h"
 
 namespace voxtrope::studio {
@@ -28,7 +31,7 @@ std::vector<uint8_t> EncodeFrames(const std::vector<FrameRecord>& records) {
 
 analyser::AnalysisError AnalyseSection(const std::string& audio, const StudioSettings& settings,
                                        analyser::TimbreTableCache& tables, const analyser::Progress& progress,
-                                       std::vector<FrameRecord>& records) {
+                                       std::vector<FrameRecord>& records, std::vector<speech::SpeechFrame>* speech) {
     try {
         analyser::Recording recording;
         analyser::Section section{settings.sectionFrom, settings.sectionTo};
@@ -49,6 +52,7 @@ analyser::AnalysisError AnalyseSection(const std::string& audio, const StudioSet
             return failure;
         }
         records = DecodeFrames(analyser::EncodeFrameFile(track));
+        if (speech != nullptr) *speech = analyser::AnalyseSpeech(recording, track);
         return {};
     } catch (const std::bad_alloc&) {
         return analyser::AnalysisProblem::NoMemory;
@@ -78,7 +82,7 @@ Converted ConvertFrames(const std::vector<FrameRecord>& records, const StudioSet
         return out;
     }
     try {
-        if (settings.noteMode) {
+        if (settings.mode == ConversionMode::Notes) {
             out.notes = SegmentNotes(NoteFramesOf(records));
             out.text = WriteNoteText(out.notes, records, engine);
             return out;
@@ -97,6 +101,17 @@ Converted ConvertFrames(const std::vector<FrameRecord>& records, const StudioSet
             failure != FileError::None) {
             out.message = ErrorText(failure);
         }
+    } catch (const std::bad_alloc&) {
+        out = {};
+        out.message = messages::kNoMemory;
+    }
+    return out;
+}
+
+Converted ConvertSpeech(const std::vector<speech::SpeechFrame>& frames, const StudioSettings& settings) {
+    Converted out;
+    try {
+        out.text = WriteSpeechText(BuildSpeech(frames, settings.bank));
     } catch (const std::bad_alloc&) {
         out = {};
         out.message = messages::kNoMemory;

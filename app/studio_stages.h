@@ -1,7 +1,8 @@
 // The studio window's stages as plain calls, run on its worker: a section of a recording analysed
-// into frames held in memory, the frames converted into text (frame by frame, or note mode's notes
-// and their text), edited notes written back into text, and a note-mode text read back into the
-// notes it was written from. Without Qt, so that each is tested and timed on its own.
+// into frames (and speech frames) held in memory, the frames converted into text (frame by frame,
+// note mode's notes and their text, or speech mode's waveforms), edited notes written back into
+// text, and a note-mode text read back into the notes it was written from. Without Qt, so that
+// each is tested and timed on its own.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "frame_record.h"
 #include "mml_reader.h"
 #include "note_edits.h"
+#include "speech_file.h"
 #include "studio_settings.h"
 
 namespace voxtrope::studio {
@@ -22,10 +24,12 @@ std::vector<FrameRecord> DecodeFrames(const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> EncodeFrames(const std::vector<FrameRecord>& records);
 
 // The settings' section of the recording at `audio` analysed with their pitch range and timbre
-// into `records`. Returns no error, or why not (Cancelled when `progress` asked to stop).
+// into `records`, and with `speech` its speech frames there too, as voxtrope-analyse --speech
+// makes them. Returns no error, or why not (Cancelled when `progress` asked to stop).
 analyser::AnalysisError AnalyseSection(const std::string& audio, const StudioSettings& settings,
                                        analyser::TimbreTableCache& tables, const analyser::Progress& progress,
-                                       std::vector<FrameRecord>& records);
+                                       std::vector<FrameRecord>& records,
+                                       std::vector<speech::SpeechFrame>* speech = nullptr);
 
 // The converter's settings record for the studio's (one channel, frames of 1/60 s).
 ConversionSettings EngineSettings(const StudioSettings& settings);
@@ -43,6 +47,10 @@ struct Converted {
 Converted ConvertFrames(const std::vector<FrameRecord>& records, const StudioSettings& settings,
                         const std::string& folder, Workspace& workspace);
 
+// The SCC speech text of the speech frames with the settings' bank, exactly as voxtrope-cli
+// --speech [--bank] writes it.
+Converted ConvertSpeech(const std::vector<speech::SpeechFrame>& frames, const StudioSettings& settings);
+
 // The note-mode text of edited notes. A note moved off the pitch sung under it is written as if
 // sung there: with detune, its frames' glides and vibrato go along with it.
 std::string WriteEditedText(const Notes& notes, const std::vector<FrameRecord>& records,
@@ -52,7 +60,7 @@ std::string WriteEditedText(const Notes& notes, const std::vector<FrameRecord>& 
 // a note and the notes tied to it are one. `tempo` is the text's.
 Notes NotesOfScore(const playback::MmlScore& score, int tempo);
 
-// Whether a text is note mode's: it says its tempo.
-inline bool IsNoteText(const playback::MmlScore& score) { return score.tempo != 0; }
+// Whether a text is note mode's: it says its tempo, and defines no waveforms as speech mode's does.
+inline bool IsNoteText(const playback::MmlScore& score) { return score.tempo != 0 && score.waves.empty(); }
 
 }  // namespace voxtrope::studio

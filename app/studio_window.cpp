@@ -49,13 +49,17 @@
 #include "lane_legend_bar.h"
 #include "note_roll_view.h"
 #include "output_path.h"
+#include "platform_file.h"
 #include "renderer.h"
 #include "score_file.h"
 #include "section_strip.h"
 #include "settings_panel.h"
+#include "speech_conversion.h"
+#include "speech_file.h"
 #include "studio_messages.h"
 #include "studio_stages.h"
 
+using voxtrope::studio::ConversionMode;
 using voxtrope::studio::ExportFormat;
 using voxtrope::studio::Listening;
 using voxtrope::studio::Stage;
@@ -100,6 +104,8 @@ struct StudioWindow::Outcome {
     bool converted = false;
     voxtrope::studio::Converted conversion;
     StudioSettings settings;
+    bool keepsNotes = false;  // the edited notes stay, written over the new frames
+    std::vector<voxtrope::speech::SpeechFrame> speech;  // speech mode's frames, made, read or as held
 };
 
 StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrope::Workspace& workspace,
@@ -262,7 +268,9 @@ void StudioWindow::buildMenus() {
         QAction* action = exports->addAction(format.label, this, [this, f = format.format] { chooseExport(f); });
         action->setObjectName(QString::fromLatin1(format.name));
         exportActions_ << action;
+        if (format.format == ExportFormat::Midi) midiAction_ = action;
     }
+    exports->setToolTipsVisible(true);
     file->addSeparator();
     QAction* converter = file->addAction(tr("Converter &Dialog…"), this, &StudioWindow::openConverter);
     converter->setObjectName(QStringLiteral("actionConverter"));
@@ -412,6 +420,7 @@ void StudioWindow::openFile(const QString& path) {
     source_ = source;
     whole_ = {};
     records_.clear();
+    speech_.clear();
     text_.clear();
     score_ = {};
     chipPcm_.clear();
@@ -423,6 +432,9 @@ void StudioWindow::openFile(const QString& path) {
     notes_->reset({});
     resetting_ = false;
     undo_->clear();
+    convertedNotes_.clear();
+    keepNotes_ = false;
+    speechText_ = false;
     lastMessage_.clear();
     rememberFile(path);
     const std::string native = ToNative(path);
@@ -466,15 +478,51 @@ void StudioWindow::openFile(const QString& path) {
 void StudioWindow::applySettings(const StudioSettings& settings) {
     const Stage stage = source_ == Source::None || source_ == Source::Text
                             ? Stage::None
-                            : voxtrope::studio::FirstStageAffected(settings_, settings);
+                            : voxtrope::studio::FirstStageAffected(settings_, settings, !speech_.empty());
+    // Edits are kept where the notes come out as they were; elsewhere the musician chooses.
+    const bool edited = undo_->count() > 0;
+    const bool keep = edited && voxtrope::studio::KeepsNotes(settings_, settings, source_ == Source::Recording);
+    if (stage != Stage::None && edited && !keep && !askToConvertAgain()) {
+        // The fields go back to what the notes were converted with; nothing runs.
+        panel_->setSettings(settings_);
+        strip_->setSection(settings_.sectionFrom, settings_.sectionTo);
+        return;
+    }
     settings_ = settings;
     saveSettings();
     if (stage == Stage::None) return;
-    if (!undo_->isClean() || undo_->canUndo()) {
-        // A new conversion starts the notes anew: the edits so far go with the old one.
-        report(tr("The settings changed: the notes were converted again, and earlier edits are gone"));
+    const Stage from = stage == Stage::Analyse && source_ != Source::Recording ? Stage::Convert : stage;
+    if (keep && from == Stage::Convert && (!work_->isRunning() || keepNotes_)) {
+        // The same frames give the same notes: the edited ones are written with the new settings
+        // (and again over the frames of an analysis that is running, when it ends).
+        writeKeptNotes();
+        return;
     }
-    runFrom(stage == Stage::Analyse && source_ != Source::Recording ? Stage::Convert : stage);
+    // A running run that would replace the notes still does; one that keeps them keeps them.
+    keepNotes_ = keep && (!work_->isRunning() || keepNotes_);
+    runFrom(from);
+}
+
+bool StudioWindow::askToConvertAgain() {
+    QMessageBox box(QMessageBox::Question, tr("Voxtrope Studio"),
+                    tr("Converting again with this setting replaces the notes: your edits will be lost."),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("ConvertAgainQuestion"));
+    box.setInformativeText(tr("Keeping the edits puts the setting back as it was."));
+    QPushButton* again = box.addButton(tr("Convert &Again"), QMessageBox::DestructiveRole);
+    again->setObjectName(QStringLiteral("ConvertAgainButton"));
+    QPushButton* keep = box.addButton(tr("&Keep the Edits"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("KeepEditsButton"));
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == again;
+}
+
+void StudioWindow::writeKeptNotes() {
+    text_ = voxtrope::studio::WriteEditedText(notes_->notes(), records_, settings_);
+    showText(false);
+    report(tr("The edits were kept: the text was written again with the new settings"));
 }
 
 void StudioWindow::cancelWork() {
@@ -492,21 +540,29 @@ void StudioWindow::runFrom(Stage stage) {
         return;
     }
     pending_ = Stage::None;
-    progress_->setFormat(stage == Stage::Analyse ? tr("Analysing %p%") : tr("Converting %p%"));
+    const Source source = source_;
+    const StudioSettings settings = settings_;
+    const bool speech = settings.mode == ConversionMode::Speech;
+    // A recording is analysed again when its frames are not at hand (an analysis was cancelled
+    // for this run), and in speech mode when its speech frames are not.
+    const bool analyse = stage == Stage::Analyse ||
+                         (source == Source::Recording && (records_.empty() || (speech && speech_.empty())));
+    progress_->setFormat(analyse ? tr("Analysing %p%") : tr("Converting %p%"));
     progress_->setValue(0);
     progress_->show();
     cancel_->show();
-    const Source source = source_;
     const std::string path = ToNative(sourcePath_);
     const bool readWhole = source == Source::Recording && whole_.samples.empty();
-    const std::vector<voxtrope::FrameRecord> records = stage == Stage::Analyse ? std::vector<voxtrope::FrameRecord>{} : records_;
-    const StudioSettings settings = settings_;
+    const std::vector<voxtrope::FrameRecord> records = analyse ? std::vector<voxtrope::FrameRecord>{} : records_;
+    const std::vector<voxtrope::speech::SpeechFrame> held = analyse ? std::vector<voxtrope::speech::SpeechFrame>{} : speech_;
+    const bool keepsNotes = keepNotes_;
     const std::string folder = ToNative(scratch_->path());
     voxtrope::analyser::TimbreTableCache& tables = tables_;
     voxtrope::Workspace& workspace = workspace_;
     work_->start([=, this, &tables, &workspace](const BackgroundJob::Progress& progress) -> std::function<void()> {
         auto outcome = std::make_shared<Outcome>();
         outcome->settings = settings;
+        outcome->keepsNotes = keepsNotes;
         try {
             if (readWhole) {
                 if (auto error = voxtrope::analyser::ReadWholeRecording(path, outcome->whole)) {
@@ -526,16 +582,27 @@ void StudioWindow::runFrom(Stage stage) {
                 frames = voxtrope::studio::DecodeFrames(bytes);
                 outcome->analysed = true;
             }
-            if (stage == Stage::Analyse) {
+            std::vector<voxtrope::speech::SpeechFrame> speechFrames = held;
+            if (analyse) {
                 const auto analysisProgress = [&progress](double done) { return progress(done * 0.9); };
-                if (auto error = voxtrope::studio::AnalyseSection(path, settings, tables, analysisProgress, frames)) {
+                if (auto error = voxtrope::studio::AnalyseSection(path, settings, tables, analysisProgress, frames,
+                                                                  speech ? &speechFrames : nullptr)) {
                     outcome->message = StudioMessages::text(error);
                     return [this, outcome] { workEnded(*outcome); };
                 }
                 outcome->analysed = true;
             }
+            if (speech && speechFrames.empty() && source == Source::Frames) {
+                // Beside the frame file, as voxtrope-analyse --speech put it.
+                if (auto error = voxtrope::ReadSpeechFile(voxtrope::speech::SpeechFilePath(path), frames.size(), speechFrames)) {
+                    outcome->message = StudioMessages::text(error);
+                    return [this, outcome] { workEnded(*outcome); };
+                }
+            }
             if (!progress(0.95)) return [this, outcome] { workEnded(*outcome); };
-            outcome->conversion = voxtrope::studio::ConvertFrames(frames, settings, folder, workspace);
+            outcome->conversion = speech ? voxtrope::studio::ConvertSpeech(speechFrames, settings)
+                                         : voxtrope::studio::ConvertFrames(frames, settings, folder, workspace);
+            outcome->speech = std::move(speechFrames);
             outcome->converted = outcome->conversion.message.empty();
             if (!outcome->converted) outcome->message = StudioMessages::converterText(outcome->conversion.message);
             outcome->records = std::move(frames);
@@ -556,6 +623,7 @@ void StudioWindow::workEnded(const Outcome& outcome) {
         runFrom(pending_);
         return;
     }
+    keepNotes_ = false;
     progress_->hide();
     cancel_->hide();
     if (cancelled && !outcome.converted) {
@@ -568,7 +636,19 @@ void StudioWindow::workEnded(const Outcome& outcome) {
         return;
     }
     if (outcome.analysed || !outcome.records.empty()) records_ = outcome.records;
+    speech_ = outcome.speech;
+    speechText_ = outcome.settings.mode == ConversionMode::Speech;
+    if (outcome.keepsNotes && outcome.conversion.notes == convertedNotes_) {
+        // Analysed again into the same notes: the edits and their history stay.
+        writeKeptNotes();
+        return;
+    }
+    if (undo_->count() > 0) {
+        // A new conversion starts the notes anew: the edits so far go with the old one.
+        report(tr("The settings changed: the notes were converted again, and earlier edits are gone"));
+    }
     text_ = outcome.conversion.text;
+    convertedNotes_ = outcome.conversion.notes;
     resetting_ = true;
     notes_->reset(outcome.conversion.notes);
     resetting_ = false;
@@ -587,19 +667,22 @@ void StudioWindow::showText(bool fit) {
         return;
     }
     score_ = std::move(score);
+    if (source_ == Source::Text) speechText_ = !score_.waves.empty();
     tempo_ = PlayingTempo(score_, settings_.tempo);
     const bool framesFit = !records_.empty() && source_ != Source::None;
     const std::vector<uint8_t> frameBytes = framesFit ? voxtrope::studio::EncodeFrames(records_) : std::vector<uint8_t>{};
     roll_->setRoll(BuildPianoRoll(score_, tempo_, framesFit ? &frameBytes : nullptr));
     legend_->setEntries(roll_->legend());
     // Note mode's notes can be edited where the frames they were sung over are at hand.
-    const bool editable = voxtrope::studio::IsNoteText(score_) && !records_.empty() && score_.channels.size() == 1;
+    const bool editable =
+        voxtrope::studio::IsNoteText(score_) && !records_.empty() && score_.channels.size() == 1 && !speechText_;
     if (source_ == Source::Text && editable && notes_->notes().empty() && !resetting_) {
         resetting_ = true;
         notes_->reset(voxtrope::studio::NotesOfScore(score_, tempo_));
         resetting_ = false;
     }
     roll_->setEditable(editable, static_cast<int32_t>(records_.size()));
+    if (speechText_) report(tr("Speech mode: the text changes the SCC's waveform every frame, so it has no notes to edit"));
     if (fit) {
         roll_->zoomToFit();
         fitOnShow_ = false;
@@ -715,21 +798,45 @@ bool StudioWindow::saveText(const QString& path) {
         report(StudioMessages::text(failure));
         return false;
     }
-    // The frames go beside the text, so that it reopens over them and its notes can be edited.
+    // The frames go beside the text, so that it reopens over them and its notes can be edited;
+    // in speech mode its speech file beside them, as voxtrope-analyse --speech writes it.
+    QString besideFailed;
     if (source_ == Source::Recording && !records_.empty()) {
-        const std::vector<uint8_t> bytes = voxtrope::studio::EncodeFrames(records_);
+        const std::string source = ToNative(sourcePath_);
         const std::string frames = voxtrope::playback::BesideText(native, ".bin");
-        if (frames != ToNative(sourcePath_)) voxtrope::SaveFile(bytes.data(), bytes.size(), frames);
+        if (!voxtrope::platform::SameFile(frames, source)) {
+            const std::vector<uint8_t> bytes = voxtrope::studio::EncodeFrames(records_);
+            if (voxtrope::FileError failure = voxtrope::SaveFile(bytes.data(), bytes.size(), frames);
+                failure != voxtrope::FileError::None) {
+                besideFailed = tr("Saved %1, but not %2: %3").arg(path, FromNative(frames), StudioMessages::text(failure));
+            }
+        }
+        const std::string speechFile = voxtrope::speech::SpeechFilePath(frames);
+        if (speechText_ && !speech_.empty() && besideFailed.isEmpty() && !voxtrope::platform::SameFile(speechFile, source)) {
+            const std::vector<uint8_t> bytes = voxtrope::speech::EncodeSpeechFile(speech_);
+            if (voxtrope::FileError failure = voxtrope::SaveFile(bytes.data(), bytes.size(), speechFile);
+                failure != voxtrope::FileError::None) {
+                besideFailed = tr("Saved %1, but not %2: %3").arg(path, FromNative(speechFile), StudioMessages::text(failure));
+            }
+        }
     }
     textPath_ = path;
     undo_->setClean();
-    report(tr("Saved %1").arg(path));
+    report(besideFailed.isEmpty() ? tr("Saved %1").arg(path) : besideFailed);
     updateTitle();
     return true;
 }
 
+QString StudioWindow::noMidiInSpeech() {
+    return tr("The speech text changes its waveform every frame: it has no notes for a MIDI file");
+}
+
 bool StudioWindow::exportTo(ExportFormat format, const QString& path) {
     if (score_.channels.empty()) return false;
+    if (format == ExportFormat::Midi && speechText_) {
+        report(noMidiInSpeech());
+        return false;
+    }
     const voxtrope::studio::ExportSource source{&text_, &score_, tempo_, &roll_->roll()};
     if (voxtrope::playback::PlaybackError error = voxtrope::studio::Export(format, source, ToNative(path))) {
         report(StudioMessages::text(error));
@@ -775,6 +882,9 @@ void StudioWindow::chooseExport(ExportFormat format) {
 void StudioWindow::updateActions() {
     const bool haveText = !score_.channels.empty();
     for (QAction* action : exportActions_) action->setEnabled(haveText);
+    // A waveform every frame makes no notes a MIDI file could hold.
+    midiAction_->setEnabled(haveText && !speechText_);
+    midiAction_->setToolTip(speechText_ ? noMidiInSpeech() : QString());
     const bool editable = roll_->editable();
     const size_t selected = notes_->selection().size();
     for (QAction* action : editActions_) {
@@ -831,7 +941,10 @@ void StudioWindow::showManual() {
         "<h2>Voxtrope Studio</h2>"
         "<p><b>Open</b> a recording (WAV, FLAC, Ogg, AIFF and the other formats libsndfile reads), a frame file "
         "(.bin) or a text (.txt). A recording is analysed into frames, and the frames are converted into MML with "
-        "the settings on the left; a change of a setting converts again.</p>"
+        "the settings on the left; a change of a setting converts again. Edited notes stay through a change "
+        "that finds the same notes (chip, tempo, volume, detune, timbre): the text is written again with it. "
+        "Before a change that finds the notes anew (mode, section, pitch range) you are asked whether to "
+        "convert again or keep the edits.</p>"
         "<p><b>Section</b>: drag across the strip above the roll to choose the part of the recording to convert "
         "(5 minutes at the most); double-click it to take it from the start.</p>"
         "<p><b>Listen</b>: Space plays or stops from the cursor (click the roll to move it). Hear the chip, the "
@@ -842,6 +955,11 @@ void StudioWindow::showManual() {
         "drag its end to change its length. Ctrl+K splits the note at the cursor, Ctrl+J merges the selected "
         "notes, Delete turns them into rests. Every edit can be undone. Saving writes the text with the edits; "
         "the frame file is never changed.</p>"
+        "<p><b>Speech</b>: the mode Speech (SCC waveforms) makes the SCC say the recording: the voice's own "
+        "waveform every frame, with the PSG's noise for consonants, as voxtrope-cli --speech writes it. The wave "
+        "bank keeps to at most 32, 64 or 128 waveforms for players that cannot load one every frame. Its text has "
+        "no notes to edit or to export as MIDI; saving writes the frame file and the speech file (.speech) beside "
+        "the text.</p>"
         "<p><b>Export</b> the text, the chip's sound (WAV), its register writes (VGM), a MIDI file, or the piano "
         "roll (SVG, PNG).</p>"
         "<p><b>View</b>: the wheel zooms in time, Ctrl+wheel the rows; Ctrl+0 fits the whole song.</p>"));
@@ -895,7 +1013,8 @@ void StudioWindow::saveSettings() const {
     store.setValue(QStringLiteral("volume"), settings_.volumePercent);
     store.setValue(QStringLiteral("correction"), settings_.startCorrection);
     store.setValue(QStringLiteral("detune"), settings_.detune);
-    store.setValue(QStringLiteral("notes"), settings_.noteMode);
+    store.setValue(QStringLiteral("mode"), static_cast<int>(settings_.mode));
+    store.setValue(QStringLiteral("bank"), settings_.bank);
     store.setValue(QStringLiteral("lowest"), settings_.lowestHz);
     store.setValue(QStringLiteral("highest"), settings_.highestHz);
     store.setValue(QStringLiteral("fitTimbre"), settings_.fitTimbre);
@@ -916,7 +1035,13 @@ void StudioWindow::loadSettings() {
     settings.volumePercent = std::clamp(store.value(QStringLiteral("volume"), defaults.volumePercent).toInt(), 20, 200);
     settings.startCorrection = std::clamp(store.value(QStringLiteral("correction"), 0).toInt(), 0, 191);
     settings.detune = store.value(QStringLiteral("detune"), defaults.detune).toBool();
-    settings.noteMode = store.value(QStringLiteral("notes"), defaults.noteMode).toBool();
+    // Earlier versions kept only whether the mode was note mode.
+    const int oldMode = store.value(QStringLiteral("notes"), true).toBool() ? 0 : 1;
+    const int mode = store.value(QStringLiteral("mode"), oldMode).toInt();
+    settings.mode = mode >= 0 && mode <= 2 ? static_cast<ConversionMode>(mode) : defaults.mode;
+    const int bank = store.value(QStringLiteral("bank"), defaults.bank).toInt();
+    const auto* known = std::find(std::begin(voxtrope::studio::kWaveBanks), std::end(voxtrope::studio::kWaveBanks), bank);
+    settings.bank = known != std::end(voxtrope::studio::kWaveBanks) ? bank : defaults.bank;
     settings.lowestHz = store.value(QStringLiteral("lowest"), defaults.lowestHz).toDouble();
     settings.highestHz = store.value(QStringLiteral("highest"), defaults.highestHz).toDouble();
     settings.fitTimbre = store.value(QStringLiteral("fitTimbre"), defaults.fitTimbre).toBool();

@@ -1,7 +1,8 @@
 // voxtrope-studio's main window: a recording, a frame file or a text opened, converted with the
 // settings beside the roll, heard beside the recording, its notes corrected and the result saved
 // or exported, in one window. Its stages run on a worker (studio_stages.h) so that the window
-// keeps answering; a change of a setting re-runs only the stages it affects.
+// keeps answering; a change of a setting re-runs only the stages it affects, and keeps the notes'
+// edits wherever it leaves the notes as they were.
 #pragma once
 
 #include <QAudioDevice>
@@ -19,7 +20,9 @@
 #include "frame_record.h"
 #include "listening_mix.h"
 #include "mml_reader.h"
+#include "note_edits.h"
 #include "piano_roll.h"
+#include "speech_file.h"
 #include "studio_export.h"
 #include "studio_settings.h"
 
@@ -62,7 +65,8 @@ public:
     // the work starts and documentReady() follows, or failed().
     void openFile(const QString& path);
     // Saves the text with its edits (and, for a recording, its frames as NAME.bin beside it, so
-    // that the text reopens with them); false with the reason shown.
+    // that the text reopens with them, and in speech mode its speech frames as NAME.speech);
+    // false with the reason shown.
     bool saveText(const QString& path);
     bool exportTo(voxtrope::studio::ExportFormat format, const QString& path);
 
@@ -73,6 +77,8 @@ public:
     const voxtrope::playback::MmlScore& score() const { return score_; }
     int tempo() const { return tempo_; }
     const std::vector<voxtrope::FrameRecord>& frames() const { return records_; }
+    const std::vector<voxtrope::speech::SpeechFrame>& speechFrames() const { return speech_; }
+    bool showsSpeech() const { return speechText_; }  // the text is speech mode's
     voxtrope::studio::StudioSettings settings() const { return settings_; }
     bool isWorking() const;    // analysing or converting
     bool isRendering() const;
@@ -132,6 +138,11 @@ private:
     void saveSettings() const;
     void loadSettings();
     bool maybeKeepEdits();  // false when the user cancels what would drop them
+    // Asked before a change of a setting would replace edited notes: true to convert again.
+    bool askToConvertAgain();
+    // The edited notes written as text with the settings now held, shown and rendered again.
+    void writeKeptNotes();
+    static QString noMidiInSpeech();
     void chooseOpen();
     void chooseSaveAs();
     void chooseExport(voxtrope::studio::ExportFormat format);
@@ -148,10 +159,14 @@ private:
     QString sourcePath_, textPath_;
     voxtrope::analyser::Recording whole_;  // the whole recording, for the strip and listening
     std::vector<voxtrope::FrameRecord> records_;
+    std::vector<voxtrope::speech::SpeechFrame> speech_;  // speech mode's, one a frame; or none made
+    bool speechText_ = false;                            // the text shown is speech mode's
     voxtrope::studio::StudioSettings settings_;
     std::string text_;
     voxtrope::playback::MmlScore score_;
     int tempo_ = 120;
+    voxtrope::studio::Notes convertedNotes_;  // the notes as the last conversion found them
+    bool keepNotes_ = false;  // the running or pending conversion keeps the edited notes
     bool fitOnShow_ = true;
     bool resetting_ = false;
     QString lastMessage_;
@@ -172,6 +187,7 @@ private:
     QAction* playAction_ = nullptr;
     QAction* loopAction_ = nullptr;
     QAction* saveAction_ = nullptr;
+    QAction* midiAction_ = nullptr;
     QList<QAction*> exportActions_;
     QList<QAction*> editActions_;
 

@@ -21,12 +21,8 @@ SpeechError Failed(SpeechProblem problem, FileError file = FileError::None) {
     return error;
 }
 
-SpeechError Run(const std::string& frameFile, int bank, int channels) {
-    std::string frameBytes, speechBytes;
-    if (const FileError e = ReadFileBytes(frameFile, kLongestFrameFile, frameBytes); e != FileError::None) {
-        return Failed(e == FileError::NoMemory ? SpeechProblem::NoMemory : SpeechProblem::FrameFile, e);
-    }
-    const std::string speechFile = speech::SpeechFilePath(frameFile);
+SpeechError Read(const std::string& speechFile, size_t frameCount, std::vector<speech::SpeechFrame>& frames) {
+    std::string speechBytes;
     if (const FileError e = ReadFileBytes(speechFile, speech::kLongestSpeechFile, speechBytes); e != FileError::None) {
         if (e == FileError::TooLarge) {
             SpeechError error = Failed(SpeechProblem::NotSpeechFile);
@@ -35,14 +31,27 @@ SpeechError Run(const std::string& frameFile, int bank, int channels) {
         }
         return Failed(e == FileError::NoMemory ? SpeechProblem::NoMemory : SpeechProblem::SpeechFile, e);
     }
-    std::vector<speech::SpeechFrame> frames;
     const auto fault = speech::DecodeSpeechFile(reinterpret_cast<const uint8_t*>(speechBytes.data()), speechBytes.size(), frames);
     if (fault != speech::SpeechFileFault::None) {
         SpeechError error = Failed(SpeechProblem::NotSpeechFile);
         error.fault = fault;
         return error;
     }
-    if (frames.size() != frameBytes.size() / kRecordSize) return Failed(SpeechProblem::OtherFrames);
+    if (frames.size() != frameCount) {
+        frames.clear();
+        return Failed(SpeechProblem::OtherFrames);
+    }
+    return {};
+}
+
+SpeechError Run(const std::string& frameFile, int bank, int channels) {
+    std::string frameBytes;
+    if (const FileError e = ReadFileBytes(frameFile, kLongestFrameFile, frameBytes); e != FileError::None) {
+        return Failed(e == FileError::NoMemory ? SpeechProblem::NoMemory : SpeechProblem::FrameFile, e);
+    }
+    const std::string speechFile = speech::SpeechFilePath(frameFile);
+    std::vector<speech::SpeechFrame> frames;
+    if (SpeechError error = Read(speechFile, frameBytes.size() / kRecordSize, frames)) return error;
     const std::string text = WriteSpeechText(BuildSpeech(frames, bank, channels));
     const std::string target = MakeOutputPath(frameFile);
     if (platform::SameFile(target, frameFile) || platform::SameFile(target, speechFile)) {
@@ -55,6 +64,16 @@ SpeechError Run(const std::string& frameFile, int bank, int channels) {
 }
 
 }  // namespace
+
+SpeechError ReadSpeechFile(const std::string& speechFile, size_t frameCount, std::vector<speech::SpeechFrame>& frames) {
+    frames.clear();
+    try {
+        return Read(speechFile, frameCount, frames);
+    } catch (const std::bad_alloc&) {
+        frames.clear();
+        return Failed(SpeechProblem::NoMemory);
+    }
+}
 
 SpeechError RunSpeechConversion(const std::string& frameFile, int bank, int channels) {
     try {

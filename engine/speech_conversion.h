@@ -1,9 +1,12 @@
 // One speech conversion: a frame file and the speech file beside it (voxtrope-analyse --speech)
-// made into the SCC speech text, saved next to the frame file as the converter saves its texts.
+// made into the SCC speech text, saved next to the frame file as the converter saves its texts;
+// and the reading of a speech file for the frames of its frame file, shared with the studio.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "file_error.h"
 #include "speech_file.h"
@@ -32,6 +35,10 @@ struct SpeechError {
 
 // The bank sizes voxtrope-cli --bank takes; 0 is a new waveform every frame.
 inline constexpr int kSpeechBanks[] = {32, 64, 128};
+
+// Reads the speech file at `speechFile` into `frames`, which must be `frameCount`, the frame
+// file's frames. No error, or why not (frames left empty).
+SpeechError ReadSpeechFile(const std::string& speechFile, size_t frameCount, std::vector<speech::SpeechFrame>& frames);
 
 // Reads `frameFile` and the speech file beside it (speech::SpeechFilePath) and saves the speech
 // text at MakeOutputPath(frameFile) the safe way. `bank`: 0, or the waveforms the text may hold;

@@ -1,5 +1,6 @@
 // The studio's pieces without Qt: the note edits on small fixtures, which stage a change of a
-// setting takes the document back to, and what the listening mix puts in each ear.
+// setting takes the document back to (speech mode's too) and which changes keep note mode's
+// notes, and what the listening mix puts in each ear.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,7 +104,7 @@ const StageRow kStageRows[] = {
     {"volume", [](StudioSettings& s) { s.volumePercent = 150; }, Stage::Convert},
     {"start correction", [](StudioSettings& s) { s.startCorrection = 12; }, Stage::Convert},
     {"detune", [](StudioSettings& s) { s.detune = true; }, Stage::Convert},
-    {"mode", [](StudioSettings& s) { s.noteMode = false; }, Stage::Convert},
+    {"mode", [](StudioSettings& s) { s.mode = ConversionMode::Frames; }, Stage::Convert},
     // The word is read only when the timbre is fixed.
     {"the fixed word while fitted", [](StudioSettings& s) { s.fixedWord = 0x1234; }, Stage::None},
     {"both an analysis and a conversion setting", [](StudioSettings& s) { s.tempo = 90; s.lowestHz = 70; }, Stage::Analyse},
@@ -120,6 +121,94 @@ TEST(StudioSettings, AChangeReRunsTheFirstStageItAffects) {
     StudioSettings otherWord = fixed;
     otherWord.fixedWord = 0x1234;
     EXPECT_EQ(FirstStageAffected(fixed, otherWord), Stage::Analyse) << "the fixed word while fixed";
+}
+
+// Speech mode reads the frames, its speech frames and the bank alone.
+struct SpeechStageRow {
+    const char* what;
+    void (*before)(StudioSettings&);
+    void (*after)(StudioSettings&);
+    bool speechHeld;  // speech frames made for these frames already
+    Stage expected;
+};
+
+void Speech(StudioSettings& s) { s.mode = ConversionMode::Speech; }
+
+const SpeechStageRow kSpeechStageRows[] = {
+    {"into speech mode: the analysis makes its frames", [](StudioSettings&) {}, Speech, false, Stage::Analyse},
+    {"into speech mode with its frames at hand", [](StudioSettings&) {}, Speech, true, Stage::Convert},
+    {"from frame by frame into speech mode", [](StudioSettings& s) { s.mode = ConversionMode::Frames; }, Speech, false,
+     Stage::Analyse},
+    {"out of speech mode", Speech, [](StudioSettings&) {}, true, Stage::Convert},
+    {"out of speech mode into frame by frame", Speech, [](StudioSettings& s) { s.mode = ConversionMode::Frames; }, true,
+     Stage::Convert},
+    {"the bank in speech mode", Speech, [](StudioSettings& s) { Speech(s); s.bank = 64; }, true, Stage::Convert},
+    {"every frame again in speech mode", [](StudioSettings& s) { Speech(s); s.bank = 32; }, Speech, true, Stage::Convert},
+    {"the bank outside speech mode", [](StudioSettings&) {}, [](StudioSettings& s) { s.bank = 128; }, false, Stage::None},
+    {"the bank with speech mode", [](StudioSettings&) {}, [](StudioSettings& s) { Speech(s); s.bank = 32; }, true,
+     Stage::Convert},
+    // Speech mode's chip is the SCC, its tempo its own, its volume the voice's.
+    {"the chip in speech mode", Speech, [](StudioSettings& s) { Speech(s); s.chip = SoundSource::Psg; }, true, Stage::None},
+    {"the tempo in speech mode", Speech, [](StudioSettings& s) { Speech(s); s.tempo = 200; }, true, Stage::None},
+    {"the volume in speech mode", Speech, [](StudioSettings& s) { Speech(s); s.volumePercent = 50; }, true, Stage::None},
+    {"detune in speech mode", Speech, [](StudioSettings& s) { Speech(s); s.detune = true; }, true, Stage::None},
+    {"the pitch range in speech mode", Speech, [](StudioSettings& s) { Speech(s); s.lowestHz = 80; }, true, Stage::Analyse},
+    {"the section in speech mode", Speech, [](StudioSettings& s) { Speech(s); s.sectionFrom = 1; }, true, Stage::Analyse},
+    {"the timbre in speech mode", Speech, [](StudioSettings& s) { Speech(s); s.fitTimbre = false; }, true, Stage::Analyse},
+};
+
+TEST(StudioSettings, SpeechModeReRunsWhatItReads) {
+    for (const SpeechStageRow& row : kSpeechStageRows) {
+        StudioSettings before, after;
+        row.before(before);
+        row.after(after);
+        EXPECT_EQ(FirstStageAffected(before, after, row.speechHeld), row.expected) << row.what;
+    }
+}
+
+struct KeepRow {
+    const char* what;
+    void (*change)(StudioSettings&);
+    bool analysed;  // the frames come from a recording
+    bool keeps;
+};
+
+const KeepRow kKeepRows[] = {
+    {"nothing", [](StudioSettings&) {}, true, true},
+    // How the notes are written, not which.
+    {"chip", [](StudioSettings& s) { s.chip = SoundSource::Scc; }, true, true},
+    {"tempo", [](StudioSettings& s) { s.tempo = 200; }, true, true},
+    {"volume", [](StudioSettings& s) { s.volumePercent = 40; }, true, true},
+    {"start correction", [](StudioSettings& s) { s.startCorrection = 30; }, true, true},
+    {"detune", [](StudioSettings& s) { s.detune = true; }, true, true},
+    // The timbre changes only the frames' register words, not their pitch or loudness.
+    {"fixed timbre", [](StudioSettings& s) { s.fitTimbre = false; }, true, true},
+    {"another fixed word", [](StudioSettings& s) { s.fitTimbre = false; s.fixedWord = 0x1234; }, true, true},
+    // Other frames.
+    {"section start", [](StudioSettings& s) { s.sectionFrom = 2; }, true, false},
+    {"section end", [](StudioSettings& s) { s.sectionTo = 20; }, true, false},
+    {"lowest pitch", [](StudioSettings& s) { s.lowestHz = 90; }, true, false},
+    {"highest pitch", [](StudioSettings& s) { s.highestHz = 600; }, true, false},
+    {"tempo with the pitch range", [](StudioSettings& s) { s.tempo = 90; s.highestHz = 600; }, true, false},
+    // A frame file's frames are read as they are, whatever the analysis' settings say.
+    {"section of a frame file", [](StudioSettings& s) { s.sectionFrom = 2; }, false, true},
+    {"pitch range of a frame file", [](StudioSettings& s) { s.lowestHz = 90; }, false, true},
+    // Other notes, or none.
+    {"frame by frame", [](StudioSettings& s) { s.mode = ConversionMode::Frames; }, true, false},
+    {"frame by frame, of a frame file", [](StudioSettings& s) { s.mode = ConversionMode::Frames; }, false, false},
+    {"speech mode", [](StudioSettings& s) { s.mode = ConversionMode::Speech; }, true, false},
+    {"speech mode, of a frame file", [](StudioSettings& s) { s.mode = ConversionMode::Speech; }, false, false},
+};
+
+TEST(StudioSettings, WhichChangesKeepTheNotes) {
+    for (const KeepRow& row : kKeepRows) {
+        StudioSettings after;
+        row.change(after);
+        EXPECT_EQ(KeepsNotes(StudioSettings{}, after, row.analysed), row.keeps) << row.what;
+    }
+    StudioSettings frames;
+    frames.mode = ConversionMode::Frames;
+    EXPECT_FALSE(KeepsNotes(frames, StudioSettings{}, true)) << "from frame by frame to notes: no notes before";
 }
 
 struct MixRow {

@@ -1,17 +1,22 @@
-// The studio window: its menus and their keys, the settings kept between runs and a change that
-// converts again, each edit of the notes and its undo, edits saved with the text and reopened,
-// every export, and listening to the chip and the recording with an A/B switch while playing (on
-// the tests' own null audio output). Runs headless on the offscreen platform, or on a real display.
+// The studio window: its menus and their keys, the settings kept between runs, a change that
+// converts again, keeps the edited notes or asks before losing them, each edit of the notes and
+// its undo, edits saved with the text and reopened, every export, and listening to the chip and
+// the recording with an A/B switch while playing (on the tests' own null audio output). Runs
+// headless on the offscreen platform, or on a real display.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMediaDevices>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUndoStack>
 #include <QTranslator>
 #include <algorithm>
@@ -20,10 +25,14 @@
 #include <memory>
 
 #include "audio_playback.h"
+#include "kept_render.h"
 #include "note_commands.h"
 #include "note_roll_view.h"
 #include "renderer.h"
+#include "section_strip.h"
 #include "settings_panel.h"
+#include "speech_conversion.h"
+#include "speech_file.h"
 #include "studio_stages.h"
 #include "studio_window.h"
 #include "test_support.h"
@@ -48,6 +57,65 @@ std::vector<voxtrope::test::FrameSpec> Melody() {
         for (int f = 0; f < 20; ++f) frames.push_back({0x0141, 0, 0});
     }
     return frames;
+}
+
+// The same three notes sung as a recording: sines with a vibrato of a few cents, so that the
+// analysis finds each as one note.
+std::vector<float> SungMelody() {
+    constexpr int rate = 44100;
+    std::vector<float> samples;
+    double phase = 0;
+    for (int note : {45, 48, 52}) {
+        const double hz = 440 * std::exp2((note - 57) / 12.0);
+        for (int i = 0; i < rate; ++i) {
+            const double t = static_cast<double>(i) / rate;
+            phase += 2 * M_PI * hz * std::exp2(0.05 / 12 * std::sin(2 * M_PI * 5 * t)) / rate;
+            samples.push_back(static_cast<float>(0.3 * std::sin(phase)));
+        }
+        samples.insert(samples.end(), rate / 3, 0.0f);
+    }
+    return samples;
+}
+
+// Something said: a vowel on 140 Hz rising to 180 Hz (harmonics falling 6 dB an octave), a
+// consonant's noise, a second vowel on 180 Hz, and silence, 1.7 s in all.
+std::vector<float> Said() {
+    constexpr int rate = 44100;
+    std::vector<float> samples;
+    double phase = 0;
+    const auto vowel = [&](double fromHz, double toHz, double seconds) {
+        const int count = static_cast<int>(seconds * rate);
+        for (int i = 0; i < count; ++i) {
+            phase += 2 * M_PI * (fromHz + (toHz - fromHz) * i / count) / rate;
+            double sum = 0;
+            for (int k = 1; k <= 20; ++k) sum += std::sin(k * phase) / k;
+            samples.push_back(static_cast<float>(0.25 * sum));
+        }
+    };
+    vowel(140, 180, 0.6);
+    uint32_t seed = 12345;
+    for (int i = 0; i < rate * 15 / 100; ++i) {
+        seed = seed * 1664525u + 1013904223u;  // white noise from a linear congruential generator
+        samples.push_back(static_cast<float>(0.3 * (static_cast<double>(seed >> 8) / (1 << 23) - 1)));
+    }
+    vowel(180, 180, 0.6);
+    samples.insert(samples.end(), rate * 35 / 100, 0.0f);
+    return samples;
+}
+
+// The waveforms a speech text defines ("@Wn=...").
+int WaveDefinitions(const std::string& text) {
+    int count = 0;
+    for (size_t at = text.find("@W"); at != std::string::npos; at = text.find("@W", at + 2)) {
+        const size_t equals = text.find_first_not_of("0123456789", at + 2);
+        if (equals != std::string::npos && equals > at + 2 && text[equals] == '=') ++count;
+    }
+    return count;
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 voxtrope::Workspace workspace;
@@ -78,6 +146,40 @@ private:
     StudioWindow* openMelody() {
         voxtrope::test::WriteBytes(folder->file("melody.bin"), voxtrope::test::Records(Melody()));
         return open(file("melody.bin"));
+    }
+
+    StudioWindow* openSungMelody() {
+        voxtrope::test::WriteBytes(folder->file("sung.wav"), voxtrope::playback::EncodeWav16(SungMelody(), 44100));
+        return open(file("sung.wav"));
+    }
+
+    // Answers the question box that comes up next with the button named `button`; the flag says
+    // whether one came, `words` what it asked. The poll stops with the test's window.
+    std::shared_ptr<bool> answerQuestion(QObject* owner, const QString& button, QString* words = nullptr) {
+        auto asked = std::make_shared<bool>(false);
+        auto* poll = new QTimer(owner);
+        poll->setInterval(20);
+        connect(poll, &QTimer::timeout, poll, [asked, button, poll, words] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            *asked = true;
+            if (words != nullptr) *words = box->text();
+            poll->stop();
+            if (auto* answer = box->findChild<QPushButton*>(button)) {
+                answer->click();
+            } else {
+                box->reject();
+            }
+        });
+        poll->start();
+        return asked;
+    }
+
+    // Speech mode with the given bank, kept as the settings the next window starts with.
+    static void chooseSpeech(int bank) {
+        QSettings store;
+        store.setValue(QStringLiteral("studio/mode"), static_cast<int>(voxtrope::studio::ConversionMode::Speech));
+        store.setValue(QStringLiteral("studio/bank"), bank);
     }
 
     // Closes the window without a question about its edits.
@@ -141,28 +243,34 @@ private slots:
     void japaneseCatalogueTranslatesTheWindow_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("fileMenu");
-        QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("ファイル(&F)");
-        QTest::newRow("English") << "en_GB" << "&File";
+        QTest::addColumn<QString>("speechMode");
+        QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("ファイル(&F)") << QString::fromUtf8("音声 (SCCの波形)");
+        QTest::newRow("English") << "en_GB" << "&File" << "Speech (SCC waveforms)";
     }
 
     void japaneseCatalogueTranslatesTheWindow() {
         QFETCH(QString, locale);
         QFETCH(QString, fileMenu);
+        QFETCH(QString, speechMode);
         QTranslator translator;
         QVERIFY(translator.load(QLocale(locale), QStringLiteral("voxtrope_studio"), QStringLiteral("_"), QStringLiteral(":/i18n")));
         QApplication::installTranslator(&translator);
         StudioWindow window(tables, workspace, QAudioDevice());
         QApplication::removeTranslator(&translator);
         QCOMPARE(window.menuBar()->actions().value(0)->text(), fileMenu);
+        QCOMPARE(window.settingsPanel()->modeBox()->itemText(2), speechMode);
     }
 
     void readoutAndMessagesFollowTheLanguage_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("readout");   // the readout over the second note, in part
         QTest::addColumn<QString>("notFound");  // a file that is not there
-        QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("1小節目  音符 O4C V") << QString::fromUtf8("ファイルが見つかりません");
+        QTest::addColumn<QString>("question");  // before edits would be lost
+        QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("1小節目  音符 O4C V") << QString::fromUtf8("ファイルが見つかりません")
+                                  << QString::fromUtf8("この設定で変換し直すと音符が置き換わり、編集は失われます。");
         // Not one Japanese word in the English window (they came from the dialog's texts before).
-        QTest::newRow("English") << "en_GB" << "bar 1  note O4C V" << "File not found";
+        QTest::newRow("English") << "en_GB" << "bar 1  note O4C V" << "File not found"
+                                 << "Converting again with this setting replaces the notes: your edits will be lost.";
     }
 
     void readoutAndMessagesFollowTheLanguage() {
@@ -178,6 +286,15 @@ private slots:
         QVERIFY2(text.contains(readout), qPrintable(text));
         const bool japanese = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; });
         QCOMPARE(japanese, locale == QLatin1String("ja_JP"));
+        QFETCH(QString, question);
+        window->notes()->select({0});
+        window->rollView()->transposeBy(1);
+        QString asked;
+        const std::shared_ptr<bool> answered = answerQuestion(window, QStringLiteral("KeepEditsButton"), &asked);
+        window->settingsPanel()->modeBox()->setCurrentIndex(1);
+        QTRY_VERIFY_WITH_TIMEOUT(*answered, 10000);
+        QCOMPARE(asked, question);
+        window->undoStack()->setClean();  // opening asks nothing more
         QSignalSpy failed(window, &StudioWindow::failed);
         window->openFile(file("missing.bin"));
         QVERIFY(failed.wait(10000));
@@ -227,6 +344,267 @@ private slots:
         QCOMPARE(kept.lowestHz, 70.0);
         QCOMPARE(again->recentFiles().value(0), QFileInfo(file("melody.bin")).absoluteFilePath());
         delete again;
+    }
+
+    void settingChangeKeepsEditsOrAsks_data() {
+        QTest::addColumn<bool>("recording");  // a recording open, else its frame file
+        QTest::addColumn<bool>("edit");       // a note moved before the change
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("answer");  // the button pressed if asked
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("kept");       // the edited notes and their undo stay
+        const QString again = QStringLiteral("ConvertAgainButton"), keep = QStringLiteral("KeepEditsButton");
+        // The notes are segmented from the frames alone: how they are written changes nothing.
+        QTest::newRow("chip") << false << true << "chip" << keep << false << true;
+        QTest::newRow("tempo") << false << true << "tempo" << keep << false << true;
+        QTest::newRow("volume") << false << true << "volume" << keep << false << true;
+        QTest::newRow("detune") << false << true << "detune" << keep << false << true;
+        QTest::newRow("pitch range of a frame file") << false << true << "lowest" << keep << false << true;
+        QTest::newRow("timbre, analysed again") << true << true << "timbre" << keep << false << true;
+        QTest::newRow("mode, the edits kept") << false << true << "mode" << keep << true << true;
+        QTest::newRow("mode, converted again") << false << true << "mode" << again << true << false;
+        QTest::newRow("mode without edits") << false << false << "mode" << keep << false << false;
+        QTest::newRow("pitch range, the edits kept") << true << true << "lowest" << keep << true << true;
+        QTest::newRow("pitch range, analysed again") << true << true << "lowest" << again << true << false;
+        QTest::newRow("section, the edits kept") << true << true << "section" << keep << true << true;
+        QTest::newRow("speech mode, the edits kept") << false << true << "speech" << keep << true << true;
+        QTest::newRow("speech mode, converted again") << true << true << "speech" << again << true << false;
+    }
+
+    void settingChangeKeepsEditsOrAsks() {
+        QFETCH(bool, recording);
+        QFETCH(bool, edit);
+        QFETCH(QString, setting);
+        QFETCH(QString, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, kept);
+        StudioWindow* window = recording ? openSungMelody() : openMelody();
+        QVERIFY2(window->notes()->notes().size() == 3, qPrintable(window->lastMessage()));
+        const Notes converted = window->notes()->notes();
+        if (edit) {
+            window->notes()->select({1});
+            window->rollView()->transposeBy(2);
+        }
+        const Notes edited = window->notes()->notes();
+        const std::string textBefore = window->text();
+        const voxtrope::studio::StudioSettings settingsBefore = window->settings();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRendering(), 10000);
+
+        const std::shared_ptr<bool> question = answerQuestion(window, answer);
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        SettingsPanel* panel = window->settingsPanel();
+        if (setting == QLatin1String("chip")) {
+            panel->chipBox()->setCurrentIndex(panel->chipBox()->findData(static_cast<int>(voxtrope::SoundSource::Psg)));
+        } else if (setting == QLatin1String("tempo")) {
+            panel->tempoBox()->setValue(150);
+        } else if (setting == QLatin1String("volume")) {
+            panel->volumeBox()->setValue(60);
+        } else if (setting == QLatin1String("detune")) {
+            panel->detuneBox()->setChecked(true);
+        } else if (setting == QLatin1String("lowest")) {
+            panel->lowestBox()->setValue(90);
+        } else if (setting == QLatin1String("timbre")) {
+            panel->timbreBox()->setCurrentIndex(1);
+        } else if (setting == QLatin1String("mode")) {
+            panel->modeBox()->setCurrentIndex(1);
+        } else if (setting == QLatin1String("speech")) {
+            panel->modeBox()->setCurrentIndex(2);
+        } else if (setting == QLatin1String("section")) {
+            emit window->sectionStrip()->sectionChosen(0.5, 3.5);
+        }
+        if (asked && answer == QLatin1String("KeepEditsButton")) {
+            QTRY_VERIFY_WITH_TIMEOUT(*question, 10000);
+            // Nothing runs, and the fields show what the notes were converted with.
+            QApplication::processEvents();
+            QVERIFY(!window->isWorking());
+            QCOMPARE(window->settings(), settingsBefore);
+            QCOMPARE(window->settingsPanel()->settings(), settingsBefore);
+            QCOMPARE(window->text(), textBefore);
+        } else {
+            QVERIFY(ready.wait(60000));
+            QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
+            QCOMPARE(*question, asked);
+            QVERIFY(!(window->settings() == settingsBefore));
+        }
+        if (kept) {
+            QVERIFY(window->notes()->notes() == edited);
+            QCOMPARE(window->undoStack()->count(), edit ? 1 : 0);
+            // Written with the setting the fields hold now.
+            QCOMPARE(window->text(), voxtrope::studio::WriteEditedText(edited, window->frames(), window->settings()));
+            // Undo goes back to the notes as converted, written as a conversion with the new
+            // setting writes them; redo brings the edit back.
+            window->undoStack()->undo();
+            QVERIFY(window->notes()->notes() == converted);
+            const voxtrope::studio::Converted fresh = voxtrope::studio::ConvertFrames(
+                window->frames(), window->settings(), folder->path().string(), workspace);
+            QCOMPARE(window->text(), fresh.text);
+            window->undoStack()->redo();
+            QVERIFY(window->notes()->notes() == edited);
+        } else {
+            QCOMPARE(window->undoStack()->count(), 0);
+            if (setting == QLatin1String("mode") || setting == QLatin1String("speech")) {
+                QVERIFY(!window->rollView()->editable());
+                QVERIFY(!voxtrope::studio::IsNoteText(window->score()));
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRendering(), 10000);
+        close(window);
+    }
+
+    void speechModeEachBank_data() {
+        QTest::addColumn<int>("bank");
+        QTest::newRow("a waveform every frame") << 0;
+        QTest::newRow("bank of 32") << 32;
+        QTest::newRow("bank of 64") << 64;
+        QTest::newRow("bank of 128") << 128;
+    }
+
+    void speechModeEachBank() {
+        QFETCH(int, bank);
+        chooseSpeech(bank);
+        voxtrope::test::WriteBytes(folder->file("said.wav"), voxtrope::playback::EncodeWav16(Said(), 44100));
+        StudioWindow* window = open(file("said.wav"));
+        QVERIFY2(window->showsSpeech(), qPrintable(window->lastMessage()));
+        QCOMPARE(window->settings().mode, voxtrope::studio::ConversionMode::Speech);
+        QCOMPARE(window->settings().bank, bank);
+        // Its waveforms, within the bank.
+        const int waves = WaveDefinitions(window->text());
+        QVERIFY2(waves > 1, window->text().c_str());
+        if (bank > 0) QVERIFY2(waves <= bank, qPrintable(QString::number(waves)));
+        QCOMPARE(static_cast<int>(window->score().waves.size()), waves);
+        QCOMPARE(window->speechFrames().size(), window->frames().size());
+        // The SCC shown and not chosen; the bank chosen; no notes to edit, none for MIDI.
+        SettingsPanel* panel = window->settingsPanel();
+        QCOMPARE(panel->chipBox()->currentData().toInt(), static_cast<int>(voxtrope::SoundSource::Scc));
+        QVERIFY(!panel->chipBox()->isEnabled());
+        QVERIFY(!panel->tempoBox()->isEnabled());
+        QVERIFY(panel->bankBox()->isEnabled());
+        QCOMPARE(panel->bankBox()->currentData().toInt(), bank);
+        QVERIFY(!window->rollView()->editable());
+        QVERIFY(!window->findChild<QAction*>(QStringLiteral("actionSemitoneUp"))->isEnabled());
+        auto* midi = window->findChild<QAction*>(QStringLiteral("actionExportMidi"));
+        QVERIFY(!midi->isEnabled());
+        QVERIFY(!midi->toolTip().isEmpty());
+        QVERIFY(!window->exportTo(ExportFormat::Midi, file("said.mid")));
+        QVERIFY(!QFile::exists(file("said.mid")));
+        // Heard, and beside the recording.
+        QVERIFY(!window->chipPcm().isEmpty());
+        QCOMPARE(window->listening(), Listening::Chip);
+        window->setListening(Listening::SideBySide);
+        QCOMPARE(window->playback()->channels(), 2);
+        QVERIFY(window->playback()->hasSamples());
+        // Exported as the other modes' texts are.
+        const struct {
+            ExportFormat format;
+            QByteArray begins;
+        } exports[] = {{ExportFormat::Text, "4 "}, {ExportFormat::Wav, "RIFF"}, {ExportFormat::Vgm, "Vgm "}};
+        for (const auto& item : exports) {
+            const QString path = file("said-out") + QString::fromLatin1(voxtrope::studio::ExportEnding(item.format));
+            QVERIFY2(window->exportTo(item.format, path), qPrintable(window->lastMessage()));
+            QVERIFY2(FileBytes(path).startsWith(item.begins), qPrintable(path));
+        }
+        // Saved with its frame file and speech file beside it, which voxtrope-cli --speech reads
+        // into the same text and the window reopens.
+        QVERIFY2(window->saveText(file("said.txt")), qPrintable(window->lastMessage()));
+        QCOMPARE(FileBytes(file("said.txt")).toStdString(), window->text());
+        QCOMPARE(FileBytes(file("said.bin")).size(), static_cast<qsizetype>(window->frames().size() * voxtrope::kRecordSize));
+        const QByteArray speechBytes = FileBytes(file("said.speech"));
+        std::vector<voxtrope::speech::SpeechFrame> saved;
+        QCOMPARE(voxtrope::speech::DecodeSpeechFile(reinterpret_cast<const uint8_t*>(speechBytes.constData()),
+                                                    static_cast<size_t>(speechBytes.size()), saved),
+                 voxtrope::speech::SpeechFileFault::None);
+        QVERIFY(saved == window->speechFrames());
+        const std::string text = window->text();
+        close(window);
+        QVERIFY(!voxtrope::RunSpeechConversion(folder->file("said.bin"), bank));
+        QCOMPARE(FileBytes(file("said.txt")).toStdString(), text);
+        StudioWindow* frames = open(file("said.bin"));
+        QVERIFY2(frames->showsSpeech(), qPrintable(frames->lastMessage()));
+        QCOMPARE(frames->text(), text);
+        close(frames);
+        // The text alone is known by its waveforms: nothing to edit, even with its frames beside it.
+        StudioWindow* alone = open(file("said.txt"));
+        QVERIFY(alone->showsSpeech());
+        QVERIFY(!alone->rollView()->editable());
+        QVERIFY(!alone->findChild<QAction*>(QStringLiteral("actionExportMidi"))->isEnabled());
+        close(alone);
+    }
+
+    void speechModeChosenAndLeft() {
+        StudioWindow* window = openSungMelody();
+        QVERIFY(window->rollView()->editable());
+        SettingsPanel* panel = window->settingsPanel();
+        panel->chipBox()->setCurrentIndex(panel->chipBox()->findData(static_cast<int>(voxtrope::SoundSource::Psg)));
+        QVERIFY(!panel->bankBox()->isEnabled());
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        panel->modeBox()->setCurrentIndex(2);
+        QVERIFY(ready.wait(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
+        QVERIFY2(window->showsSpeech(), qPrintable(window->lastMessage()));
+        QVERIFY(window->text().find("@W0=") != std::string::npos);
+        QCOMPARE(window->speechFrames().size(), window->frames().size());
+        QCOMPARE(panel->chipBox()->currentData().toInt(), static_cast<int>(voxtrope::SoundSource::Scc));
+        QCOMPARE(window->settings().chip, voxtrope::SoundSource::Psg);  // kept for the other modes
+        // A bank, then back to notes on the chip chosen before.
+        panel->bankBox()->setCurrentIndex(panel->bankBox()->findData(32));
+        QVERIFY(ready.wait(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
+        QVERIFY(WaveDefinitions(window->text()) <= 32);
+        // Rendered again where the waveforms changed, as a whole render sounds.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRendering(), 30000);
+        voxtrope::playback::KeptRender whole;
+        QVERIFY(voxtrope::playback::RenderKept(window->score(), window->tempo(), StudioWindow::kRate, whole));
+        QCOMPARE(window->chipPcm(), QByteArray(reinterpret_cast<const char*>(whole.pcm.data()),
+                                               static_cast<qsizetype>(whole.pcm.size() * sizeof(int16_t))));
+        panel->modeBox()->setCurrentIndex(0);
+        QVERIFY(ready.wait(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
+        QVERIFY(!window->showsSpeech());
+        QVERIFY(window->rollView()->editable());
+        QVERIFY2(window->text().starts_with("1 "), window->text().c_str());  // the PSG's channel
+        QCOMPARE(panel->chipBox()->currentData().toInt(), static_cast<int>(voxtrope::SoundSource::Psg));
+        QVERIFY(panel->chipBox()->isEnabled());
+        QVERIFY(!panel->bankBox()->isEnabled());
+        QVERIFY(window->findChild<QAction*>(QStringLiteral("actionExportMidi"))->isEnabled());
+        // Into speech mode again: its frames are at hand, and only converted.
+        panel->modeBox()->setCurrentIndex(2);
+        QVERIFY(ready.wait(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
+        QVERIFY(window->showsSpeech());
+        QCOMPARE(WaveDefinitions(window->text()), static_cast<int>(window->score().waves.size()));
+        close(window);
+        // Kept for the next window.
+        StudioWindow again(tables, workspace, QAudioDevice());
+        QCOMPARE(again.settings().mode, voxtrope::studio::ConversionMode::Speech);
+        QCOMPARE(again.settings().bank, 32);
+        QCOMPARE(again.settings().chip, voxtrope::SoundSource::Psg);
+    }
+
+    void speechModeWithoutItsFile_data() {
+        QTest::addColumn<int>("speechFrames");  // in the speech file beside the frame file; 0: none there
+        QTest::addColumn<QString>("message");
+        QTest::newRow("none beside") << 0 << "There is no speech file (.speech) beside the frame file: open the "
+                                            "recording itself, or make one with voxtrope-analyse --speech";
+        QTest::newRow("of other frames") << 10 << "The speech file (.speech) holds another number of frames than the frame file";
+    }
+
+    void speechModeWithoutItsFile() {
+        QFETCH(int, speechFrames);
+        QFETCH(QString, message);
+        chooseSpeech(0);
+        voxtrope::test::WriteBytes(folder->file("melody.bin"), voxtrope::test::Records(Melody()));
+        if (speechFrames > 0) {
+            voxtrope::test::WriteBytes(folder->file("melody.speech"), voxtrope::speech::EncodeSpeechFile(
+                                                                          std::vector<voxtrope::speech::SpeechFrame>(speechFrames)));
+        }
+        auto* window = new StudioWindow(tables, workspace, QAudioDevice());
+        window->show();
+        QSignalSpy failed(window, &StudioWindow::failed);
+        window->openFile(file("melody.bin"));
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(failed.front().front().toString(), message);
+        QVERIFY(window->text().empty());
+        close(window);
     }
 
     void editsAndTheirUndo_data() {

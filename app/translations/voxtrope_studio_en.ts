@@ -153,6 +153,34 @@
         <source>%1 s to %2 s</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Speech (SCC waveforms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The voice&apos;s own waveform on the SCC every frame, with the PSG&apos;s noise for consonants; the text changes its waveform every frame, so it has no notes to edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A new one every frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 waveforms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How many waveforms the speech text may hold: a new one every frame, or at most 32, 64 or 128 chosen over the whole recording for players that cannot load one every frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wave &amp;bank:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Speech mode sounds on the SCC, with the PSG&apos;s noise for consonants</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StudioMessages</name>
@@ -298,6 +326,42 @@
     </message>
     <message>
         <source>Nothing can be played: the audio output does not take %1 Hz 16-bit sound</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not a speech file (.speech)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A speech file (.speech) of a version this program does not read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The speech file&apos;s (.speech) header is not right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A speech file (.speech) holds 1-18000 frames</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The speech file&apos;s (.speech) length does not match its header</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The speech file (.speech) holds a pitch above 4000 Hz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no speech file (.speech) beside the frame file: open the recording itself, or make one with voxtrope-analyse --speech</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Speech file (.speech): %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The speech file (.speech) holds another number of frames than the frame file</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -580,11 +644,43 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&lt;h2&gt;Voxtrope Studio&lt;/h2&gt;&lt;p&gt;&lt;b&gt;Open&lt;/b&gt; a recording (WAV, FLAC, Ogg, AIFF and the other formats libsndfile reads), a frame file (.bin) or a text (.txt). A recording is analysed into frames, and the frames are converted into MML with the settings on the left; a change of a setting converts again.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Section&lt;/b&gt;: drag across the strip above the roll to choose the part of the recording to convert (5 minutes at the most); double-click it to take it from the start.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Listen&lt;/b&gt;: Space plays or stops from the cursor (click the roll to move it). Hear the chip, the recording, both mixed, or the recording in the left ear and the chip in the right; B switches between chip and recording while playing. Loop plays the selected notes over and over.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Edit&lt;/b&gt; (note mode): click a note to select it, Ctrl+click to add one, drag across the rows to select several. Drag a note up or down, or press the arrow keys (Shift: an octave), to move its pitch; drag its end to change its length. Ctrl+K splits the note at the cursor, Ctrl+J merges the selected notes, Delete turns them into rests. Every edit can be undone. Saving writes the text with the edits; the frame file is never changed.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Export&lt;/b&gt; the text, the chip&apos;s sound (WAV), its register writes (VGM), a MIDI file, or the piano roll (SVG, PNG).&lt;/p&gt;&lt;p&gt;&lt;b&gt;View&lt;/b&gt;: the wheel zooms in time, Ctrl+wheel the rows; Ctrl+0 fits the whole song.&lt;/p&gt;</source>
+        <source>The converter dialog (voxtrope) could not be started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The converter dialog (voxtrope) could not be started</source>
+        <source>Converting again with this setting replaces the notes: your edits will be lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keeping the edits puts the setting back as it was.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert &amp;Again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Keep the Edits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The edits were kept: the text was written again with the new settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Speech mode: the text changes the SCC&apos;s waveform every frame, so it has no notes to edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saved %1, but not %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The speech text changes its waveform every frame: it has no notes for a MIDI file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;h2&gt;Voxtrope Studio&lt;/h2&gt;&lt;p&gt;&lt;b&gt;Open&lt;/b&gt; a recording (WAV, FLAC, Ogg, AIFF and the other formats libsndfile reads), a frame file (.bin) or a text (.txt). A recording is analysed into frames, and the frames are converted into MML with the settings on the left; a change of a setting converts again. Edited notes stay through a change that finds the same notes (chip, tempo, volume, detune, timbre): the text is written again with it. Before a change that finds the notes anew (mode, section, pitch range) you are asked whether to convert again or keep the edits.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Section&lt;/b&gt;: drag across the strip above the roll to choose the part of the recording to convert (5 minutes at the most); double-click it to take it from the start.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Listen&lt;/b&gt;: Space plays or stops from the cursor (click the roll to move it). Hear the chip, the recording, both mixed, or the recording in the left ear and the chip in the right; B switches between chip and recording while playing. Loop plays the selected notes over and over.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Edit&lt;/b&gt; (note mode): click a note to select it, Ctrl+click to add one, drag across the rows to select several. Drag a note up or down, or press the arrow keys (Shift: an octave), to move its pitch; drag its end to change its length. Ctrl+K splits the note at the cursor, Ctrl+J merges the selected notes, Delete turns them into rests. Every edit can be undone. Saving writes the text with the edits; the frame file is never changed.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Speech&lt;/b&gt;: the mode Speech (SCC waveforms) makes the SCC say the recording: the voice&apos;s own waveform every frame, with the PSG&apos;s noise for consonants, as voxtrope-cli --speech writes it. The wave bank keeps to at most 32, 64 or 128 waveforms for players that cannot load one every frame. Its text has no notes to edit or to export as MIDI; saving writes the frame file and the speech file (.speech) beside the text.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Export&lt;/b&gt; the text, the chip&apos;s sound (WAV), its register writes (VGM), a MIDI file, or the piano roll (SVG, PNG).&lt;/p&gt;&lt;p&gt;&lt;b&gt;View&lt;/b&gt;: the wheel zooms in time, Ctrl+wheel the rows; Ctrl+0 fits the whole song.&lt;/p&gt;</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
