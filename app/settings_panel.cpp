@@ -16,6 +16,8 @@ using voxtrope::studio::StudioSettings;
 
 namespace {
 
+constexpr int kChannelsRole = Qt::UserRole + 1;  // the wave bank box: speech mode's SCC channels
+
 QSpinBox* NumberBox(int low, int high, const QString& suffix, QWidget* parent) {
     auto* box = new QSpinBox(parent);
     box->setRange(low, high);
@@ -45,7 +47,10 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
                           "the text changes its waveform every frame, so it has no notes to edit"),
                        Qt::ToolTipRole);
     bank_ = new QComboBox(this);
+    // The bank as the item's data, the SCC channels as its data in the role after.
     bank_->addItem(tr("A new one every frame"), 0);
+    bank_->addItem(tr("A new one every frame, two channels"), 0);
+    bank_->setItemData(1, 2, kChannelsRole);
     for (int size : voxtrope::studio::kWaveBanks) {
         if (size > 0) bank_->addItem(tr("%1 waveforms").arg(size), size);
     }
@@ -132,6 +137,7 @@ StudioSettings SettingsPanel::settings() const {
     settings.detune = detune_->isChecked();
     settings.mode = static_cast<ConversionMode>(mode_->currentData().toInt());
     settings.bank = bank_->currentData().toInt();
+    settings.speechChannels = std::max(1, bank_->currentData(kChannelsRole).toInt());
     settings.sectionFrom = sectionFrom_;
     settings.sectionTo = sectionTo_;
     settings.lowestHz = lowest_->value();
@@ -150,7 +156,14 @@ void SettingsPanel::setSettings(const StudioSettings& settings) {
     correction_->setValue(settings.startCorrection);
     detune_->setChecked(settings.detune);
     mode_->setCurrentIndex(std::max(0, mode_->findData(static_cast<int>(settings.mode))));
-    bank_->setCurrentIndex(std::max(0, bank_->findData(settings.bank)));
+    int bankIndex = 0;
+    for (int i = 0; i < bank_->count(); ++i) {
+        if (bank_->itemData(i).toInt() == settings.bank &&
+            std::max(1, bank_->itemData(i, kChannelsRole).toInt()) == (settings.bank == 0 ? settings.speechChannels : 1)) {
+            bankIndex = i;
+        }
+    }
+    bank_->setCurrentIndex(bankIndex);
     lowest_->setValue(static_cast<int>(settings.lowestHz));
     highest_->setValue(static_cast<int>(settings.highestHz));
     timbre_->setCurrentIndex(settings.fitTimbre ? 0 : 1);

@@ -11,7 +11,9 @@ Stage FirstStageAffected(const StudioSettings& before, const StudioSettings& aft
     const bool speech = after.mode == ConversionMode::Speech;
     if (speech && before.mode != ConversionMode::Speech && !speechHeld) return Stage::Analyse;
     if (before.mode != after.mode) return Stage::Convert;
-    if (speech) return before.bank != after.bank ? Stage::Convert : Stage::None;
+    if (speech) {
+        return before.bank != after.bank || before.speechChannels != after.speechChannels ? Stage::Convert : Stage::None;
+    }
     if (before.chip != after.chip || before.tempo != after.tempo || before.volumePercent != after.volumePercent ||
         before.startCorrection != after.startCorrection || before.detune != after.detune) {
         return Stage::Convert;

@@ -36,6 +36,7 @@ struct StudioSettings {
     bool detune = false;        // write the fine pitch of every sounding frame
     ConversionMode mode = ConversionMode::Notes;
     int bank = 0;               // speech mode's waveforms: 0 (every frame), 32, 64 or 128
+    int speechChannels = 1;     // speech mode with bank 0: 1, or 2 for a second SCC channel at 2·f0
     double sectionFrom = 0;     // seconds from the recording's start
     double sectionTo = -1;      // seconds; < 0 for as far as 5 minutes from sectionFrom reach
     double lowestHz = 55;       // the pitch range searched, Hz

@@ -111,7 +111,7 @@ Converted ConvertFrames(const std::vector<FrameRecord>& records, const StudioSet
 Converted ConvertSpeech(const std::vector<speech::SpeechFrame>& frames, const StudioSettings& settings) {
     Converted out;
     try {
-        out.text = WriteSpeechText(BuildSpeech(frames, settings.bank));
+        out.text = WriteSpeechText(BuildSpeech(frames, settings.bank, settings.bank == 0 ? settings.speechChannels : 1));
     } catch (const std::bad_alloc&) {
         out = {};
         out.message = messages::kNoMemory;

@@ -1015,6 +1015,7 @@ void StudioWindow::saveSettings() const {
     store.setValue(QStringLiteral("detune"), settings_.detune);
     store.setValue(QStringLiteral("mode"), static_cast<int>(settings_.mode));
     store.setValue(QStringLiteral("bank"), settings_.bank);
+    store.setValue(QStringLiteral("speechChannels"), settings_.speechChannels);
     store.setValue(QStringLiteral("lowest"), settings_.lowestHz);
     store.setValue(QStringLiteral("highest"), settings_.highestHz);
     store.setValue(QStringLiteral("fitTimbre"), settings_.fitTimbre);
@@ -1042,6 +1043,7 @@ void StudioWindow::loadSettings() {
     const int bank = store.value(QStringLiteral("bank"), defaults.bank).toInt();
     const auto* known = std::find(std::begin(voxtrope::studio::kWaveBanks), std::end(voxtrope::studio::kWaveBanks), bank);
     settings.bank = known != std::end(voxtrope::studio::kWaveBanks) ? bank : defaults.bank;
+    settings.speechChannels = store.value(QStringLiteral("speechChannels"), defaults.speechChannels).toInt() == 2 ? 2 : 1;
     settings.lowestHz = store.value(QStringLiteral("lowest"), defaults.lowestHz).toDouble();
     settings.highestHz = store.value(QStringLiteral("highest"), defaults.highestHz).toDouble();
     settings.fitTimbre = store.value(QStringLiteral("fitTimbre"), defaults.fitTimbre).toBool();

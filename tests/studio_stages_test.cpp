@@ -144,7 +144,10 @@ const SpeechStageRow kSpeechStageRows[] = {
      Stage::Convert},
     {"the bank in speech mode", Speech, [](StudioSettings& s) { Speech(s); s.bank = 64; }, true, Stage::Convert},
     {"every frame again in speech mode", [](StudioSettings& s) { Speech(s); s.bank = 32; }, Speech, true, Stage::Convert},
+    {"two channels in speech mode", Speech, [](StudioSettings& s) { Speech(s); s.speechChannels = 2; }, true, Stage::Convert},
     {"the bank outside speech mode", [](StudioSettings&) {}, [](StudioSettings& s) { s.bank = 128; }, false, Stage::None},
+    {"two channels outside speech mode", [](StudioSettings&) {}, [](StudioSettings& s) { s.speechChannels = 2; }, false,
+     Stage::None},
     {"the bank with speech mode", [](StudioSettings&) {}, [](StudioSettings& s) { Speech(s); s.bank = 32; }, true,
      Stage::Convert},
     // Speech mode's chip is the SCC, its tempo its own, its volume the voice's.
@@ -238,7 +241,9 @@ TEST(ListeningMix, EachModeInEachEar) {
         EXPECT_EQ(mix[0], row.left) << row.what;
         EXPECT_EQ(mix[1], row.right) << row.what;
         // Past the chip's end only the recording is left.
-        if (row.length == 5 && row.mode != Listening::Original) EXPECT_EQ(mix[2 * 4 + 1], row.mode == Listening::Mixed ? mix[2 * 4] : 0) << row.what;
+        if (row.length == 5 && row.mode != Listening::Original) {
+            EXPECT_EQ(mix[2 * 4 + 1], row.mode == Listening::Mixed ? mix[2 * 4] : 0) << row.what;
+        }
     }
 }
 

@@ -175,11 +175,12 @@ private:
         return asked;
     }
 
-    // Speech mode with the given bank, kept as the settings the next window starts with.
-    static void chooseSpeech(int bank) {
+    // Speech mode with the given bank and SCC channels, kept as the settings the next window starts with.
+    static void chooseSpeech(int bank, int channels = 1) {
         QSettings store;
         store.setValue(QStringLiteral("studio/mode"), static_cast<int>(voxtrope::studio::ConversionMode::Speech));
         store.setValue(QStringLiteral("studio/bank"), bank);
+        store.setValue(QStringLiteral("studio/speechChannels"), channels);
     }
 
     // Closes the window without a question about its edits.
@@ -453,20 +454,26 @@ private slots:
 
     void speechModeEachBank_data() {
         QTest::addColumn<int>("bank");
-        QTest::newRow("a waveform every frame") << 0;
-        QTest::newRow("bank of 32") << 32;
-        QTest::newRow("bank of 64") << 64;
-        QTest::newRow("bank of 128") << 128;
+        QTest::addColumn<int>("channels");
+        QTest::newRow("a waveform every frame") << 0 << 1;
+        QTest::newRow("a waveform every frame, two channels") << 0 << 2;
+        QTest::newRow("bank of 32") << 32 << 1;
+        QTest::newRow("bank of 64") << 64 << 1;
+        QTest::newRow("bank of 128") << 128 << 1;
     }
 
     void speechModeEachBank() {
         QFETCH(int, bank);
-        chooseSpeech(bank);
+        QFETCH(int, channels);
+        chooseSpeech(bank, channels);
         voxtrope::test::WriteBytes(folder->file("said.wav"), voxtrope::playback::EncodeWav16(Said(), 44100));
         StudioWindow* window = open(file("said.wav"));
         QVERIFY2(window->showsSpeech(), qPrintable(window->lastMessage()));
         QCOMPARE(window->settings().mode, voxtrope::studio::ConversionMode::Speech);
         QCOMPARE(window->settings().bank, bank);
+        QCOMPARE(window->settings().speechChannels, channels);
+        // The second SCC channel, channel 5, where it was chosen.
+        QCOMPARE(QString::fromStdString(window->text()).contains(QStringLiteral("\r\n5 ")), channels == 2);
         // Its waveforms, within the bank.
         const int waves = WaveDefinitions(window->text());
         QVERIFY2(waves > 1, window->text().c_str());
@@ -480,6 +487,7 @@ private slots:
         QVERIFY(!panel->tempoBox()->isEnabled());
         QVERIFY(panel->bankBox()->isEnabled());
         QCOMPARE(panel->bankBox()->currentData().toInt(), bank);
+        QCOMPARE(std::max(1, panel->bankBox()->currentData(Qt::UserRole + 1).toInt()), channels);
         QVERIFY(!window->rollView()->editable());
         QVERIFY(!window->findChild<QAction*>(QStringLiteral("actionSemitoneUp"))->isEnabled());
         auto* midi = window->findChild<QAction*>(QStringLiteral("actionExportMidi"));
@@ -516,7 +524,7 @@ private slots:
         QVERIFY(saved == window->speechFrames());
         const std::string text = window->text();
         close(window);
-        QVERIFY(!voxtrope::RunSpeechConversion(folder->file("said.bin"), bank));
+        QVERIFY(!voxtrope::RunSpeechConversion(folder->file("said.bin"), bank, channels));
         QCOMPARE(FileBytes(file("said.txt")).toStdString(), text);
         StudioWindow* frames = open(file("said.bin"));
         QVERIFY2(frames->showsSpeech(), qPrintable(frames->lastMessage()));

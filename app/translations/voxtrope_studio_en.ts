@@ -166,6 +166,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>A new one every frame, two channels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1 waveforms</source>
         <translation type="unfinished"></translation>
     </message>

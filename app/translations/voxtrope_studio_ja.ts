@@ -166,6 +166,10 @@
         <translation>フレームごとに新しい波形</translation>
     </message>
     <message>
+        <source>A new one every frame, two channels</source>
+        <translation>フレームごとに新しい波形、2チャンネル</translation>
+    </message>
+    <message>
         <source>%1 waveforms</source>
         <translation>波形%1個</translation>
     </message>
