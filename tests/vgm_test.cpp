@@ -30,6 +30,21 @@ struct Sounding {
     double frequency;
 };
 
+// The definition lines of two waves, "@W0=" and "@W1=" with their bytes in hexadecimal.
+std::string Definitions(const SccWave (&waves)[2]) {
+    std::string definitions;
+    for (int n = 0; n < 2; ++n) {
+        definitions += "@W" + std::to_string(n) + "=";
+        for (int8_t b : waves[n]) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(static_cast<uint8_t>(b)));
+            definitions += hex;
+        }
+        definitions += "\r\n";
+    }
+    return definitions;
+}
+
 // Plays the commands against register files of the three chips and returns what sounds when.
 std::vector<Sounding> ReadVgm(const std::vector<uint8_t>& bytes, int64_t& totalSamples) {
     uint8_t opll[0x40] = {}, ay[16] = {};
@@ -138,22 +153,12 @@ TEST(Vgm, GameMusicEmuOpensThePsgFile) {
 // 0.5 dB, silence where the reader's chip is silent, the noise at its measured PSG level.
 TEST(Vgm, SpeechWavesAndNoiseSoundInTheWavWhenTheRegistersSay) {
     SccWave waves[2];
-    std::string definitions;
     for (int i = 0; i < 32; ++i) {
         const double x = 2 * M_PI * i / 32;
         waves[0][i] = static_cast<int8_t>(std::lround(100 * std::sin(x) + 27 * std::sin(2 * x)));
         waves[1][i] = static_cast<int8_t>(std::lround(60 * std::sin(x) + 60 * std::cos(3 * x)));
     }
-    for (int n = 0; n < 2; ++n) {
-        definitions += "@W" + std::to_string(n) + "=";
-        for (int8_t b : waves[n]) {
-            char hex[3];
-            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(static_cast<uint8_t>(b)));
-            definitions += hex;
-        }
-        definitions += "\r\n";
-    }
-    const std::string text = "4 @00L%1\r\n1 L%1\r\n" + definitions +
+    const std::string text = "4 @00L%1\r\n1 L%1\r\n" + Definitions(waves) +
                              "\r\n4 T75V15@W0@\\-40O4A%6R%3V12@W1@\\200A%6R%9\r\n1 R%15@N8V13O4A%6R%3\r\n"
                              "  ;TOTAL R%24\r\n  ;TOTAL R%24\r\n";
     MmlScore score;
@@ -257,19 +262,13 @@ TEST(Vgm, SpeechWavesAndNoiseSoundInTheWavWhenTheRegistersSay) {
 // key register that keeps both bits while both sound; channels 7 and 8 share one waveform memory
 // on the chip, so a VGM holds one of them.
 TEST(Vgm, SccChannelsKeepTheirOwnRegisters) {
-    std::string definitions;
     SccWave waves[2];
     for (int n = 0; n < 2; ++n) {
-        definitions += "@W" + std::to_string(n) + "=";
         for (int i = 0; i < 32; ++i) {
             waves[n][i] = static_cast<int8_t>(std::lround((n == 0 ? 120 : 70) * std::sin(2 * M_PI * (n + 1) * i / 32)));
-            char hex[3];
-            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(static_cast<uint8_t>(waves[n][i])));
-            definitions += hex;
         }
-        definitions += "\r\n";
     }
-    const std::string text = "4 @00L%1\r\n5 @00L%1\r\n" + definitions +
+    const std::string text = "4 @00L%1\r\n5 @00L%1\r\n" + Definitions(waves) +
                              "\r\n4 T75V15@W0@\\-40O4A%6R%6\r\n5 R%3V9@W1@\\200O4A%6R%3\r\n"
                              "  ;TOTAL R%12\r\n  ;TOTAL R%12\r\n";
     MmlScore score;
