@@ -90,6 +90,13 @@ HarmonicPhases RecordingPhases(const std::vector<speech::SpeechFrame>& frames, c
     return SchroederPhases(shares);
 }
 
+// The peak of a wave as the chip's output at full volume, full scale 1.
+double Peak(const SpeechWave& wave) {
+    int peak = 0;
+    for (int8_t b : wave) peak = std::max(peak, std::abs(static_cast<int>(b)));
+    return peak / 128.0;
+}
+
 // RMS of a wave as the chip's output at full volume, full scale 1.
 double WaveRms(const SpeechWave& wave) {
     double sum = 0;
@@ -320,6 +327,13 @@ SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank
             for (int v = 1; v <= 15; ++v) {
                 if (std::abs(std::log(kPsgLevels[v] / 65535.0 / noise)) < std::abs(std::log(kPsgLevels[best] / 65535.0 / noise))) best = v;
             }
+            // Beside waves, no louder than the room their peaks leave below full scale.
+            const std::vector<SpeechWave>& waves = bank > 0 ? score.waves : used;
+            double room = 1;
+            if (cell.wave >= 0) room -= Peak(waves[static_cast<size_t>(cell.wave)]) * cell.volume / 16;
+            if (cell.upperWave >= 0) room -= Peak(waves[static_cast<size_t>(cell.upperWave)]) * cell.upperVolume / 16;
+            while (best > 0 && kPsgLevels[best] / 65535.0 > room) --best;
+            if (best == 0) continue;
             cell.noiseVolume = best;
             cell.noisePeriod = NoisePeriodFor(frame.noiseCentre);
         }
