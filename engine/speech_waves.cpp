@@ -31,6 +31,8 @@ int SccPeriodFor(double f0, int written) {
 constexpr double kFloorDb = -60;        // harmonics below their frame's strongest by more count as this
 constexpr double kSilentBelowDb = -45;  // frames this far below the loudest voiced frame are silent
 constexpr double kNoiseBelowDb = -35;   // noise this far below the loudest voiced frame is silent
+constexpr double kHissFrom = 5000;      // Hz: an unvoiced noise centred here or above is buzzed on the SCC
+constexpr double kHissPitch = 470;      // Hz: the buzz's fundamental, its harmonics 8-15 at 3.8-7 kHz
 
 // The PSG noise period (1-31) whose noise has its centre nearest `centre` Hz. The noise is the
 // shift register's output held for 1 / R s, R = 111,860.78 / NP Hz (AY-3-8910 data manual), so
@@ -322,6 +324,23 @@ SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank
         // fricative's hiss).
         if (speech::LevelOf(frame.noise) >= loudest * std::pow(10.0, kNoiseBelowDb / 20) && frame.noiseCentre != 0) {
             const double noise = gain * speech::LevelOf(frame.noise);
+            if (cell.wave < 0 && frame.noiseCentre >= kHissFrom && bank == 0) {
+                // A hiss centred high (s, z) has its power above 4 kHz, where the PSG's noise has
+                // least: the second channel buzzes there instead, harmonics 8-15 of 470 Hz at equal
+                // levels (3.8-7 kHz), as loud as the noise.
+                static const SpeechWave hiss = [] {
+                    double a[kSpeechHarmonics] = {};
+                    for (int k = 8; k <= 15; ++k) a[k - 1] = 1;
+                    return SynthesiseWave(a, SchroederPhases(a));
+                }();
+                SpeechWave scaled{};
+                if (Place(hiss, noise / WaveRms(hiss), cell.upperVolume, scaled)) {
+                    cell.upperWave = WaveIndex(used, scaled, i > 0 ? score.cells[i - 1].upperWave : -1);
+                    upperPeriod = SccPeriodFor(kHissPitch, upperPeriod);
+                    cell.upperDetune = DetuneOfPeriod(upperPeriod);
+                    continue;
+                }
+            }
             // The PSG volume nearest in dB; the noise period whose spectrum has its centre nearest.
             int best = 1;
             for (int v = 1; v <= 15; ++v) {

@@ -3,7 +3,9 @@
 // Schroeder's phases for a low crest factor, one set for the whole recording: "Synthesis of low-peak-factor signals and binary
 // sequences with low autocorrelation", IEEE Trans. Inf. Theory 16(1), 1970), the SCC period of its
 // f0 and a volume by its loudness; unvoiced frames loud enough sound the PSG's noise (s, sh, f, t),
-// the rest are silent. With a bank, the waveforms are N chosen over the whole recording by k-means
+// the rest are silent; with a waveform every frame, an unvoiced noise centred at 5 kHz or above (s,
+// z) sounds instead as a buzz of harmonics 8-15 at 470 Hz on a second SCC channel, since the PSG's
+// noise has least power where an s has most. With a bank, the waveforms are N chosen over the whole recording by k-means
 // (S. P. Lloyd, "Least squares quantization in PCM", IEEE Trans. Inf. Theory 28(2), 1982, seeded
 // as D. Arthur and S. Vassilvitskii's k-means++, SODA 2007) on the harmonics' levels in dB.
 #pragma once
@@ -22,7 +24,7 @@ struct SpeechCell {
     int wave = -1;         // voiced: the index of its wave in SpeechScore::waves; -1 silent
     int16_t detune = 0;    // voiced: the SCC period as the dialect's "@\" offset, 1/8 step from 440 Hz's
     int volume = 0;        // voiced: SCC V 1-15
-    int upperWave = -1;       // with two channels: the second channel's wave, at 2·f0; -1 silent
+    int upperWave = -1;       // the second channel's wave: at 2·f0 with two channels, or an s's buzz; -1 silent
     int16_t upperDetune = 0;  // … its SCC period as a detune
     int upperVolume = 0;      // … its volume, SCC V 1-15
     int noisePeriod = 0;   // unvoiced: PSG noise period 1-31, 0 silent

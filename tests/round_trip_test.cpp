@@ -102,16 +102,21 @@ TEST(RoundTrip, SpeechRenderedPitchFollowsTheRecording) {
         FrameTrack recorded;
         ASSERT_EQ(AnalyseRecording(recording, options, nullptr, recorded), AnalysisError{});
         const std::vector<speech::SpeechFrame> frames = AnalyseSpeech(recording, recorded);
-        for (const auto [bank, channels] : {std::pair{0, 1}, std::pair{64, 1}, std::pair{0, 2}}) {
+        for (const auto& [bank, channels] : {std::pair{0, 1}, std::pair{64, 1}, std::pair{0, 2}}) {
             playback::MmlScore score;
             const std::string text = WriteSpeechText(BuildSpeech(frames, bank, channels));
             ASSERT_EQ(texts::ErrorText(playback::ReadMml(text, score)), "");
             ASSERT_EQ(score.tempo, mml::kSpeechTempo);
-            if (bank > 0) EXPECT_LE(score.waves.size(), 64u);
-            // The second channel sounds where harmonics 16-30 do: in the bass voice, not above.
+            if (bank > 0) {
+                EXPECT_LE(score.waves.size(), 64u);
+            }
+            // The second channel sounds where harmonics 16-30 do (the bass voice), or a high hiss.
             const auto scc = std::count_if(score.channels.begin(), score.channels.end(),
                                            [](const playback::MmlChannel& c) { return c.chip == SoundSource::Scc; });
-            EXPECT_EQ(scc, voice == test::VoiceType::Bass ? channels : 1) << static_cast<int>(voice);
+            EXPECT_LE(scc, 2);
+            if (voice == test::VoiceType::Bass) {
+                EXPECT_EQ(scc, channels) << static_cast<int>(voice);
+            }
             const FrameTrack rendered = Analysed(playback::RenderScore(score, score.tempo, kAnalysisRate), nullptr);
             int both = 0, within = 0;
             for (size_t k = 0; k < std::min(recorded.f0.size(), rendered.f0.size()); ++k) {
@@ -130,8 +135,9 @@ TEST(RoundTrip, SpeechRenderedPitchFollowsTheRecording) {
 // The same route on a low spoken voice made by espeak-ng (about 90 Hz, a period and a half a
 // frame, its pitch and spectrum moving every frame): the waves share their phases and a new period
 // makes up for the step its write restarts, so the render keeps the voice's pitch and its voicing
-// on one channel and two (measured: 98.9 % and 99.4 % of the frames voiced in both within 50
-// cents, 97.8 % of the voice's voiced frames voiced in the render; over the speech bench's voices
+// on one channel and two (measured: 99.4 % and 100 % of the frames voiced in both within 50
+// cents, 95.0 % and 91.1 % of the voice's voiced frames voiced in the render, the s's buzz taking
+// the edge of a few; over the speech bench's voices
 // the pitch figure was 89.7 % while each wave had its own phases and periods were written as
 // computed).
 TEST(RoundTrip, SpokenLowVoiceKeepsItsPitchOnTheChip) {

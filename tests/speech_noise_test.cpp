@@ -87,7 +87,8 @@ TEST(SpeechNoise, TheConversionSoundsItWithTheNoisePeriodOfItsCentre) {
     frames[7] = frames[0];
     frames[7].noise = 1500;
     frames[7].noiseCentre = 7000;
-    const SpeechScore score = BuildSpeech(frames, 0);
+    // With a bank every noise is the PSG's.
+    const SpeechScore score = BuildSpeech(frames, 32);
     for (int k = 0; k < 6; ++k) {
         const SpeechCell& cell = score.cells[1 + k];
         EXPECT_EQ(cell.wave, -1) << centres[k];
@@ -103,6 +104,17 @@ TEST(SpeechNoise, TheConversionSoundsItWithTheNoisePeriodOfItsCentre) {
     EXPECT_GE(score.cells[7].wave, 0);         // the voice, and its hiss beside it
     EXPECT_EQ(score.cells[7].noisePeriod, 1);
     EXPECT_EQ(score.cells[0].noisePeriod, 0);  // no hiss, no noise
+
+    // With a waveform every frame a hiss centred at 5 kHz or above is the SCC's buzz instead,
+    // beside the voice it stays the PSG's.
+    const SpeechScore everyFrame = BuildSpeech(frames, 0);
+    for (int k = 0; k < 6; ++k) {
+        const SpeechCell& cell = everyFrame.cells[1 + k];
+        EXPECT_EQ(cell.upperWave >= 0, centres[k] >= 5000) << centres[k];
+        EXPECT_EQ(cell.noisePeriod == 0, centres[k] >= 5000) << centres[k];
+    }
+    EXPECT_EQ(everyFrame.cells[7].noisePeriod, 1);
+    EXPECT_EQ(everyFrame.cells[7].upperWave, -1);
 }
 
 }  // namespace

@@ -472,8 +472,8 @@ private slots:
         QCOMPARE(window->settings().mode, voxtrope::studio::ConversionMode::Speech);
         QCOMPARE(window->settings().bank, bank);
         QCOMPARE(window->settings().speechChannels, channels);
-        // The second SCC channel, channel 5, where it was chosen.
-        QCOMPARE(QString::fromStdString(window->text()).contains(QStringLiteral("\r\n5 ")), channels == 2);
+        // The second SCC channel, channel 5, where it was chosen (or an s buzzes on it).
+        if (channels == 2) QVERIFY(QString::fromStdString(window->text()).contains(QStringLiteral("\r\n5 ")));
         // Its waveforms, within the bank.
         const int waves = WaveDefinitions(window->text());
         QVERIFY2(waves > 1, window->text().c_str());
