@@ -34,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(cell.wave >= -1 && cell.wave < static_cast<int>(score.waves.size()));
         Require(cell.wave < 0 || (cell.volume >= 1 && cell.volume <= 15));
         Require(cell.upperWave >= -1 && cell.upperWave < static_cast<int>(score.waves.size()));
-        Require(cell.upperWave < 0 || (channels == 2 && cell.wave >= 0 && cell.upperVolume >= 1 && cell.upperVolume <= 15));
+        // The second channel: the upper harmonics beside a wave (two channels), or an s's buzz alone.
+        Require(cell.upperWave < 0 || (cell.upperVolume >= 1 && cell.upperVolume <= 15));
+        Require(cell.upperWave < 0 || bank == 0);
+        Require(cell.upperWave < 0 || cell.wave < 0 || channels == 2);
         Require(cell.noisePeriod >= 0 && cell.noisePeriod <= 31 && cell.noiseVolume >= 0 && cell.noiseVolume <= 15);
     }
 
