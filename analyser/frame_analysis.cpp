@@ -71,7 +71,7 @@ AnalysisError AnalyseRecording(const Recording& recording, const AnalysisOptions
             fitter.addFrame(f0, harmonics, count);
             if (progress && k % 64 == 0 && !progress(0.5 + 0.5 * k / frames)) return AnalysisProblem::Cancelled;
         }
-        track.words = fitter.decode(options.fixedWord);
+        track.words = fitter.decode(static_cast<uint16_t>(options.fixedWord & 0x7FFF));
     }
     if (progress) progress(1.0);
     return {};
