@@ -38,6 +38,10 @@ public:
 
     bool done() const { return at_ >= line_.size(); }
     char peek() const { return done() ? '\0' : line_[at_]; }
+    // Passes over spaces and tabs, as a person puts them between commands.
+    void skipBlanks() {
+        while (peek() == ' ' || peek() == '\t') ++at_;
+    }
     bool take(char c) {
         if (peek() != c) return false;
         ++at_;
@@ -176,8 +180,10 @@ bool ReadBody(std::string_view line, int number, int64_t longestTicks, MmlChanne
               int* tempo, int64_t waveCount, MmlError& error) {
     Parser p(line, number);
     p.take(channel.letter);
-    if (!p.take(' ')) return p.failHere(MmlFault::SpaceExpected, error);
-    while (!p.done()) {
+    if (p.peek() != ' ' && p.peek() != '\t') return p.failHere(MmlFault::SpaceExpected, error);
+    // Blanks may stand between commands and at the line's end, never inside a command: a blank
+    // that parts a command from its number or length leaves something no command begins with.
+    for (p.skipBlanks(); !p.done(); p.skipBlanks()) {
         const size_t column = p.at();
         int64_t value = 0;
         const char c = p.peek();

@@ -1,7 +1,9 @@
 // Reading back the MML text the converter writes, strictly: header lines ("9 @15Q0L%2"), an empty
 // line, body lines of register, volume, detune, octave, note and rest commands, and one
-// ";TOTAL R%n" line per channel, with CR LF or LF line ends. Anything else is an error that names
-// its line and column (mml_error.h), and so is a channel whose lengths do not add up to its total.
+// ";TOTAL R%n" line per channel, with CR LF or LF line ends. A hand-edited body line may hold
+// spaces and tabs between its commands, after its channel letter and at its end, as MML players
+// read them; never inside a command. Anything else is an error that names its line and column
+// (mml_error.h), and so is a channel whose lengths do not add up to its total.
 #pragma once
 
 #include <array>

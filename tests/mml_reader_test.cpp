@@ -3,6 +3,8 @@
 // malformed text is refused with its line and column.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "conversion.h"
 #include "error_printing.h"
 #include "mml_reader.h"
@@ -205,6 +207,62 @@ TEST(ReadMml, MalformedTextsSayWhereAndWhy) {
         {"1 L%1\n\n1 V15@N32O4A\n  ;TOTAL R%1\n", "line 3, column 8: the number 32 is outside 0-31"},
     };
     for (const Case& c : cases) {
+        MmlScore score;
+        EXPECT_EQ(texts::ErrorText(ReadMml(c.text, score)), c.message) << c.text;
+    }
+}
+
+// Blanks a person puts between commands of a body line read as if they were not there; one that
+// parts a command from its number or length is refused where it stands, never read as something else.
+TEST(ReadMml, BlanksBetweenCommandsAreSkipped) {
+    const std::string header = "4 @00L%2\n@W0=" + std::string(64, '0') + "\n\n";
+    struct Case {
+        std::string edited, converted;  // the same body with and without blanks
+    } cases[] = {
+        {"4 V15 O4 A R%2\n", "4 V15O4AR%2\n"},
+        {"4  V15\tO4A  \t\n", "4 V15O4A\n"},
+        {"4\tV15O4A%1 & A%1\n", "4 V15O4A%1&A%1\n"},
+        {"4 T75 @W0 @\\-8 V15 O4 A\n", "4 T75@W0@\\-8V15O4A\n"},
+        {"4 V15O4A \n4  R%2 \n", "4 V15O4A\n4 R%2\n"},
+    };
+    for (const Case& c : cases) {
+        MmlScore edited, converted;
+        const std::string total = "  ;TOTAL R%" + std::string(c.edited.find("R%2") != std::string::npos ? "4" : "2") + "\n";
+        ASSERT_EQ(texts::ErrorText(ReadMml(header + c.converted + total, converted)), "") << c.converted;
+        ASSERT_EQ(texts::ErrorText(ReadMml(header + c.edited + total, edited)), "") << c.edited;
+        ASSERT_EQ(edited.channels.size(), 1u) << c.edited;
+        EXPECT_EQ(edited.tempo, converted.tempo) << c.edited;
+        const std::vector<MmlEvent>& a = edited.channels[0].events;
+        const std::vector<MmlEvent>& b = converted.channels[0].events;
+        ASSERT_EQ(a.size(), b.size()) << c.edited;
+        for (size_t i = 0; i < a.size(); ++i) {
+            const auto fields = [](const MmlEvent& e) {
+                return std::tuple(e.start, e.ticks, e.detune, e.note, e.wave, e.volume, e.noise, e.rest, e.detuned, e.tied,
+                                  e.registers[0], e.registers[1], e.registers[2]);
+            };
+            EXPECT_EQ(fields(a[i]), fields(b[i])) << c.edited << " event " << i;
+        }
+    }
+
+    // Inside a command a blank is no blank to skip, and the line ends where a person would not
+    // break it: header and total lines stay as the converter writes them.
+    const struct {
+        const char* text;
+        const char* message;
+    } refused[] = {
+        {"9 @15Q0L%2\n\n9 V1 5O4A\n  ;TOTAL R%2\n", "line 3, column 6: unknown command '5'"},
+        {"9 @15Q0L%2\n\n9 V1O4A %1\n  ;TOTAL R%1\n", "line 3, column 9: unknown command '%'"},
+        {"9 @15Q0L%2\n\n9 V1O4C +\n  ;TOTAL R%2\n", "line 3, column 9: unknown command '+'"},
+        {"9 @15Q0L%2\n\n9 V1O4AR% 2\n  ;TOTAL R%4\n", "line 3, column 10: a number is expected"},
+        {"9 @15Q0L%2\n\n9 y0, 37V1O4A\n  ;TOTAL R%2\n", "line 3, column 6: a number is expected"},
+        {"9 @15Q0L%2\n\n9 V1O 4A\n  ;TOTAL R%2\n", "line 3, column 6: a number is expected"},
+        {"9 @15Q0L%2\n\n9 V1@\\ 3O4A\n  ;TOTAL R%2\n", "line 3, column 7: a number is expected"},
+        {"9 @15Q0L%2 \n\n9 V1O4A\n  ;TOTAL R%2\n", "line 1, column 11: the line should end here"},
+        {" 9 @15Q0L%2\n\n9 V1O4A\n  ;TOTAL R%2\n", "line 1, column 1: a channel letter is expected"},
+        {"9 @15Q0L%2\n\n 9 V1O4A\n  ;TOTAL R%2\n", "line 3, column 1: a body line of a declared channel is expected"},
+        {"9 @15Q0L%2\n\n9 V1O4A\n  ;TOTAL R%2 \n", "line 4, column 13: the line should end here"},
+    };
+    for (const auto& c : refused) {
         MmlScore score;
         EXPECT_EQ(texts::ErrorText(ReadMml(c.text, score)), c.message) << c.text;
     }
