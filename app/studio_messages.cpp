@@ -44,9 +44,13 @@ QString StudioMessages::text(const voxtrope::playback::PlaybackError& error) {
     switch (error.problem) {
         case PlaybackProblem::None: return {};
         case PlaybackProblem::File: return text(error.file);
-        case PlaybackProblem::NotMml:
-            // Where and what, in English as the text itself is written.
-            return tr("Not a text in the converter's MML: %1").arg(QString::fromStdString(voxtrope::texts::ErrorText(error.mml)));
+        case PlaybackProblem::NotMml: {
+            // Where and what, in the language of the window's catalogue, which names it.
+            const bool japanese = tr("en", "the language of this catalogue, en or ja") == QLatin1String("ja");
+            const auto language = japanese ? voxtrope::texts::Language::Japanese : voxtrope::texts::Language::English;
+            return tr("Not a text in the converter's MML: %1")
+                .arg(QString::fromStdString(voxtrope::texts::ErrorText(error.mml, language)));
+        }
         case PlaybackProblem::ScoreTooLong: return tr("The song is too long (an hour at most)");
         case PlaybackProblem::NoMemory: return noMemory();
         case PlaybackProblem::VgmOneChannelPerChip:

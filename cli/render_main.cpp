@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
         }
         if (const playback::PlaybackError error =
                 playback::RenderTextFiles(file, tempo, {rate, vgm, plot, png, midi}, picture::PngFromSvg)) {
-            report.failed(file, texts::ErrorText(error));
+            report.failed(file, texts::ErrorText(error, language));  // the reader's detail in the usage language
         } else {
             report.finished(file);
         }

@@ -1,11 +1,14 @@
 // The language of the command-line programs' usage texts (--help, option descriptions, usage
-// errors): Japanese or English, chosen once from the environment as a C program chooses the
-// language of its messages. The per-file report lines are Japanese whatever it says.
+// errors) and of the MML reader's detail in a report line: Japanese or English, chosen once from
+// the environment as a C program chooses the language of its messages. The per-file report lines
+// are otherwise Japanese whatever it says.
 #pragma once
+
+#include "language.h"
 
 namespace voxtrope::cli {
 
-enum class Language { English, Japanese };
+using Language = texts::Language;
 
 // The first of LC_ALL, LC_MESSAGES and LANG that is set and not empty decides (a null pointer is
 // an unset variable): a value beginning with "ja" is Japanese; none, "C", "POSIX" or anything else

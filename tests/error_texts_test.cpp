@@ -47,12 +47,39 @@ TEST(ErrorTexts, EveryValueHasItsOwnText) {
         e.fault = speech::SpeechFileFault::OtherVersion;
         return p == SpeechProblem::FrameFile ? std::string("frame file") : p == SpeechProblem::Save ? std::string("save") : ErrorText(e);
     });
-    ExpectEveryValueHasItsOwnText(playback::kLastMmlFault, [](MmlFault f) {
+    for (const Language language : {Language::English, Language::Japanese}) {
+        ExpectEveryValueHasItsOwnText(playback::kLastMmlFault, [language](MmlFault f) {
+            MmlError e;
+            e.fault = f;
+            e.line = 1;
+            return ErrorText(e, language);
+        });
+    }
+}
+
+// The MML reader's detail is in words of the language asked for: in Japanese no English word is
+// left (the studio's Japanese window once showed "line 3, column 7: unknown command ' '").
+TEST(ErrorTexts, TheMmlDetailIsInBothLanguages) {
+    for (int value = 1; value <= static_cast<int>(playback::kLastMmlFault); ++value) {
         MmlError e;
-        e.fault = f;
-        e.line = 1;
-        return ErrorText(e);
-    });
+        e.fault = static_cast<MmlFault>(value);
+        e.line = 3;
+        e.column = value % 2 == 0 ? 7 : 0;
+        e.letter = '4';
+        e.chip = SoundSource::Scc;
+        e.character[0] = 'Q';
+        e.characterBytes = 1;
+        const std::string english = ErrorText(e), japanese = ErrorText(e, Language::Japanese);
+        EXPECT_EQ(english, ErrorText(e, Language::English)) << value;
+        EXPECT_TRUE(english.starts_with("line 3")) << english;
+        EXPECT_TRUE(japanese.starts_with("3行目")) << japanese;
+        // No lower-case Latin letter, and so no English word, outside what the text quotes ('@Wn=').
+        bool quoted = false;
+        for (const char c : japanese) {
+            quoted = quoted != (c == '\'');
+            EXPECT_FALSE(!quoted && c >= 'a' && c <= 'z') << value << ": " << japanese;
+        }
+    }
 }
 
 TEST(ErrorTexts, NoErrorHasNoText) {
@@ -92,6 +119,7 @@ TEST(ErrorTexts, TheTextsShownToTheUser) {
         {ErrorText(AnalysisError(AnalysisProblem::NoMemory)), "メモリを確保できませんでした"},
         {ErrorText(AnalysisError(AnalysisProblem::Cancelled)), "中止しました"},
         {OutputOfEarlierText("take.bin", "take.wav"), "出力ファイル take.bin は先の入力 take.wav の出力と同じになります"},
+        {SpeechFileIsFrameFileText("take.speech", "take.bin"), "音声ファイル take.speech はフレームファイル take.bin と同じファイルになります"},
         // The player.
         {ErrorText(PlaybackError(FileError::OutputIsInput)), "出力ファイル名が入力と同じになります"},
         {ErrorText(PlaybackError(PlaybackProblem::ScoreTooLong)), "曲が長過ぎます (1時間まで)"},
@@ -129,6 +157,18 @@ TEST(ErrorTexts, ValuesThatCarryDetailsNameThem) {
     mismatch.value = 190;
     mismatch.high = 192;
     EXPECT_EQ(ErrorText(mismatch), "line 7: channel 1 adds up to 190 ticks, not its total 192");
+
+    // The same in Japanese, as the studio's Japanese window and voxtrope-render under LANG=ja_JP show them.
+    EXPECT_EQ(ErrorText(notMml, Language::Japanese), "MMLとして読めません: 3行目、14桁目: 数値 16 が 0-15 の外にあります");
+    EXPECT_EQ(ErrorText(mismatch, Language::Japanese), "7行目: チャンネル 1 の長さの和は 190 ティックで、合計 192 と合いません");
+    MmlError blank;
+    blank.fault = MmlFault::UnknownCommand;
+    blank.line = 3;
+    blank.column = 7;
+    blank.character[0] = '+';
+    blank.characterBytes = 1;
+    EXPECT_EQ(ErrorText(blank), "line 3, column 7: unknown command '+'");
+    EXPECT_EQ(ErrorText(blank, Language::Japanese), "3行目、7桁目: 知らないコマンド '+' です");
 }
 
 }  // namespace

@@ -92,6 +92,31 @@ TEST_F(RenderCliTest, TextsThatAreNotOursAreRefusedAndWriteNothing) {
     EXPECT_NE(usage.err.find("usage: voxtrope-render"), std::string::npos);
 }
 
+// A hand-edited text with blanks between its commands plays; the reader's detail of a refused one
+// follows the locale as the usage texts do (it was English under LANG=ja_JP), and the rest of the
+// line stays as it was.
+TEST_F(RenderCliTest, BlanksPlayAndTheReadersDetailFollowsTheLocale) {
+    test::WriteText(folder.file("spaced.txt"), "9 @15Q0L%2\r\n\r\n9 V15 O4 A%94 \r\n  ;TOTAL R%94\r\n");
+    test::WriteText(folder.file("split.txt"), "9 @15Q0L%2\r\n\r\n9 V1 5O4A%94\r\n  ;TOTAL R%94\r\n");
+    const test::ProgramRun spaced = Render({"spaced.txt"});
+    EXPECT_EQ(spaced.status, 0) << spaced.err;
+    EXPECT_TRUE(std::filesystem::exists(folder.file("spaced.render.wav")));
+    const struct {
+        std::vector<std::string> environment;
+        std::string err;
+    } cases[] = {
+        {{}, "split.txt: MMLとして読めません: line 3, column 6: unknown command '5'\n"},
+        {{"LANG=en_GB.UTF-8"}, "split.txt: MMLとして読めません: line 3, column 6: unknown command '5'\n"},
+        {{"LC_ALL=ja_JP.UTF-8"}, "split.txt: MMLとして読めません: 3行目、6桁目: 知らないコマンド '5' です\n"},
+        {{"LC_ALL=", "LC_MESSAGES=", "LANG=ja_JP.UTF-8"}, "split.txt: MMLとして読めません: 3行目、6桁目: 知らないコマンド '5' です\n"},
+    };
+    for (const auto& c : cases) {
+        const test::ProgramRun run = test::RunProgram(VOXTROPE_RENDER_PATH, {"split.txt"}, folder.path(), {c.environment});
+        EXPECT_EQ(run.status, 1) << testing::PrintToString(c.environment);
+        EXPECT_EQ(run.err, c.err) << testing::PrintToString(c.environment);
+    }
+}
+
 TEST_F(RenderCliTest, NoOutputReplacesAnInputHoweverItsNameLeadsThere) {
     // Each output name in turn made a link to the text or to its frame file: the render refuses,
     // and both inputs keep their bytes (the text was once replaced by VGM bytes, 終了しました).

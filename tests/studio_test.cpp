@@ -33,6 +33,7 @@
 #include "settings_panel.h"
 #include "speech_conversion.h"
 #include "speech_file.h"
+#include "studio_messages.h"
 #include "studio_stages.h"
 #include "studio_window.h"
 #include "test_support.h"
@@ -302,6 +303,32 @@ private slots:
         QApplication::removeTranslator(&translator);
         QCOMPARE(failed.front().front().toString(), notFound);
         close(window);
+    }
+
+    // The MML reader's detail in the window's language: the Japanese window said
+    // "MMLとして読めません: line 3, column 7: unknown command ' '".
+    void mmlDetailFollowsTheLanguage_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("MMLとして読めません: 3行目、7桁目: 知らないコマンド '+' です");
+        QTest::newRow("English") << "en_GB" << "Not a text in the converter's MML: line 3, column 7: unknown command '+'";
+    }
+
+    void mmlDetailFollowsTheLanguage() {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        QTranslator translator;
+        QVERIFY(translator.load(QLocale(locale), QStringLiteral("voxtrope_studio"), QStringLiteral("_"), QStringLiteral(":/i18n")));
+        QApplication::installTranslator(&translator);
+        voxtrope::playback::PlaybackError error(voxtrope::playback::PlaybackProblem::NotMml);
+        error.mml.fault = voxtrope::playback::MmlFault::UnknownCommand;
+        error.mml.line = 3;
+        error.mml.column = 7;
+        error.mml.character[0] = '+';
+        error.mml.characterBytes = 1;
+        const QString text = StudioMessages::text(error);
+        QApplication::removeTranslator(&translator);
+        QCOMPARE(text, shown);
     }
 
     void quitClosesTheWindow() {

@@ -27,29 +27,37 @@ std::string ProblemText(AnalysisProblem problem) {
     return "";
 }
 
-// What the reader found, without its place.
-std::string FaultText(const playback::MmlError& e) {
+// What the reader found, without its place, in both languages side by side.
+std::string FaultText(const playback::MmlError& e, Language language) {
+    const bool ja = language == Language::Japanese;
+    const auto number = [](int64_t n) { return std::to_string(n); };
     switch (e.fault) {
         case MmlFault::None: return "";
-        case MmlFault::NumberExpected: return "a number is expected";
-        case MmlFault::NumberTooLong: return "the number is too long";
+        case MmlFault::NumberExpected: return ja ? "数値が必要です" : "a number is expected";
+        case MmlFault::NumberTooLong: return ja ? "数値の桁が多過ぎます" : "the number is too long";
         case MmlFault::NumberOutside:
-            return "the number " + std::to_string(e.value) + " is outside " + std::to_string(e.low) + "-" +
-                   std::to_string(e.high);
-        case MmlFault::ChannelLetterExpected: return "a channel letter is expected";
-        case MmlFault::HeaderExpected:
-            return "the header of this channel's chip is expected: '" + std::string(mml::HeaderString(e.chip)) + "'";
-        case MmlFault::PercentExpected: return "'%' is expected";
-        case MmlFault::LineShouldEnd: return "the line should end here";
-        case MmlFault::SpaceExpected: return "a space is expected after the channel letter";
-        case MmlFault::RegisterExpected: return "register 0, 2 or 3 is expected";
-        case MmlFault::CommaExpected: return "',' is expected";
-        case MmlFault::OctaveOneDigit: return "the octave is one digit";
-        case MmlFault::RestLengthExpected: return "a rest has its length: '%' is expected";
-        case MmlFault::DetuneOnRest: return "a detune applies to a note, not a rest";
-        case MmlFault::UnknownNote: return "unknown note";
-        case MmlFault::NoteBeforeOctave: return "a note before any octave";
-        case MmlFault::NoteBeforeVolume: return "a note before any volume";
+            return ja ? "数値 " + number(e.value) + " が " + number(e.low) + "-" + number(e.high) + " の外にあります"
+                      : "the number " + number(e.value) + " is outside " + number(e.low) + "-" + number(e.high);
+        case MmlFault::ChannelLetterExpected: return ja ? "チャンネルの文字が必要です" : "a channel letter is expected";
+        case MmlFault::HeaderExpected: {
+            const std::string header(mml::HeaderString(e.chip));
+            return ja ? "このチャンネルの音源のヘッダー '" + header + "' が必要です"
+                      : "the header of this channel's chip is expected: '" + header + "'";
+        }
+        case MmlFault::PercentExpected: return ja ? "'%' が必要です" : "'%' is expected";
+        case MmlFault::LineShouldEnd: return ja ? "行はここで終わるはずです" : "the line should end here";
+        case MmlFault::SpaceExpected:
+            return ja ? "チャンネルの文字の後に空白が必要です" : "a space is expected after the channel letter";
+        case MmlFault::RegisterExpected: return ja ? "レジスタ 0、2、3 のどれかが必要です" : "register 0, 2 or 3 is expected";
+        case MmlFault::CommaExpected: return ja ? "',' が必要です" : "',' is expected";
+        case MmlFault::OctaveOneDigit: return ja ? "オクターブは1桁です" : "the octave is one digit";
+        case MmlFault::RestLengthExpected:
+            return ja ? "休符には長さが要ります: '%' が必要です" : "a rest has its length: '%' is expected";
+        case MmlFault::DetuneOnRest:
+            return ja ? "デチューンは休符ではなく音符に付きます" : "a detune applies to a note, not a rest";
+        case MmlFault::UnknownNote: return ja ? "知らない音名です" : "unknown note";
+        case MmlFault::NoteBeforeOctave: return ja ? "オクターブの指定より前に音符があります" : "a note before any octave";
+        case MmlFault::NoteBeforeVolume: return ja ? "音量の指定より前に音符があります" : "a note before any volume";
         case MmlFault::UnknownCommand: {
             // A whole character as it stands; a control character or a stray byte as \xNN.
             std::string quoted(e.character, e.characterBytes);
@@ -58,47 +66,68 @@ std::string FaultText(const playback::MmlError& e) {
                 const auto byte = static_cast<unsigned char>(e.character[0]);
                 quoted = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
             }
-            return "unknown command '" + quoted + "'";
+            return ja ? "知らないコマンド '" + quoted + "' です" : "unknown command '" + quoted + "'";
         }
-        case MmlFault::DetuneWithoutNote: return "a detune without its note";
-        case MmlFault::BodyLineExpected: return "a body line of a declared channel is expected";
+        case MmlFault::DetuneWithoutNote: return ja ? "デチューンの後に音符がありません" : "a detune without its note";
+        case MmlFault::BodyLineExpected:
+            return ja ? "宣言されたチャンネルの本体の行が必要です" : "a body line of a declared channel is expected";
         case MmlFault::TempoChange:
-            return "the tempo " + std::to_string(e.value) + " differs from the text's " + std::to_string(e.high) +
-                   "; a text has one tempo";
-        case MmlFault::TieWithoutNote: return "a tie follows a note";
-        case MmlFault::TieOnRest: return "a tie joins two notes, not a rest";
-        case MmlFault::WaveBytesExpected: return "a wave definition is '@Wn=' and 64 hexadecimal digits (0-9, A-F)";
+            return ja ? "テンポ " + number(e.value) + " がテキストのテンポ " + number(e.high) +
+                            " と違います (テキストのテンポは1つです)"
+                      : "the tempo " + number(e.value) + " differs from the text's " + number(e.high) +
+                            "; a text has one tempo";
+        case MmlFault::TieWithoutNote: return ja ? "タイは音符の後に置きます" : "a tie follows a note";
+        case MmlFault::TieOnRest:
+            return ja ? "タイがつなぐのは音符と音符で、休符ではありません" : "a tie joins two notes, not a rest";
+        case MmlFault::WaveBytesExpected:
+            return ja ? "波形の定義は '@Wn=' と64桁の16進数 (0-9, A-F) です"
+                      : "a wave definition is '@Wn=' and 64 hexadecimal digits (0-9, A-F)";
         case MmlFault::WaveOutOfOrder:
-            return "wave " + std::to_string(e.value) + " is defined where wave " + std::to_string(e.high) +
-                   " is next; waves are numbered 0, 1, 2 in order";
+            return ja ? "波形 " + number(e.value) + " が、次は波形 " + number(e.high) +
+                            " の所で定義されています (波形の番号は 0, 1, 2 と順に付けます)"
+                      : "wave " + number(e.value) + " is defined where wave " + number(e.high) +
+                            " is next; waves are numbered 0, 1, 2 in order";
         case MmlFault::UndefinedWave:
-            return "wave " + std::to_string(e.value) + " is not defined (" + std::to_string(e.high) + " waves are)";
-        case MmlFault::OtherChipCommand:
-            return std::string("this command belongs to a channel of the ") + std::string(mml::SourceName(e.chip));
-        case MmlFault::NoLineEnd: return "the text ends without a line end";
-        case MmlFault::StrayControl: return "a stray control character";
-        case MmlFault::EmptyText: return "the text is empty";
-        case MmlFault::SecondHeader: return std::string("a second header for channel ") + e.letter;
-        case MmlFault::HeaderLineExpected: return "a header line is expected";
-        case MmlFault::EmptyLineExpected: return "an empty line is expected after the headers";
-        case MmlFault::MoreTotals: return "more totals than channels";
+            return ja ? "波形 " + number(e.value) + " は定義されていません (定義された波形は " + number(e.high) + " 個です)"
+                      : "wave " + number(e.value) + " is not defined (" + number(e.high) + " waves are)";
+        case MmlFault::OtherChipCommand: {
+            const std::string chip(mml::SourceName(e.chip));
+            return ja ? "このコマンドは " + chip + " のチャンネルのものです"
+                      : "this command belongs to a channel of the " + chip;
+        }
+        case MmlFault::NoLineEnd: return ja ? "テキストが改行なしで終わっています" : "the text ends without a line end";
+        case MmlFault::StrayControl: return ja ? "余計な制御文字があります" : "a stray control character";
+        case MmlFault::EmptyText: return ja ? "テキストが空です" : "the text is empty";
+        case MmlFault::SecondHeader:
+            return ja ? std::string("チャンネル ") + e.letter + " のヘッダーが2つあります"
+                      : std::string("a second header for channel ") + e.letter;
+        case MmlFault::HeaderLineExpected: return ja ? "ヘッダーの行が必要です" : "a header line is expected";
+        case MmlFault::EmptyLineExpected:
+            return ja ? "ヘッダーの後に空行が必要です" : "an empty line is expected after the headers";
+        case MmlFault::MoreTotals: return ja ? "合計 (;TOTAL) がチャンネルより多くあります" : "more totals than channels";
         case MmlFault::TotalMismatch:
-            return std::string("channel ") + e.letter + " adds up to " + std::to_string(e.value) +
-                   " ticks, not its total " + std::to_string(e.high);
-        case MmlFault::OnlyTotals: return "only totals may follow a total";
-        case MmlFault::TotalsExpected: return "the total of every channel is expected at the end";
-        case MmlFault::TieAtEnd: return std::string("channel ") + e.letter + " ends on a tie";
+            return ja ? std::string("チャンネル ") + e.letter + " の長さの和は " + number(e.value) +
+                            " ティックで、合計 " + number(e.high) + " と合いません"
+                      : std::string("channel ") + e.letter + " adds up to " + number(e.value) +
+                            " ticks, not its total " + number(e.high);
+        case MmlFault::OnlyTotals: return ja ? "合計の後には合計しか置けません" : "only totals may follow a total";
+        case MmlFault::TotalsExpected:
+            return ja ? "終わりに各チャンネルの合計が必要です" : "the total of every channel is expected at the end";
+        case MmlFault::TieAtEnd:
+            return ja ? std::string("チャンネル ") + e.letter + " がタイで終わっています"
+                      : std::string("channel ") + e.letter + " ends on a tie";
         case MmlFault::ChannelTooLong:
-            return std::string("channel ") + e.letter + " lasts longer than " + std::to_string(e.high) + " ticks";
+            return ja ? std::string("チャンネル ") + e.letter + " が " + number(e.high) + " ティックより長く続きます"
+                      : std::string("channel ") + e.letter + " lasts longer than " + number(e.high) + " ticks";
     }
     return "";
 }
 
-std::string ProblemText(const playback::PlaybackError& error) {
+std::string ProblemText(const playback::PlaybackError& error, Language language) {
     switch (error.problem) {
         case PlaybackProblem::None: return "";
         case PlaybackProblem::File: break;  // the file's own text
-        case PlaybackProblem::NotMml: return "MMLとして読めません: " + ErrorText(error.mml);
+        case PlaybackProblem::NotMml: return "MMLとして読めません: " + ErrorText(error.mml, language);
         case PlaybackProblem::ScoreTooLong: return "曲が長過ぎます (1時間まで)";
         case PlaybackProblem::NoMemory: return messages::kNoMemory;
         case PlaybackProblem::VgmOneChannelPerChip: {
@@ -119,9 +148,9 @@ std::string ErrorText(const analyser::AnalysisError& error) {
     return ProblemText(error.problem);
 }
 
-std::string ErrorText(const playback::PlaybackError& error) {
+std::string ErrorText(const playback::PlaybackError& error, Language language) {
     if (error.problem == PlaybackProblem::File) return std::string(ErrorText(error.file));
-    return ProblemText(error);
+    return ProblemText(error, language);
 }
 
 std::string ErrorText(speech::SpeechFileFault fault) {
@@ -151,15 +180,21 @@ std::string ErrorText(const SpeechError& error) {
     return "";
 }
 
-std::string ErrorText(const playback::MmlError& error) {
+std::string ErrorText(const playback::MmlError& error, Language language) {
     if (!error) return "";
-    std::string place = "line " + std::to_string(error.line);
-    if (error.column > 0) place += ", column " + std::to_string(error.column);
-    return place + ": " + FaultText(error);
+    const std::string line = std::to_string(error.line), column = std::to_string(error.column);
+    if (language == Language::Japanese) {
+        return line + "行目" + (error.column > 0 ? "、" + column + "桁目" : "") + ": " + FaultText(error, language);
+    }
+    return "line " + line + (error.column > 0 ? ", column " + column : "") + ": " + FaultText(error, language);
 }
 
 std::string OutputOfEarlierText(const std::string& frameFile, const std::string& earlierRecording) {
     return "出力ファイル " + frameFile + " は先の入力 " + earlierRecording + " の出力と同じになります";
+}
+
+std::string SpeechFileIsFrameFileText(const std::string& speechFile, const std::string& frameFile) {
+    return "音声ファイル " + speechFile + " はフレームファイル " + frameFile + " と同じファイルになります";
 }
 
 }  // namespace voxtrope::texts

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis_error.h"
+#include "language.h"
 #include "mml_error.h"
 #include "playback_error.h"
 #include "speech_conversion.h"
@@ -16,15 +17,16 @@ namespace voxtrope::texts {
 
 // "" for no error; otherwise the text shown after "FILE: ".
 std::string ErrorText(const analyser::AnalysisError& error);
-std::string ErrorText(const playback::PlaybackError& error);
+// The MML reader's detail of NotMml in `language`; every other text is the same in both.
+std::string ErrorText(const playback::PlaybackError& error, Language language = Language::English);
 
 // Why a speech file (.speech) was refused, and why a speech conversion ended.
 std::string ErrorText(speech::SpeechFileFault fault);
 std::string ErrorText(const SpeechError& error);
 
-// Where and what, in English as the text itself is written: "line 3, column 14: unknown command
-// 'Q'", or "line 4: more totals than channels" for a fault of a whole line.
-std::string ErrorText(const playback::MmlError& error);
+// Where and what: "line 3, column 14: unknown command 'Q'", or "line 4: more totals than
+// channels" for a fault of a whole line; in Japanese "3行目、14桁目: 知らないコマンド 'Q' です".
+std::string ErrorText(const playback::MmlError& error, Language language = Language::English);
 
 // Said on standard error beside 終了しました, and in a box by the window: the frame file was
 // written, but holds only rests.
@@ -33,5 +35,9 @@ inline constexpr char kNoVoicedFrame[] = "有声のフレームがありませ�
 // A recording whose frame file an earlier recording of the same run has written: "出力ファイル
 // take.bin は先の入力 take.wav の出力と同じになります".
 std::string OutputOfEarlierText(const std::string& frameFile, const std::string& earlierRecording);
+
+// A speech file that would replace the frame file written before it in the same run: "音声ファイル
+// voice.speech はフレームファイル voice.bin と同じファイルになります".
+std::string SpeechFileIsFrameFileText(const std::string& speechFile, const std::string& frameFile);
 
 }  // namespace voxtrope::texts

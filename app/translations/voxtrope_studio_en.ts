@@ -249,6 +249,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>en</source>
+        <comment>the language of this catalogue, en or ja</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Not a text in the converter&apos;s MML: %1</source>
         <translation type="unfinished"></translation>
     </message>

@@ -249,6 +249,11 @@
         <translation>中止しました</translation>
     </message>
     <message>
+        <source>en</source>
+        <comment>the language of this catalogue, en or ja</comment>
+        <translation>ja</translation>
+    </message>
+    <message>
         <source>Not a text in the converter&apos;s MML: %1</source>
         <translation>MMLとして読めません: %1</translation>
     </message>
