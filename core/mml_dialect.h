@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frame_record.h"
 #include "sound_source.h"
 
 namespace voxtrope::mml {
@@ -55,7 +56,10 @@ inline constexpr int kHighestTempo = 320;
 inline constexpr std::string_view kWaveCommand = "@W";
 inline constexpr std::string_view kNoiseCommand = "@N";
 inline constexpr int kWaveBytes = 32;
-inline constexpr int kMostWaves = 18000;  // a wave for every frame of the longest frame file
+// A speech text's SCC channels (4, and 5 for the upper harmonics or an s's buzz) each define at
+// most one new wave a frame: the reader takes as many as that makes for the longest frame file.
+inline constexpr int kSpeechSccChannels = 2;
+inline constexpr int kMostWaves = kSpeechSccChannels * kMaxFrames;
 inline constexpr int kHighestNoisePeriod = 31;
 // Speech texts say T75: one MML tick is then one 1/60 s frame (48 ticks a beat, 75 beats a minute).
 inline constexpr int kSpeechTempo = 75;

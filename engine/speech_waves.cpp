@@ -238,9 +238,12 @@ SpeechWave SynthesiseWave(const double* amplitudes, const HarmonicPhases& phases
 SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank, int channels) {
     SpeechScore score;
     score.cells.resize(frames.size());
+    // The loudest voiced frame sets the gates; in a whisper, where no frame is voiced, the loudest
+    // frame of any kind, so that its noise sounds.
+    const bool whisper = std::none_of(frames.begin(), frames.end(), [](const speech::SpeechFrame& f) { return f.voiced(); });
     double loudest = 0;
     for (const speech::SpeechFrame& frame : frames) {
-        if (frame.voiced()) loudest = std::max(loudest, speech::LevelOf(frame.loudness));
+        if (frame.voiced() || whisper) loudest = std::max(loudest, speech::LevelOf(frame.loudness));
     }
     if (!(loudest > 0)) return score;
 
@@ -281,6 +284,8 @@ SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank
         if (rms >= loudest / 2 && full > 0) gain = std::min(gain, full / rms);
     }
     if (gain == std::numeric_limits<double>::max()) gain = 0;
+    // A whisper has no wave to be loud beside: its loudest frame's noise is the PSG's loudest.
+    if (whisper) gain = kPsgLevels[15] / 65535.0 / loudest;
 
     const HarmonicPhases upperPhases = channels == 2 ? RecordingPhases(frames, voiced, UpperAmplitudes) : HarmonicPhases{};
     std::vector<SpeechWave> used;       // the waves as scaled, a channel's repeats merged

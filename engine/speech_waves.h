@@ -3,7 +3,7 @@
 // Schroeder's phases for a low crest factor, one set for the whole recording: "Synthesis of low-peak-factor signals and binary
 // sequences with low autocorrelation", IEEE Trans. Inf. Theory 16(1), 1970), the SCC period of its
 // f0 and a volume by its loudness; unvoiced frames loud enough sound the PSG's noise (s, sh, f, t),
-// the rest are silent; with a waveform every frame, an unvoiced noise centred at 5 kHz or above (s,
+// the rest are silent (in a whisper, with no voiced frame, loud enough beside its loudest frame); with a waveform every frame, an unvoiced noise centred at 5 kHz or above (s,
 // z) sounds instead as a buzz of harmonics 8-15 at 470 Hz on a second SCC channel, since the PSG's
 // noise has least power where an s has most. With a bank, the waveforms are N chosen over the whole recording by k-means
 // (S. P. Lloyd, "Least squares quantization in PCM", IEEE Trans. Inf. Theory 28(2), 1982, seeded
@@ -39,7 +39,9 @@ struct SpeechScore {
 inline constexpr int kSpeechHarmonics = 15;  // the harmonics a 32-byte wave holds below its own half rate
 
 // The speech of the frames. `bank`: 0 for a new waveform every voiced frame (the same as the
-// frame before is used again), or the most waveforms the whole score may hold (32, 64, 128).
+// frame before is used again), or the most waveforms the whole score may hold (32, 64, 128). Each
+// of the two SCC channels gains at most one wave a frame, so the waves of at most kMaxFrames
+// frames are no more than the MML reader takes (mml::kMostWaves).
 // `channels`: 1, or 2 for a second SCC channel at 2·f0 with the even harmonics 16-30 (every
 // frame's own waves only: with a bank, one channel).
 SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank, int channels = 1);

@@ -6,6 +6,9 @@
 #include "mml_dialect.h"
 
 namespace voxtrope::playback {
+
+static_assert(mml::kMostWaves < UINT16_MAX, "MmlEvent::wave holds every wave number + 1");
+
 namespace {
 
 // The character at the start of `rest`, as an error names it: a whole UTF-8 character, or no

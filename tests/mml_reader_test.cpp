@@ -201,7 +201,7 @@ TEST(ReadMml, MalformedTextsSayWhereAndWhy) {
         {"4 @00L%1\n@W0:0000000000000000000000000000000000000000000000000000000000000000\n\n  ;TOTAL R%0\n", "line 2, column 4: a wave definition is '@Wn=' and 64 hexadecimal digits (0-9, A-F)"},
         {"4 @00L%1\n@W0=7F807F807F807F807F807F807F807F807F807F807F807F807F807F807F807F80\n1 L%1\n\n  ;TOTAL R%0\n", "line 3, column 1: a wave definition is '@Wn=' and 64 hexadecimal digits (0-9, A-F)"},
         {"4 @00L%1\n@W0=7F807F807F807F807F807F807F807F807F807F807F807F807F807F807F807F80\n\n4 T75V15@W1O4A\n  ;TOTAL R%1\n", "line 4, column 9: wave 1 is not defined (1 waves are)"},
-        {"4 @00L%1\n\n4 T75V15@W18000O4A\n  ;TOTAL R%1\n", "line 3, column 11: the number 18000 is outside 0-17999"},
+        {"4 @00L%1\n\n4 T75V15@W36000O4A\n  ;TOTAL R%1\n", "line 3, column 11: the number 36000 is outside 0-35999"},
         {"1 L%1\n@W0=7F807F807F807F807F807F807F807F807F807F807F807F807F807F807F807F80\n\n1 V15@W0O4A\n  ;TOTAL R%1\n", "line 4, column 6: this command belongs to a channel of the SCC"},
         {"4 @00L%1\n\n4 V15@N3O4A\n  ;TOTAL R%1\n", "line 3, column 6: this command belongs to a channel of the PSG"},
         {"1 L%1\n\n1 V15@N32O4A\n  ;TOTAL R%1\n", "line 3, column 8: the number 32 is outside 0-31"},

@@ -8,8 +8,12 @@
 #include <random>
 #include <vector>
 
+#include "error_texts.h"
 #include "frame_analysis.h"
+#include "mml_dialect.h"
+#include "mml_reader.h"
 #include "speech_analysis.h"
+#include "speech_text.h"
 #include "speech_waves.h"
 
 namespace voxtrope::analyser {
@@ -115,6 +119,68 @@ TEST(SpeechNoise, TheConversionSoundsItWithTheNoisePeriodOfItsCentre) {
     }
     EXPECT_EQ(everyFrame.cells[7].noisePeriod, 1);
     EXPECT_EQ(everyFrame.cells[7].upperWave, -1);
+}
+
+// A whisper has no voiced frame to set the level by: its noise is gated against its loudest frame
+// and sounds, the loudest at the PSG's top volume (it was all rests, said 終了しました).
+TEST(SpeechNoise, AWhisperSoundsItsNoise) {
+    struct Frame {
+        uint16_t loudness, noise, centre;
+        bool sounds;
+    } cases[] = {
+        {1200, 1200, 2500, true},   // the loudest
+        {1800, 1800, 3000, true},   // 6 dB lower
+        {4400, 4400, 2000, true},   // 32 dB lower
+        {5200, 5200, 2500, false},  // 40 dB lower: below the gate
+        {1500, 1500, 6500, true},   // a whispered s
+        {speech::kSilentLevel, speech::kSilentLevel, 0, false},
+    };
+    std::vector<speech::SpeechFrame> frames;
+    for (const Frame& f : cases) {
+        speech::SpeechFrame frame;
+        frame.loudness = f.loudness;
+        frame.noise = f.noise;
+        frame.noiseCentre = f.centre;
+        for (uint16_t& level : frame.harmonics) level = speech::kSilentLevel;
+        frames.push_back(frame);
+    }
+    for (const int bank : {0, 32}) {
+        const SpeechScore score = BuildSpeech(frames, bank);
+        ASSERT_EQ(score.cells.size(), frames.size());
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const SpeechCell& cell = score.cells[i];
+            const bool buzz = cell.upperWave >= 0;  // an s with a waveform every frame: the SCC's buzz
+            EXPECT_EQ(cell.wave, -1) << "bank " << bank << " frame " << i;
+            EXPECT_EQ(cell.noisePeriod > 0 || buzz, cases[i].sounds) << "bank " << bank << " frame " << i;
+            EXPECT_EQ(buzz, bank == 0 && i == 4) << "bank " << bank << " frame " << i;
+        }
+        EXPECT_EQ(score.cells[0].noiseVolume, 15) << "bank " << bank;
+        EXPECT_LT(score.cells[2].noiseVolume, score.cells[1].noiseVolume) << "bank " << bank;
+        // The text says it: noise notes on the PSG channel.
+        EXPECT_NE(WriteSpeechText(score).find("@N"), std::string::npos) << "bank " << bank;
+    }
+}
+
+// Two SCC channels with a new wave each every frame of the longest frame file: 36000 waves, every
+// one of which the reader takes (it refused those past 17999 after the conversion said 終了しました).
+TEST(SpeechNoise, EveryWaveOfTwoChannelsOfTheLongestFileReadsBack) {
+    std::vector<speech::SpeechFrame> frames(kMaxFrames);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        speech::SpeechFrame& frame = frames[i];
+        frame.pitch = 16 * 150;
+        frame.loudness = 600;
+        // Two shapes in turn: each frame's waves differ from the frame's before.
+        for (int h = 0; h < speech::kHarmonics; ++h) {
+            frame.harmonics[h] = static_cast<uint16_t>(900 + 100 * h + (h % 2 == static_cast<int>(i % 2) ? 400 : 0));
+        }
+    }
+    const SpeechScore score = BuildSpeech(frames, 0, 2);
+    ASSERT_GT(score.waves.size(), static_cast<size_t>(kMaxFrames));
+    playback::MmlScore read;
+    const playback::MmlError error = playback::ReadMml(WriteSpeechText(score), read);
+    EXPECT_EQ(texts::ErrorText(error), "");
+    EXPECT_EQ(read.waves.size(), score.waves.size());
+    EXPECT_LE(score.waves.size(), static_cast<size_t>(mml::kMostWaves));
 }
 
 }  // namespace
