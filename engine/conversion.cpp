@@ -47,7 +47,7 @@ ConversionResult RunConversion(const ConversionSettings& settings, RememberedSet
     AnalyseFrames(records, frameCount, maximum, run, workspace.tables);
     MmlWriter::write(run, records, frameCount, workspace.tables.cells, workspace.output);
 
-    return SaveTextFile(workspace.output.bytes, workspace.output.cursor, MakeOutputPath(run.inputPath));
+    return SaveTextFile(workspace.output.bytes, workspace.output.cursor, run.inputPath);
 }
 
 ConversionResult TakeFrameUnit(ConversionSettings& run, RememberedSettings& remembered) {
@@ -62,8 +62,8 @@ ConversionResult TakeFrameUnit(ConversionSettings& run, RememberedSettings& reme
     return {};
 }
 
-std::string SaveTextFile(const void* bytes, size_t count, const std::string& path) {
-    return std::string(ErrorText(SaveFile(bytes, count, path)));
+std::string SaveTextFile(const void* bytes, size_t count, const std::string& inputPath) {
+    return std::string(ErrorText(SaveOutputFile(bytes, count, MakeOutputPath(inputPath), {inputPath})));
 }
 
 }  // namespace voxtrope

@@ -33,10 +33,11 @@ ConversionResult RunConversion(const ConversionSettings& settings, RememberedSet
 // none is given. Returns "" for the frame file's unit, else the message that ends the run.
 ConversionResult TakeFrameUnit(ConversionSettings& run, RememberedSettings& remembered);
 
-// The run's save: makes the file at `path` hold exactly the `count` bytes, the safe way
-// (core/file_save.h). Returns "", "ファイルを作成できませんでした" when the file cannot be created
-// (nothing is written) or "ファイルを書き込めませんでした" when writing fails (an existing file keeps its
-// bytes).
-std::string SaveTextFile(const void* bytes, size_t count, const std::string& path);
+// The run's save: makes the text file beside `inputPath` (MakeOutputPath) hold exactly the `count`
+// bytes, the safe way (core/file_save.h). Returns "", "出力ファイル名が入力と同じになります" when
+// that name leads to the input itself (a link, a hard link; nothing is written),
+// "ファイルを作成できませんでした" when the file cannot be created (nothing is written) or
+// "ファイルを書き込めませんでした" when writing fails (an existing file keeps its bytes).
+std::string SaveTextFile(const void* bytes, size_t count, const std::string& inputPath);
 
 }  // namespace voxtrope

@@ -8,7 +8,6 @@
 #include "messages.h"
 #include "note_segmentation.h"
 #include "note_writer.h"
-#include "output_path.h"
 
 namespace voxtrope {
 namespace {
@@ -31,7 +30,7 @@ ConversionResult Convert(const ConversionSettings& settings, RememberedSettings&
         records[f] = DecodeFrameRecord(reinterpret_cast<const uint8_t*>(bytes.data()) + f * kRecordSize);
     }
     const std::string text = WriteNoteText(SegmentNotes(NoteFramesOf(records)), records, run);
-    return SaveTextFile(text.data(), text.size(), MakeOutputPath(run.inputPath));
+    return SaveTextFile(text.data(), text.size(), run.inputPath);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "file_save.h"
 #include "frame_record.h"
 #include "output_path.h"
-#include "platform_file.h"
 #include "speech_text.h"
 #include "speech_waves.h"
 
@@ -54,10 +53,8 @@ SpeechError Run(const std::string& frameFile, int bank, int channels) {
     if (SpeechError error = Read(speechFile, frameBytes.size() / kRecordSize, frames)) return error;
     const std::string text = WriteSpeechText(BuildSpeech(frames, bank, channels));
     const std::string target = MakeOutputPath(frameFile);
-    if (platform::SameFile(target, frameFile) || platform::SameFile(target, speechFile)) {
-        return Failed(SpeechProblem::Save, FileError::OutputIsInput);
-    }
-    if (const FileError e = SaveFile(text.data(), text.size(), target); e != FileError::None) {
+    if (const FileError e = SaveOutputFile(text.data(), text.size(), target, {frameFile, speechFile});
+        e != FileError::None) {
         return Failed(SpeechProblem::Save, e);
     }
     return {};

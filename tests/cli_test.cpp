@@ -1,6 +1,7 @@
 // The built voxtrope-cli: its options, its lines on standard output and error, its exit status.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,51 @@ TEST_F(CliTest, MessagesGoToStandardErrorAndTheStatusIsOne) {
         EXPECT_EQ(run.status, 1) << c.words.front();
         EXPECT_EQ(run.out, "") << c.words.front();
         EXPECT_EQ(run.err, c.err) << c.words.front();
+    }
+}
+
+// However the text's name leads to the frame file (or to the speech file), voxtrope-cli refuses to
+// replace its input, in every mode and for every source, and says so as the other programs do; the
+// next file is converted.
+TEST_F(CliTest, NoTextReplacesItsOwnInput) {
+    WriteTrack("song.bin");
+    WriteTrack("next.bin");
+    std::vector<speech::SpeechFrame> frames(3);
+    frames[0].pitch = 16 * 220;
+    frames[0].loudness = 600;
+    test::WriteBytes(folder.file("song.speech"), speech::EncodeSpeechFile(frames));
+    const std::string song = test::ReadText(folder.file("song.bin")), said = test::ReadText(folder.file("song.speech"));
+    struct Case {
+        const char* leadsTo;  // where song.txt leads
+        std::vector<std::string> options;
+    } cases[] = {
+        {"song.bin", {}},
+        {"song.bin", {"--source", "psg"}},
+        {"song.bin", {"--source", "scc", "--detune"}},
+        {"song.bin", {"--notes"}},
+        {"song.bin", {"--notes", "--source", "scc"}},
+        {"song.bin", {"--speech"}},
+        {"song.speech", {"--speech"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool hard : {false, true}) {
+            std::filesystem::remove(folder.file("song.txt"));
+            if (hard) {
+                std::filesystem::create_hard_link(folder.file(c.leadsTo), folder.file("song.txt"));
+            } else {
+                std::filesystem::create_symlink(c.leadsTo, folder.file("song.txt"));
+            }
+            std::vector<std::string> words = c.options;
+            words.insert(words.end(), {"song.bin", "next.bin"});
+            if (c.options == std::vector<std::string>{"--speech"}) words.pop_back();  // next.bin has no speech file
+            const test::ProgramRun run = Cli(words);
+            const std::string shown = std::string(c.leadsTo) + (hard ? " (hard)" : "") + " " + testing::PrintToString(c.options);
+            EXPECT_EQ(run.status, 1) << shown;
+            EXPECT_EQ(run.err, std::string("song.bin: ") + messages::kOutputIsInput + "\n") << shown;
+            EXPECT_EQ(run.out, words.back() == "next.bin" ? "next.bin" + kFinished : "") << shown;
+            EXPECT_EQ(test::ReadText(folder.file("song.bin")), song) << shown;
+            EXPECT_EQ(test::ReadText(folder.file("song.speech")), said) << shown;
+        }
     }
 }
 

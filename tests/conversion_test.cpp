@@ -198,6 +198,45 @@ TEST_F(ConversionTest, ReplacementKeepsTheOldFilesPermissionsAndSavesThroughLink
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+// A text whose name leads to the frame file itself (a symbolic link, a chain of them, a hard link)
+// would replace its own input: refused as voxtrope-analyse and voxtrope-render refuse it, the frame
+// file kept, frame by frame and in note mode alike (the dialog's 変換 is this same run).
+TEST_F(ConversionTest, ATextThatWouldReplaceItsOwnInputIsRefused) {
+    const std::vector<uint8_t> frames = test::Records({{0x0C5A, 220, 900}, {0x0C5A, 220, 900}, {0, 0, 0}});
+    const struct {
+        const char* what;
+        void (*make)(const test::TempFolder&);
+    } cases[] = {
+        {"a link", [](const test::TempFolder& f) { std::filesystem::create_symlink("track.bin", f.file("track.txt")); }},
+        {"a link to a link",
+         [](const test::TempFolder& f) {
+             std::filesystem::create_symlink("track.bin", f.file("via"));
+             std::filesystem::create_symlink("via", f.file("track.txt"));
+         }},
+        {"a link by a full path",
+         [](const test::TempFolder& f) { std::filesystem::create_symlink(f.file("track.bin"), f.file("track.txt")); }},
+        {"a hard link", [](const test::TempFolder& f) { std::filesystem::create_hard_link(f.file("track.bin"), f.file("track.txt")); }},
+    };
+    for (const auto& c : cases) {
+        for (const bool notes : {false, true}) {
+            const test::TempFolder here;
+            test::WriteBytes(here.file("track.bin"), frames);
+            c.make(here);
+            const std::string message =
+                notes ? test::ConvertFrameFileToNotes(here.file("track.bin"), SoundSource::Fm, false, "120")
+                      : test::ConvertFrameFile(here.file("track.bin"), SoundSource::Fm, false, "120", *workspace);
+            EXPECT_EQ(message, messages::kOutputIsInput) << c.what << (notes ? ", notes" : "");
+            EXPECT_EQ(test::ReadText(here.file("track.bin")), std::string(frames.begin(), frames.end())) << c.what;
+        }
+    }
+    // A link to another file is still saved through, as before.
+    test::WriteBytes(fields.path, frames);
+    std::filesystem::create_symlink("other.txt", folder.file("track.txt"));
+    test::WriteText(folder.file("other.txt"), "old");
+    EXPECT_EQ(Convert(), "");
+    EXPECT_EQ(test::ReadText(folder.file("other.txt")).rfind("9 @15Q0L%2\r\n", 0), 0u);
+}
+
 // Runs one conversion in a child process whose files may not grow beyond `limit` bytes; returns
 // 0 when the run reported the write failure and emptied the pool, 1 otherwise.
 int ConvertUnderFileSizeLimit(const ConversionSettings& settings, rlim_t limit) {
