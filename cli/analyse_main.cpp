@@ -14,6 +14,7 @@
 #include "error_texts.h"
 #include "command_line.h"
 #include "frame_file_job.h"
+#include "messages.h"
 #include "platform_file.h"
 #include "speech_file.h"
 
@@ -125,6 +126,36 @@ bool ParseSeconds(const std::string& text, double& seconds) {
     return error == std::errc() && stop == end && std::isfinite(seconds);
 }
 
+// The outputs this run has written: a later recording that would write one of them (take.wav and
+// take.flac both give take.bin) is refused, not let replace the earlier one's.
+struct Written {
+    std::string audio, output;  // as named on the command line, and a file derived from it
+};
+
+// Why a recording's frame file `target` and speech file `speechTarget` ("" without --speech) may
+// not be written, or "": neither may replace an output of an earlier recording, the speech file
+// may not be the frame file (a link voice.speech -> voice.bin, or -o voice.speech), and neither
+// may be one of the run's recordings. Links are followed, to files not there yet too.
+std::string OutputsClash(const std::string& target, const std::string& speechTarget,
+                         const std::vector<std::string>& recordings, const std::vector<Written>& written) {
+    std::vector<std::string> outputs{target};
+    if (!speechTarget.empty()) outputs.push_back(speechTarget);
+    for (const std::string& output : outputs) {
+        for (const Written& entry : written) {
+            if (platform::SameSaveTarget(entry.output, output)) return texts::OutputOfEarlierText(output, entry.audio);
+        }
+    }
+    if (!speechTarget.empty() && platform::SameSaveTarget(speechTarget, target)) {
+        return texts::SpeechFileIsFrameFileText(speechTarget, target);
+    }
+    for (const std::string& output : outputs) {
+        for (const std::string& recording : recordings) {
+            if (platform::SameFile(output, recording)) return messages::kOutputIsInput;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,19 +197,12 @@ int main(int argc, char** argv) {
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
     analyser::TimbreTableCache tables;  // built once, for the first file that needs it
     cli::Report report("voxtrope-analyse");
-    // The frame files this run has written: a later recording that would write one of them
-    // (take.wav and take.flac both give take.bin) is refused, not let replace the earlier one's.
-    struct Written {
-        std::string audio, frameFile;  // as named on the command line, and as derived from it
-    };
     std::vector<Written> written;
     for (const std::string& audio : files) {
         const std::string target = output.empty() ? analyser::FrameFilePath(audio) : output;
-        const auto earlier = std::find_if(written.begin(), written.end(), [&target](const Written& entry) {
-            return platform::SameFile(entry.frameFile, target);
-        });
-        if (earlier != written.end()) {
-            report.failed(audio, texts::OutputOfEarlierText(target, earlier->audio));
+        const std::string speechTarget = writeSpeech ? speech::SpeechFilePath(target) : std::string();
+        if (const std::string clash = OutputsClash(target, speechTarget, files, written); !clash.empty()) {
+            report.failed(audio, clash);
             continue;
         }
         analyser::Progress progress;
@@ -189,14 +213,14 @@ int main(int argc, char** argv) {
             };
         }
         const analyser::FrameFileOutcome outcome =
-            analyser::MakeFrameFile(audio, target, section, options, tables, progress,
-                                    writeSpeech ? speech::SpeechFilePath(target) : std::string());
+            analyser::MakeFrameFile(audio, target, section, options, tables, progress, speechTarget);
         if (showProgress) std::fprintf(stderr, "\r\033[K");
         if (outcome.error) {
             report.failed(audio, texts::ErrorText(outcome.error));
             continue;
         }
         written.push_back({audio, target});
+        if (writeSpeech) written.push_back({audio, speechTarget});
         report.finished(audio);
         if (outcome.voicedFrames == 0) report.note(audio, texts::kNoVoicedFrame);
     }

@@ -84,6 +84,25 @@ int CreateTemporary(int folder, char (&name)[32], TemporaryGuard& guard) {
     return -1;
 }
 
+// Where a save at `path` puts its file, as the identity of the folder and the name in it: a link
+// at the name is followed to where it leads, whether or not a file is there yet. False when the
+// folder cannot be reached or the links do not end.
+bool SavePlace(const std::string& path, struct stat& folder, std::string& name) {
+    std::string at = path;
+    for (int links = 0;; ++links) {
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        if (links == 40) return false;  // as the system gives up (ELOOP)
+        char leads[PATH_MAX];
+        const ssize_t length = ::readlink(at.c_str(), leads, sizeof leads);
+        if (length <= 0 || static_cast<size_t>(length) == sizeof leads) return false;
+        const std::string to(leads, static_cast<size_t>(length));
+        at = to[0] == '/' ? to : FolderOf(at) + "/" + to;
+    }
+    name = BaseOf(at);
+    return !name.empty() && ::stat(FolderOf(at).c_str(), &folder) == 0;
+}
+
 }  // namespace
 
 InputFile InputFile::Open(const std::string& path, OpenFailure& failure) {
@@ -209,6 +228,14 @@ bool SameFile(const std::string& first, const std::string& second) {
     struct stat a {}, b {};
     return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
+}
+
+bool SameSaveTarget(const std::string& first, const std::string& second) {
+    if (SameFile(first, second)) return true;
+    struct stat a {}, b {};
+    std::string nameA, nameB;
+    return SavePlace(first, a, nameA) && SavePlace(second, b, nameB) && a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+           nameA == nameB;
 }
 
 }  // namespace voxtrope::platform

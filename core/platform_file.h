@@ -84,4 +84,8 @@ ReplaceFailure ReplaceFileContents(const std::string& path, const void* bytes, s
 // Whether two paths lead to one existing file (the same path, links, or hard links).
 bool SameFile(const std::string& first, const std::string& second);
 
+// Whether saves at the two paths would write one file: SameFile, or both names lead through their
+// links (a link to a file not there yet, too) to one name in one folder.
+bool SameSaveTarget(const std::string& first, const std::string& second);
+
 }  // namespace voxtrope::platform

@@ -334,6 +334,65 @@ TEST_F(AnalyseCliTest, TwoRecordingsNeverShareOneFrameFile) {
 
 }
 
+// No output of a run replaces another output of it, nor one of its recordings, however its name
+// leads there: a speech file linked to its own frame file (the frame file became the speech file's
+// bytes), to a frame file not written yet, to an earlier recording's frame file; a frame file
+// linked to a later recording. The refused recording writes nothing; the others are analysed.
+TEST_F(AnalyseCliTest, NoOutputReplacesAnotherOutputOfTheRun) {
+    const std::string old = "old frame file";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, where it leads
+        bool oldFrameFile;                                        // voice.bin holds `old` before the run
+        std::vector<std::string> words;
+        std::string out, err;
+        std::vector<std::string> written;  // the files made, with the recordings and links
+    } cases[] = {
+        {"a link to the frame file", {{"voice.speech", "voice.bin"}}, true, {"--speech", "voice.wav"}, "",
+         "voice.wav: 音声ファイル voice.speech はフレームファイル voice.bin と同じファイルになります\n", {}},
+        {"a link to the frame file not written yet", {{"voice.speech", "voice.bin"}}, false, {"--speech", "voice.wav"},
+         "", "voice.wav: 音声ファイル voice.speech はフレームファイル voice.bin と同じファイルになります\n", {}},
+        {"-o with the speech file's name", {}, false, {"--speech", "-o", "out.speech", "voice.wav"}, "",
+         "voice.wav: 音声ファイル out.speech はフレームファイル out.speech と同じファイルになります\n", {}},
+        {"a link to an earlier recording's frame file", {{"other.speech", "voice.bin"}}, false,
+         {"--speech", "voice.wav", "other.wav"}, "voice.wav" + kDone,
+         "other.wav: 出力ファイル other.speech は先の入力 voice.wav の出力と同じになります\n",
+         {"voice.bin", "voice.speech"}},
+        {"a frame file linked to a later recording", {{"voice.bin", "other.wav"}}, false, {"voice.wav", "other.wav"},
+         "other.wav" + kDone, std::string("voice.wav: ") + messages::kOutputIsInput + "\n", {"other.bin"}},
+    };
+    for (const Case& c : cases) {
+        const test::TempFolder here;
+        ASSERT_TRUE(test::WriteAudio(here.file("voice.wav"), test::Tone(220, 0.5, 1, 44100), 1, 44100,
+                                     SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+        ASSERT_TRUE(test::WriteAudio(here.file("other.wav"), test::Tone(330, 0.5, 1, 44100), 1, 44100,
+                                     SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+        if (c.oldFrameFile) test::WriteText(here.file("voice.bin"), old);
+        std::vector<std::string> entries = {"other.wav", "voice.wav"};
+        for (const auto& [name, target] : c.links) {
+            std::filesystem::create_symlink(target, here.path() / name);
+            entries.push_back(name);
+        }
+        if (c.oldFrameFile) entries.push_back("voice.bin");
+        entries.insert(entries.end(), c.written.begin(), c.written.end());
+        std::sort(entries.begin(), entries.end());
+        entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+        std::vector<std::string> words = {"--timbre", "0"};  // no timbre table: quicker
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const test::ProgramRun run = test::RunProgram(VOXTROPE_ANALYSE_PATH, words, here.path());
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_EQ(run.out, c.out) << c.what;
+        EXPECT_EQ(run.err, c.err) << c.what;
+        EXPECT_EQ(test::FolderEntries(here.path()), entries) << c.what;
+        if (c.oldFrameFile) EXPECT_EQ(test::ReadText(here.file("voice.bin")), old) << c.what;
+        // What was written is a frame file of its own recording, and a recording stays one.
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(here.path() / "voice.bin")) && !c.oldFrameFile) {
+            EXPECT_EQ(std::filesystem::file_size(here.path() / "voice.bin"), 30u * 16) << c.what;
+        }
+        EXPECT_GT(std::filesystem::file_size(here.path() / "other.wav"), 30u * 16 * 2) << c.what;
+    }
+}
+
 TEST_F(AnalyseCliTest, UsageErrorsExitWithTwo) {
     WriteVoice("a.wav");
     WriteVoice("b.wav");
