@@ -189,8 +189,8 @@ std::string ErrorText(const playback::MmlError& error, Language language) {
     return "line " + line + (error.column > 0 ? ", column " + column : "") + ": " + FaultText(error, language);
 }
 
-std::string OutputOfEarlierText(const std::string& frameFile, const std::string& earlierRecording) {
-    return "出力ファイル " + frameFile + " は先の入力 " + earlierRecording + " の出力と同じになります";
+std::string OutputOfEarlierText(const std::string& output, const std::string& earlierRecording) {
+    return "出力ファイル " + output + " は先の入力 " + earlierRecording + " の出力と同じになります";
 }
 
 std::string SpeechFileIsFrameFileText(const std::string& speechFile, const std::string& frameFile) {

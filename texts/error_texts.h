@@ -32,9 +32,9 @@ std::string ErrorText(const playback::MmlError& error, Language language = Langu
 // written, but holds only rests.
 inline constexpr char kNoVoicedFrame[] = "有声のフレームがありません (休符だけのファイルを書きました)";
 
-// A recording whose frame file an earlier recording of the same run has written: "出力ファイル
-// take.bin は先の入力 take.wav の出力と同じになります".
-std::string OutputOfEarlierText(const std::string& frameFile, const std::string& earlierRecording);
+// A recording whose frame file or speech file an earlier recording of the same run has written:
+// "出力ファイル take.bin は先の入力 take.wav の出力と同じになります".
+std::string OutputOfEarlierText(const std::string& output, const std::string& earlierRecording);
 
 // A speech file that would replace the frame file written before it in the same run: "音声ファイル
 // voice.speech はフレームファイル voice.bin と同じファイルになります".
