@@ -196,8 +196,6 @@ private:
     EditRender* render_;
     bool renderPending_ = false;
     QByteArray chipPcm_;  // the render, 16-bit mono
-    QByteArray mix_;      // what plays, 16-bit stereo
-    std::pair<const float*, size_t> mixedOriginal_{nullptr, 0};  // the recording mix_ was made with
     AudioPlayback* playback_;
     QTimer* follow_;
     QTemporaryDir* scratch_;  // where the frame-by-frame converter writes
