@@ -3,8 +3,8 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QIODevice>
+#include <QTimer>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -23,54 +23,27 @@ QAudioFormat PcmFormat(int rate, int channels) {
 
 }  // namespace
 
-// What the output pulls: the stream's next frames as 16-bit PCM. Unbuffered, so that nothing is
-// read ahead of what the output asks for.
-class ListeningDevice : public QIODevice {
-public:
-    ListeningDevice(voxtrope::studio::ListeningStream& stream, QObject* parent) : QIODevice(parent), stream_(stream) {}
-
-    void begin() {
-        ended_ = false;
-        if (!isOpen()) open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    bool isSequential() const override { return true; }
-    // Asked also from the audio system's own thread.
-    bool atEnd() const override { return ended_.load(); }
-    qint64 bytesAvailable() const override {
-        return (ended_.load() ? 0 : 1 << 20) + QIODevice::bytesAvailable();
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maxlen) override {
-        const auto width = static_cast<qint64>(2 * stream_.channels());
-        const auto frames = static_cast<size_t>(std::max<qint64>(0, maxlen / width));
-        scratch_.resize(frames * static_cast<size_t>(stream_.channels()));
-        const size_t read = stream_.read(scratch_.data(), frames);
-        ended_ = stream_.ended();
-        std::memcpy(data, scratch_.data(), read * static_cast<size_t>(width));
-        return static_cast<qint64>(read) * width;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    voxtrope::studio::ListeningStream& stream_;
-    std::vector<int16_t> scratch_;
-    std::atomic<bool> ended_{false};
-};
-
 AudioPlayback::AudioPlayback(const QAudioDevice& device, QObject* parent)
     : QObject(parent),
       device_(device),
       noOutput_(QString::fromUtf8(voxtrope::texts::kNoAudioOutput)),
       formatRefused_(QString::fromUtf8(voxtrope::texts::kAudioFormatRefused)),
-      reader_(new ListeningDevice(stream_, this)) {}
+      feeder_(new QTimer(this)) {
+    // A tenth of the output's buffer: topped up long before it runs dry.
+    feeder_->setInterval(10);
+    feeder_->setTimerType(Qt::PreciseTimer);
+    connect(feeder_, &QTimer::timeout, this, &AudioPlayback::feed);
+}
 
 void AudioPlayback::setUnavailableWords(QString noOutput, QString formatRefused) {
     noOutput_ = std::move(noOutput);
     formatRefused_ = std::move(formatRefused);
 }
 
-AudioPlayback::~AudioPlayback() { stop(); }
+AudioPlayback::~AudioPlayback() {
+    stop();
+    closeOutput();
+}
 
 QString AudioPlayback::unavailable() const {
     if (device_.isNull()) return noOutput_;
@@ -97,56 +70,91 @@ void AudioPlayback::setPcm(QByteArray pcm, int rate, int channels) {
 
 void AudioPlayback::setSound(size_t frames, int rate, int channels,
                              voxtrope::studio::ListeningStream::Source source) {
-    if (isPlaying() && (rate != rate_ || channels != stream_.channels())) stop();
+    if (sink_ != nullptr && (rate != rate_ || channels != stream_.channels())) {
+        stop();
+        closeOutput();
+    }
     rate_ = rate;
     stream_.setSound(frames, channels, std::move(source));
+    if (frames == 0) {
+        stop();
+        closeOutput();
+    } else {
+        // Open before play is pressed, so that it starts at once.
+        openOutput();
+    }
 }
 
 double AudioPlayback::seconds() const { return static_cast<double>(stream_.frames()) / rate_; }
 
+bool AudioPlayback::openOutput() {
+    if (sink_ != nullptr) return true;
+    if (!unavailable().isEmpty()) return false;
+    sink_ = new QAudioSink(device_, PcmFormat(rate_, stream_.channels()), this);
+    sink_->setBufferSize(bufferFrames(rate_) * 2 * stream_.channels());
+    connect(sink_, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+        // Idle only means the buffer ran dry while the window was busy for a moment: the next feed
+        // takes the sound up again. An output that failed is given up.
+        if (sink_ != nullptr && state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
+            stop();
+            closeOutput();
+        }
+    });
+    output_ = sink_->start();
+    if (output_ == nullptr || sink_->error() != QAudio::NoError) {
+        closeOutput();
+        return false;
+    }
+    feed();
+    feeder_->start();
+    return true;
+}
+
+void AudioPlayback::closeOutput() {
+    if (sink_ == nullptr) return;
+    feeder_->stop();
+    QAudioSink* sink = sink_;
+    sink_ = nullptr;
+    output_ = nullptr;
+    sink->disconnect(this);
+    sink->stop();
+    sink->deleteLater();
+}
+
+void AudioPlayback::feed() {
+    if (sink_ == nullptr) return;
+    const qsizetype width = 2 * stream_.channels();
+    const auto frames = static_cast<size_t>(std::max<qsizetype>(0, sink_->bytesFree()) / width);
+    if (frames == 0) return;
+    scratch_.assign(frames * static_cast<size_t>(stream_.channels()), 0);
+    if (playing_) stream_.read(scratch_.data(), frames);  // after the end, silence
+    output_->write(reinterpret_cast<const char*>(scratch_.data()), static_cast<qint64>(frames) * width);
+    if (playing_ && stream_.ended()) stop();
+}
+
 bool AudioPlayback::play(double fromSeconds) {
-    if (!unavailable().isEmpty() || !hasSamples()) {
+    if (!hasSamples() || !openOutput()) {
         stop();
         return false;
     }
     const auto frame = static_cast<size_t>(std::clamp(std::floor(fromSeconds * rate_), 0.0, static_cast<double>(stream_.frames())));
-    if (sink_ != nullptr) {
+    if (playing_) {
         stream_.seek(frame);
         return true;
     }
     stream_.start(frame);
-    reader_->begin();
-    sink_ = new QAudioSink(device_, PcmFormat(rate_, stream_.channels()), this);
-    sink_->setBufferSize(bufferFrames(rate_) * 2 * stream_.channels());
-    connect(sink_, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-        if (sink_ == nullptr) return;
-        // Idle also means the output's buffer ran dry while the window was busy for a moment: it
-        // then takes up the sound again. Only idle with every frame handed over is the end.
-        if (state == QAudio::IdleState && stream_.ended()) {
-            stop();
-        } else if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
-            stop();
-        }
-    });
-    sink_->start(reader_);
-    if (sink_->error() != QAudio::NoError) {
-        stop();
-        return false;
-    }
-    // After the sound, silence as long as the output's buffer, so that the last note is heard out
-    // before the output closes.
-    stream_.setTail(static_cast<size_t>(std::max<qsizetype>(sink_->bufferSize(), 0)) / (2 * static_cast<size_t>(stream_.channels())));
+    // After the sound, silence as long as the output's buffer: when it has been handed over, the
+    // sound has been heard out.
+    stream_.setTail(static_cast<size_t>(std::max<qsizetype>(sink_->bufferSize(), 0) / (2 * stream_.channels())));
+    playing_ = true;
+    feed();
     return true;
 }
 
 void AudioPlayback::stop() {
-    if (sink_ == nullptr) return;
+    if (!playing_) return;
     stoppedAt_ = heardSeconds();
-    QAudioSink* sink = sink_;
-    sink_ = nullptr;
-    sink->disconnect(this);
-    sink->stop();
-    sink->deleteLater();
+    playing_ = false;
     emit stopped();
 }
 
@@ -159,12 +167,15 @@ void AudioPlayback::setLoop(double fromSeconds, double toSeconds) {
 
 void AudioPlayback::clearLoop() { stream_.clearLoop(); }
 
+uint64_t AudioPlayback::bufferedFrames() const {
+    if (sink_ == nullptr) return 0;
+    return static_cast<uint64_t>(std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree()) / (2 * stream_.channels()));
+}
+
 double AudioPlayback::heardSeconds() const {
-    if (sink_ == nullptr) return stoppedAt_;
+    if (!playing_) return stoppedAt_;
     // The frames handed over, less those still waiting in the output's buffer.
-    const qsizetype waiting = std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree());
-    const auto buffered = static_cast<uint64_t>(waiting / (2 * stream_.channels()));
-    return static_cast<double>(stream_.heardFrame(buffered)) / rate_;
+    return static_cast<double>(stream_.heardFrame(bufferedFrames())) / rate_;
 }
 
 double AudioPlayback::outputBufferSeconds() const {

@@ -1,7 +1,8 @@
 // Plays a sound (mono, or stereo for a recording beside its render) on an audio output through Qt
-// Multimedia, from a given time, and tells how far the listener has heard. One output stays open
-// while playing and pulls the sound through a ListeningStream: a seek, a loop or a change of the
-// sound (A/B) changes the very next frames handed over, without a restart or a gap.
+// Multimedia, from a given time, and tells how far the listener has heard. The output is opened
+// once there is a sound and stays open, fed every 10 ms from a ListeningStream (silence while
+// stopped), as a DAW keeps its device running: play starts at once, and a seek, a loop or a change
+// of the sound (A/B) changes the very next frames handed over, without a restart or a gap.
 #pragma once
 
 #include <QAudioDevice>
@@ -13,7 +14,8 @@
 #include "listening_stream.h"
 
 class QAudioSink;
-class ListeningDevice;
+class QIODevice;
+class QTimer;
 
 class AudioPlayback : public QObject {
     Q_OBJECT
@@ -45,7 +47,7 @@ public:
     // False when the device cannot play.
     bool play(double fromSeconds);
     void stop();
-    bool isPlaying() const { return sink_ != nullptr; }
+    bool isPlaying() const { return playing_; }
     // The time the last playback had reached when it stopped, in seconds from the start.
     double stoppedAt() const { return stoppedAt_; }
 
@@ -59,19 +61,30 @@ public:
 
     // The frames the output is asked to keep waiting: about 0.1 s, so that play starts at once.
     static int bufferFrames(int rate) { return rate / 10; }
-    // While playing, the seconds the output holds before they are heard (its buffer); else 0.
+    // The seconds the open output holds before they are heard (its buffer); 0 when none is open.
     double outputBufferSeconds() const;
+    bool outputOpen() const { return sink_ != nullptr; }
 
 signals:
     void stopped();  // by stop() or at the end of the sound
 
 private:
+    bool openOutput();
+    void closeOutput();
+    // Tops the output's buffer up: the stream's next frames while playing, else silence.
+    void feed();
+    // The frames written to the output that it has not played yet.
+    uint64_t bufferedFrames() const;
+
     QAudioDevice device_;
     QString noOutput_, formatRefused_;
     QByteArray pcm_;  // what setPcm was given, 16-bit, channels interleaved
     int rate_ = 44100;
     voxtrope::studio::ListeningStream stream_;
-    ListeningDevice* reader_ = nullptr;
-    QAudioSink* sink_ = nullptr;
+    QAudioSink* sink_ = nullptr;   // open while there is a sound
+    QIODevice* output_ = nullptr;  // what the sink is written through
+    QTimer* feeder_;
+    std::vector<int16_t> scratch_;
+    bool playing_ = false;
     double stoppedAt_ = 0;
 };

@@ -798,10 +798,12 @@ private slots:
         StudioWindow* window = open(file("voice.wav"), true);
         QVERIFY2(!window->chipPcm().isEmpty(), qPrintable(window->lastMessage()));
         window->setListening(Listening::Chip);
+        // Heard at once: the output is open (playing silence) before Play, as a DAW keeps its
+        // device running, and holds at most a quarter of a second before it is heard.
+        QVERIFY(window->playback()->outputOpen());
         QSignalSpy stopped(window->playback(), &AudioPlayback::stopped);
         window->playOrStop();
         QVERIFY(window->playback()->isPlaying());
-        // Heard at once: the output holds at most a quarter of a second before it is heard.
         QVERIFY2(window->playback()->outputBufferSeconds() > 0 && window->playback()->outputBufferSeconds() <= 0.25,
                  qPrintable(QString::number(window->playback()->outputBufferSeconds())));
         QTRY_VERIFY_WITH_TIMEOUT(window->playback()->heardSeconds() > 0.3, 10000);
@@ -818,6 +820,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window->playback()->isPlaying(), 20000);
         QVERIFY(window->playback()->stoppedAt() > 1.5);
         QCOMPARE(stopped.count(), 1);
+        QVERIFY(window->playback()->outputOpen());  // for the next Play
         close(window);
     }
 
