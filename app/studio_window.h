@@ -126,8 +126,8 @@ private:
     void showText(bool fit);
     void notesEdited();
     void startRender();
-    // What plays made again from the render and the recording; after an edit only samples
-    // [first, end) of the render changed, and only those are mixed again.
+    // What plays: the render and the recording mixed as they are heard, so that a switch or a new
+    // render (samples [first, end) changed by an edit) is heard from the next frames on.
     void rebuildListening();
     void remix(size_t first, size_t end);
     void updateActions();
