@@ -59,6 +59,7 @@ size_t ListeningStream::read(int16_t* out, size_t count) {
     const auto width = static_cast<size_t>(channels_);
     size_t done = 0;
     while (!ended_ && done < count) {
+        if (looping() && (position_ < loopFrom_ || position_ >= loopTo_)) jump(loopFrom_);
         const size_t end = looping() ? loopTo_ : frames_;
         size_t n = 0;
         if (position_ < end) {
@@ -70,7 +71,8 @@ size_t ListeningStream::read(int16_t* out, size_t count) {
             }
         } else {
             // The tail's silence, then the end.
-            n = std::min(count - done, frames_ + tail_ - position_);
+            const size_t tailEnd = frames_ + tail_;
+            n = position_ < tailEnd ? std::min(count - done, tailEnd - position_) : 0;
             if (n == 0) {
                 ended_ = true;
                 break;
@@ -80,7 +82,7 @@ size_t ListeningStream::read(int16_t* out, size_t count) {
         position_ += n;
         handed_ += n;
         done += n;
-        if (looping() && position_ == loopTo_) jump(loopFrom_);
+        if (looping() && position_ == loopTo_) jump(loopFrom_);  // wrapped at once: heard so
     }
     return done;
 }
