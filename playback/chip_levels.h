@@ -20,12 +20,12 @@ inline constexpr double kSccFullRms = 0.6591;
 // The gains each model's output is multiplied by.
 inline constexpr double kFmGain = kHeldNoteRms / kFmFullRms;    // 0.711: its loudest sample 0.711
 inline constexpr double kPsgGain = kHeldNoteRms / kPsgFullRms;  // 0.5: tone and noise ±0.5
-inline constexpr double kSccGain = kHeldNoteRms / kSccFullRms;  // 0.759: a wave of ±128 bytes ±0.71
+inline constexpr double kSccGain = kHeldNoteRms / kSccFullRms;  // 0.759: a square of ±128 bytes 0.83 after the low-pass
 
 // Below this the channels' sum is left as it is; above it the sum bends towards full scale,
 // smoothly (its slope 1 at the knee) and without reaching it: k + (1 − k) · u / (1 + u) with
-// u = (|x| − k) / (1 − k). One channel of any chip, and the converter's speech texts (whose waves
-// and noise keep within the room left below one full-scale wave), never reach it.
+// u = (|x| − k) / (1 − k). One channel of any chip never reaches it, nor in practice the
+// converter's speech texts, whose waves and noise keep within the room below one full-scale wave.
 inline constexpr double kMixKnee = 0.875;
 
 inline float MixLimited(float sum) {
