@@ -18,25 +18,38 @@ size_t ListeningLength(size_t chipCount, size_t originalCount, Listening mode) {
     return std::max(hearChip ? chipCount : 0, hearOriginal ? originalCount : 0);
 }
 
-void MixListeningInto(const int16_t* chip, size_t chipCount, const float* original, size_t originalCount,
-                      Listening mode, double originalLevel, size_t first, size_t end, int16_t* stereo) {
+void MixListeningBlock(const int16_t* chip, size_t chipCount, const float* original, size_t originalCount,
+                       Listening mode, double originalLevel, size_t first, size_t count, int16_t* out) {
     const bool hearChip = mode != Listening::Original;
     const bool hearOriginal = mode != Listening::Chip;
     const double level = mode == Listening::Original ? 1.0 : std::clamp(originalLevel, 0.0, 1.0);
-    end = std::min(end, ListeningLength(chipCount, originalCount, mode));
-    for (size_t i = first; i < end; ++i) {
-        const double c = hearChip && i < chipCount ? chip[i] / 32768.0 : 0;
-        const double o = hearOriginal && i < originalCount ? original[i] * level : 0;
-        double left = c, right = c;
-        switch (mode) {
-            case Listening::Chip: break;
-            case Listening::Original: left = right = o; break;
-            case Listening::Mixed: left = right = c + o; break;
-            case Listening::SideBySide: left = o; break;
+    const size_t length = ListeningLength(chipCount, originalCount, mode);
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = first + k;
+        double left = 0, right = 0;
+        if (i < length) {
+            const double c = hearChip && i < chipCount ? chip[i] / 32768.0 : 0;
+            const double o = hearOriginal && i < originalCount ? original[i] * level : 0;
+            left = right = c;
+            switch (mode) {
+                case Listening::Chip: break;
+                case Listening::Original: left = right = o; break;
+                // Each at most full scale: their sum over 1 + L never goes past it.
+                case Listening::Mixed: left = right = (c + o) / (1 + level); break;
+                case Listening::SideBySide: left = o; break;
+            }
         }
-        stereo[2 * i] = Pcm16(left);
-        stereo[2 * i + 1] = Pcm16(right);
+        out[2 * k] = Pcm16(left);
+        out[2 * k + 1] = Pcm16(right);
     }
+}
+
+void MixListeningInto(const int16_t* chip, size_t chipCount, const float* original, size_t originalCount,
+                      Listening mode, double originalLevel, size_t first, size_t end, int16_t* stereo) {
+    end = std::min(end, ListeningLength(chipCount, originalCount, mode));
+    if (first >= end) return;
+    MixListeningBlock(chip, chipCount, original, originalCount, mode, originalLevel, first, end - first,
+                      stereo + 2 * first);
 }
 
 std::vector<int16_t> MixListening(const int16_t* chip, size_t chipCount, const float* original, size_t originalCount,

@@ -12,7 +12,7 @@ namespace voxtrope::studio {
 enum class Listening : uint8_t {
     Chip,        // the render in both ears
     Original,    // the recording in both ears
-    Mixed,       // both in both ears, the recording at its level
+    Mixed,       // both in both ears, the recording at its level L: (chip + L · recording) / (1 + L), never past full scale
     SideBySide,  // the recording in the left ear at its level, the render in the right
 };
 
@@ -29,5 +29,10 @@ size_t ListeningLength(size_t chipCount, size_t originalCount, Listening mode);
 // after an edit that changed the render only there.
 void MixListeningInto(const int16_t* chip, size_t chipCount, const float* original, size_t originalCount,
                       Listening mode, double originalLevel, size_t first, size_t end, int16_t* stereo);
+
+// Samples [first, first + count) of that mix into `out` (2 · count values; past the mix's length
+// silence), for a mix made as it is heard.
+void MixListeningBlock(const int16_t* chip, size_t chipCount, const float* original, size_t originalCount,
+                       Listening mode, double originalLevel, size_t first, size_t count, int16_t* out);
 
 }  // namespace voxtrope::studio

@@ -340,6 +340,7 @@ void StudioWindow::buildMenus() {
     loopAction_->setObjectName(QStringLiteral("actionLoop"));
     loopAction_->setCheckable(true);
     loopAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(loopAction_, &QAction::toggled, this, &StudioWindow::followPlayback);
     QAction* swap = play->addAction(tr("&A/B: Chip or Recording"), this, [this] {
         setListening(listening() == Listening::Chip ? Listening::Original : Listening::Chip);
     });
@@ -730,30 +731,21 @@ std::pair<const float*, size_t> StudioWindow::originalSection() const {
     return {whole_.samples.data() + first, std::max(first, end) - first};
 }
 
-void StudioWindow::rebuildListening() {
-    mix_.clear();
-    remix(0, SIZE_MAX);
-}
+void StudioWindow::rebuildListening() { remix(0, SIZE_MAX); }
 
-void StudioWindow::remix(size_t first, size_t end) {
-    // Heard from the same place after the switch: one cursor for whatever plays.
-    const bool playing = playback_->isPlaying();
-    const double at = playing ? playback_->heardSeconds() : 0;
+void StudioWindow::remix(size_t, size_t) {
+    // The mix is made as it is heard, from what the window holds at that moment: a switch, a level
+    // or a new render changes the next frames heard, from the same place, without a restart.
     const auto [original, originalCount] = originalSection();
-    const auto* chip = reinterpret_cast<const int16_t*>(chipPcm_.constData());
     const auto chipCount = static_cast<size_t>(chipPcm_.size() / 2);
-    const size_t count = voxtrope::studio::ListeningLength(chipCount, originalCount, listening());
-    if (static_cast<size_t>(mix_.size()) != count * 4 || mixedOriginal_ != std::make_pair(original, originalCount)) {
-        mix_ = QByteArray(static_cast<qsizetype>(count * 4), Qt::Uninitialized);
-        mixedOriginal_ = {original, originalCount};
-        first = 0;
-        end = count;
-    }
-    playback_->setPcm(QByteArray(), kRate, 2);  // the mix changes in place, unshared
-    voxtrope::studio::MixListeningInto(chip, chipCount, original, originalCount, listening(), level_->value() / 100.0,
-                                       first, end, reinterpret_cast<int16_t*>(mix_.data()));
-    playback_->setPcm(mix_, kRate, 2);
-    if (playing && playback_->play(at)) follow_->start();
+    playback_->setSound(voxtrope::studio::ListeningLength(chipCount, originalCount, listening()), kRate, 2,
+                        [this](size_t first, size_t count, int16_t* out) {
+                            const auto [recording, recordingCount] = originalSection();
+                            voxtrope::studio::MixListeningBlock(
+                                reinterpret_cast<const int16_t*>(chipPcm_.constData()),
+                                static_cast<size_t>(chipPcm_.size() / 2), recording, recordingCount, listening(),
+                                level_->value() / 100.0, first, count, out);
+                        });
     updateActions();
 }
 
@@ -764,12 +756,13 @@ void StudioWindow::playOrStop() {
     }
     if (!playback_->hasSamples()) return;
     if (startAt_ >= playback_->seconds()) startAt_ = 0;
+    followPlayback();  // the loop set before the first frame
     if (playback_->play(startAt_)) follow_->start();
     updateActions();
 }
 
 void StudioWindow::followPlayback() {
-    const double heard = playback_->heardSeconds();
+    // The loop follows the action and the selection; the playback wraps it sample-exactly.
     if (loopAction_->isChecked()) {
         // The selected notes' span, or the whole song.
         double from = 0, to = playback_->seconds();
@@ -779,13 +772,11 @@ void StudioWindow::followPlayback() {
             const voxtrope::SungNote& last = notes_->notes()[selection.back()];
             to = (last.first + last.frames) / 60.0;
         }
-        if (heard >= to || heard < from - 0.05) {
-            playback_->play(from);
-            roll_->setCursorTime(from, true);
-            return;
-        }
+        playback_->setLoop(from, to);
+    } else {
+        playback_->clearLoop();
     }
-    roll_->setCursorTime(heard, true);
+    if (playback_->isPlaying()) roll_->setCursorTime(playback_->heardSeconds(), true);
 }
 
 // ---- saving and exporting

@@ -126,8 +126,8 @@ private:
     void showText(bool fit);
     void notesEdited();
     void startRender();
-    // What plays made again from the render and the recording; after an edit only samples
-    // [first, end) of the render changed, and only those are mixed again.
+    // What plays: the render and the recording mixed as they are heard, so that a switch or a new
+    // render (samples [first, end) changed by an edit) is heard from the next frames on.
     void rebuildListening();
     void remix(size_t first, size_t end);
     void updateActions();
@@ -196,8 +196,6 @@ private:
     EditRender* render_;
     bool renderPending_ = false;
     QByteArray chipPcm_;  // the render, 16-bit mono
-    QByteArray mix_;      // what plays, 16-bit stereo
-    std::pair<const float*, size_t> mixedOriginal_{nullptr, 0};  // the recording mix_ was made with
     AudioPlayback* playback_;
     QTimer* follow_;
     QTemporaryDir* scratch_;  // where the frame-by-frame converter writes

@@ -14,7 +14,8 @@ public:
     virtual ~ChipModel() = default;
     // A register write, addressed as in timeline.h.
     virtual void write(uint16_t address, uint8_t value) = 0;
-    // Adds `count` samples at the model's output rate to `out`, full scale ±1.
+    // Adds `count` samples at the model's output rate to `out`, full scale ±1, at the chip's gain
+    // (chip_levels.h).
     virtual void render(float* out, int count) = 0;
     // A copy of the chip as it stands, to go on from later.
     virtual std::unique_ptr<ChipModel> clone() const = 0;

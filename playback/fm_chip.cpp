@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "chip_clocks.h"
+#include "chip_levels.h"
 #include "chip_model.h"
 #include "fm_operator.h"
 #include "fm_voice.h"
@@ -40,7 +41,7 @@ public:
                 current_ = Step();
                 time_ -= 1.0;
             }
-            out[i] += static_cast<float>((last_ + (current_ - last_) * time_) / 256.0);
+            out[i] += static_cast<float>(kFmGain * (last_ + (current_ - last_) * time_) / 256.0);
             time_ += chipSamplesPerOutput_;
         }
     }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "chip_clocks.h"
+#include "chip_levels.h"
 #include "chip_model.h"
 #include "sound_source.h"
 
@@ -27,7 +28,7 @@ public:
         const double noiseStep = PsgPeriodFrequency(registers_[6] & 0x1F) / rate_;                   // shifts a sample
         const bool toneOn = (registers_[7] & 0x01) == 0;
         const bool noiseOn = (registers_[7] & 0x08) == 0;
-        const double level = kPsgLevels[registers_[8] & 0x0F] / 65535.0;
+        const double level = kPsgGain * kPsgLevels[registers_[8] & 0x0F] / 65535.0;
         for (int i = 0; i < count; ++i) {
             double half = 0.0;
             if (toneOn || noiseOn) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chip_levels.h"
 #include "chip_model.h"
 #include "timeline.h"
 
@@ -39,6 +40,8 @@ void RenderTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int ra
             voice.chip->render(block + (from - blockStart), static_cast<int>(to - from));
         }
     }
+    // The sum bent near full scale, so that no number of channels goes past it.
+    for (int64_t i = 0; i < TickStartSample(last, rate) - blockStart; ++i) block[i] = MixLimited(block[i]);
 }
 
 bool RenderScoreInBlocks(const MmlScore& score, int tempo, int rate, const RenderSink& sink,

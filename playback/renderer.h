@@ -48,7 +48,8 @@ struct Voice {
 std::vector<Voice> VoicesOf(const MmlScore& score, int tempo, int rate);
 
 // Player ticks [first, last) of the voices into `block` (zeroed first): each tick's writes, then
-// its samples, channel after channel added. `block` holds the samples from tick `first` on.
+// its samples, channel after channel added, the sum bent near full scale (chip_levels.h). `block`
+// holds the samples from tick `first` on.
 void RenderTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int rate, float* block);
 
 }  // namespace voxtrope::playback

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chip_clocks.h"
+#include "chip_levels.h"
 #include "chip_model.h"
 
 namespace voxtrope::playback {
@@ -64,7 +65,7 @@ public:
             const double* x = history_.data() + at_;
             double sum = 0;
             for (int j = 0; j < kTaps; ++j) sum += h[j] * x[j];
-            out[i] += static_cast<float>(sum);
+            out[i] += static_cast<float>(kSccGain * sum);
         }
     }
 

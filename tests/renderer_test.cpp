@@ -8,6 +8,7 @@
 #include <string>
 
 #include "chip_clocks.h"
+#include "chip_levels.h"
 #include "error_printing.h"
 #include "fm_voice.h"
 #include "mml_reader.h"
@@ -137,6 +138,75 @@ double SpuriousLineDb(const std::vector<float>& samples, double frequency) {
 // pitch), has no lines off its harmonics: the chip's staircase, folded at the output rate, gave
 // lines 30-47 dB below the note before the model limited its band; now they stay below -60 dB (the
 // worst measured is -67 dB, on O2A).
+// Switching chips keeps the loudness: a held note at full volume has the same RMS on each chip
+// (FM a carrier without modulation, the PSG's square, the SCC's @00 sine), within 1 dB of FM's.
+TEST(Renderer, HeldNotesAtFullVolumeAreEquallyLoudOnEveryChip) {
+    auto levelOf = [](SoundSource chip) {
+        const std::vector<float> samples = Render(Header(chip) + "y0,33y2,63y3,0V15O4A%96\n  ;TOTAL R%96\n");
+        return Rms(samples, 2205, samples.size() - 2205);
+    };
+    const double fm = levelOf(SoundSource::Fm);
+    EXPECT_NEAR(Db(levelOf(SoundSource::Psg) / fm), 0.0, 1.0) << "PSG";
+    EXPECT_NEAR(Db(levelOf(SoundSource::Scc) / fm), 0.0, 1.0) << "SCC";
+}
+
+// The largest 16-bit sample of a render, and whether it is left as the channels sum it (the
+// same render without the bend near full scale would be the same).
+struct Loudest {
+    int peak = 0;
+    bool runsAtFullScale = false;  // two equal samples in a row at ±32767
+};
+
+Loudest LoudestOf(const std::vector<float>& samples) {
+    Loudest loudest;
+    int16_t before = 0;
+    for (float sample : samples) {
+        const int16_t pcm = Pcm16Sample(sample);
+        loudest.peak = std::max(loudest.peak, std::abs(static_cast<int>(pcm)));
+        if (std::abs(static_cast<int>(pcm)) >= 32767 && pcm == before) loudest.runsAtFullScale = true;
+        before = pcm;
+    }
+    return loudest;
+}
+
+// No text can go past full scale: one channel of any chip at its loudest stays below the mix's
+// knee (so is rendered as its chip makes it), and every channel a text can hold, all at full
+// volume, bends below full scale without a flat top.
+TEST(Renderer, NoSumOfChannelsReachesFullScale) {
+    std::string square = "@W0=";  // 16 bytes of 127, 16 of −128
+    for (const char* half : {"7F", "80"}) {
+        for (int i = 0; i < 16; ++i) square += half;
+    }
+    const std::string fm = "y0,33y2,63y3,0V15O4A%96\n", psg = "V15O4A%96\n", noise = "@N1V15O4A%96\n";
+    const std::string scc = "@W0V15O2C%96\n", total = "  ;TOTAL R%96\n";
+    std::string all = "9 @15Q0L%2\na @15Q0L%2\nb @15Q0L%2\nc @15Q0L%2\nd @15Q0L%2\n1 L%2\n2 L%2\n3 L%2\n"
+                      "4 @00L%2\n5 @00L%2\n6 @00L%2\n7 @00L%2\n8 @00L%2\n" + square + "\n\n";
+    for (const char* letter : {"9 ", "a ", "b ", "c ", "d "}) all += letter + fm;
+    all += "1 " + noise + "2 " + psg + "3 " + psg;
+    for (const char* letter : {"4 ", "5 ", "6 ", "7 ", "8 "}) all += letter + scc;
+    for (int channel = 0; channel < 13; ++channel) all += total;
+    const struct {
+        const char* what;
+        std::string text;
+        bool alone;  // one channel: no bend
+    } rows[] = {
+        {"FM", "9 @15Q0L%2\n\n9 " + fm + total, true},
+        {"PSG tone", "1 L%2\n\n1 " + psg + total, true},
+        {"PSG noise", "1 L%2\n\n1 " + noise + total, true},
+        {"SCC square wave", "4 @00L%2\n" + square + "\n\n4 " + scc + total, true},
+        {"every channel at full volume", all, false},
+    };
+    for (const auto& row : rows) {
+        const Loudest loudest = LoudestOf(Render(row.text));
+        EXPECT_GT(loudest.peak, 10000) << row.what;
+        EXPECT_LT(loudest.peak, 32767) << row.what;
+        EXPECT_FALSE(loudest.runsAtFullScale) << row.what;
+        if (row.alone) {
+            EXPECT_LE(loudest.peak, std::lround(kMixKnee * 32767)) << row.what;
+        }
+    }
+}
+
 TEST(Renderer, HeldSccNotesHaveNoSpuriousLines) {
     struct Row {
         const char* frame;  // one frame's note, repeated for two seconds at T75 (a tick a frame)

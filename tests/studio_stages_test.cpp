@@ -3,6 +3,7 @@
 // notes, and what the listening mix puts in each ear.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -226,9 +227,9 @@ struct MixRow {
 const MixRow kMixRows[] = {
     {"chip in both ears, as long as the chip", Listening::Chip, 0.5, 16384, 16384, 3},
     {"recording in both ears at full level", Listening::Original, 0.5, 8192, 8192, 5},
-    {"both mixed, the recording at its level", Listening::Mixed, 0.5, 16384 + 4096, 16384 + 4096, 5},
+    {"both mixed, the recording at its level, over 1.5", Listening::Mixed, 0.5, 13653, 13653, 5},
     {"recording left, chip right", Listening::SideBySide, 1.0, 8192, 16384, 5},
-    {"a level over 1 is held at 1", Listening::Mixed, 3.0, 16384 + 8192, 16384 + 8192, 5},
+    {"a level over 1 is held at 1", Listening::Mixed, 3.0, 12288, 12288, 5},
     {"a recording at level 0 is silent beside the chip", Listening::SideBySide, 0.0, 0, 16384, 5},
 };
 
@@ -247,11 +248,21 @@ TEST(ListeningMix, EachModeInEachEar) {
     }
 }
 
-TEST(ListeningMix, LoudSumsClipAndAStretchMixedAgainEqualsTheWhole) {
-    const int16_t loud[2] = {32767, -32768};
-    const float full[2] = {1.0f, -1.0f};
-    const std::vector<int16_t> clipped = MixListening(loud, 2, full, 2, Listening::Mixed, 1.0);
-    EXPECT_EQ(clipped, (std::vector<int16_t>{32767, 32767, -32768, -32768}));
+// Both mixed never clip: a chip and a recording each at full scale, in phase or not, at any level,
+// sum to at most full scale, and never flat-top (two equal samples in a row at ±32767).
+TEST(ListeningMix, BothMixedNeverClipAndAStretchMixedAgainEqualsTheWhole) {
+    std::vector<int16_t> loud(441);
+    std::vector<float> full(441);
+    for (size_t i = 0; i < loud.size(); ++i) {
+        full[i] = static_cast<float>(std::sin(2 * M_PI * 440 * static_cast<double>(i) / 44100));
+        loud[i] = static_cast<int16_t>(std::lround(32767 * full[i]));
+    }
+    for (double level : {0.25, 0.5, 1.0}) {
+        const std::vector<int16_t> mix = MixListening(loud.data(), loud.size(), full.data(), full.size(), Listening::Mixed, level);
+        int flat = 0;
+        for (size_t i = 2; i < mix.size(); ++i) flat += std::abs(mix[i]) >= 32767 && mix[i] == mix[i - 2];
+        EXPECT_EQ(flat, 0) << "level " << level;
+    }
     // After an edit that changed samples 2-4 of the chip, mixing only those gives the whole mix.
     std::vector<int16_t> chip = {100, 200, 300, 400, 500, 600};
     const std::vector<float> original = {0.1f, -0.1f, 0.2f, -0.2f, 0.3f, -0.3f};

@@ -825,20 +825,71 @@ private slots:
         StudioWindow* window = open(file("voice.wav"), true);
         QVERIFY2(!window->chipPcm().isEmpty(), qPrintable(window->lastMessage()));
         window->setListening(Listening::Chip);
+        // Heard at once: the output is open (playing silence) before Play, as a DAW keeps its
+        // device running, and holds at most a quarter of a second before it is heard.
+        QVERIFY(window->playback()->outputOpen());
+        QSignalSpy stopped(window->playback(), &AudioPlayback::stopped);
         window->playOrStop();
         QVERIFY(window->playback()->isPlaying());
+        QVERIFY2(window->playback()->outputBufferSeconds() > 0 && window->playback()->outputBufferSeconds() <= 0.25,
+                 qPrintable(QString::number(window->playback()->outputBufferSeconds())));
         QTRY_VERIFY_WITH_TIMEOUT(window->playback()->heardSeconds() > 0.3, 10000);
         const double before = window->playback()->heardSeconds();
         window->findChild<QAction*>(QStringLiteral("actionAB"))->trigger();
         QCOMPARE(window->listening(), Listening::Original);
-        // Still playing, from where it was, in stereo.
+        // Still playing, from where it was, in stereo, the output never stopped (no gap).
         QVERIFY(window->playback()->isPlaying());
         QCOMPARE(window->playback()->channels(), 2);
         QVERIFY(window->playback()->heardSeconds() >= before - 0.05);
         window->setListening(Listening::SideBySide);
         QVERIFY(window->playback()->isPlaying());
+        QCOMPARE(stopped.count(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!window->playback()->isPlaying(), 20000);
         QVERIFY(window->playback()->stoppedAt() > 1.5);
+        QCOMPARE(stopped.count(), 1);
+        QVERIFY(window->playback()->outputOpen());  // for the next Play
+        close(window);
+    }
+
+    // Loop the Selection: the selected note over and over, the window showing Stop and its cursor
+    // going round inside the note, until Stop stops it for good. Waits only for the sound to come
+    // round; assumes nothing of how fast it comes.
+    void loopRepeatsTheSelectionUntilStopped() {
+        if (!qEnvironmentVariableIsSet("VOXTROPE_EXPECT_AUDIO")) QSKIP("plays only on the tests' own null output");
+        if (QMediaDevices::defaultAudioOutput().isNull()) QFAIL("no audio output, though one was set up");
+        voxtrope::test::WriteBytes(folder->file("melody.bin"), voxtrope::test::Records(Melody()));
+        StudioWindow* window = open(file("melody.bin"), true);
+        QVERIFY2(!window->chipPcm().isEmpty(), qPrintable(window->lastMessage()));
+        window->notes()->select({1});
+        const voxtrope::SungNote note = window->notes()->notes()[1];
+        const double from = note.first / 60.0, to = (note.first + note.frames) / 60.0;
+        window->findChild<QAction*>(QStringLiteral("actionLoop"))->setChecked(true);
+        auto* button = window->findChild<QPushButton*>(QStringLiteral("PlayButton"));
+        const QString playText = button->text();
+        QSignalSpy stopped(window->playback(), &AudioPlayback::stopped);
+        window->playOrStop();
+        QVERIFY(window->playback()->isPlaying());
+        int rounds = 0;
+        double last = window->playback()->heardSeconds();
+        QVERIFY2(last >= from - 1e-3 && last <= to, qPrintable(QString::number(last)));
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     const double heard = window->playback()->heardSeconds();
+                                     if (heard < last - (to - from) / 2) ++rounds;
+                                     last = heard;
+                                     return rounds >= 2;
+                                 }()),
+                                 60000);
+        QVERIFY(window->playback()->isPlaying());
+        QCOMPARE(stopped.count(), 0);
+        QVERIFY(button->text() != playText);
+        QTRY_VERIFY(window->rollView()->cursorTime() >= from - 0.05 && window->rollView()->cursorTime() <= to + 0.05);
+        window->playOrStop();
+        QVERIFY(!window->playback()->isPlaying());
+        QCOMPARE(button->text(), playText);
+        // Stopped for good: nothing starts it again.
+        QTest::qWait(500);
+        QVERIFY(!window->playback()->isPlaying());
+        QCOMPARE(stopped.count(), 1);
         close(window);
     }
 };

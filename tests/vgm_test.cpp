@@ -10,6 +10,7 @@
 #include <string>
 
 #include "chip_clocks.h"
+#include "chip_levels.h"
 #include "error_printing.h"
 #include "mml_reader.h"
 #include "renderer.h"
@@ -228,7 +229,7 @@ TEST(Vgm, SpeechWavesAndNoiseSoundInTheWavWhenTheRegistersSay) {
         for (int h = 1; h <= 6; ++h) {
             double re = 0, im = 0;
             for (int i = 0; i < 32; ++i) {
-                const double value = (t.wave[i] * t.volume >> 4) / 128.0;
+                const double value = kSccGain * (t.wave[i] * t.volume >> 4) / 128.0;
                 re += value * std::cos(2 * M_PI * h * i / 32);
                 im -= value * std::sin(2 * M_PI * h * i / 32);
             }
@@ -254,7 +255,7 @@ TEST(Vgm, SpeechWavesAndNoiseSoundInTheWavWhenTheRegistersSay) {
         EXPECT_LT(20 * std::log10(test::Rms(wav, k * 735 + 44, (k + 1) * 735) / sounding), -60.0) << k;
     }
     const double noise = test::Rms(wav, 15 * 735 + 44, 21 * 735);
-    EXPECT_NEAR(20 * std::log10(noise / (kPsgLevels[13] / 65535.0)), 0.0, 0.5);
+    EXPECT_NEAR(20 * std::log10(noise / (kPsgGain * kPsgLevels[13] / 65535.0)), 0.0, 0.5);
 }
 
 // The SCC's channels each have their own registers in the K051649 (a waveform of 32 bytes, a
