@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "chip_levels.h"
 #include "sound_source.h"
 
 namespace voxtrope {
@@ -16,6 +17,11 @@ constexpr double kFrameClocks = 3579545.0 / 60;  // MSX clocks in a frame
 constexpr double kKeptWithinCents = 8;           // a period this near the frame's f0 is not written again
 
 int16_t DetuneOfPeriod(int period) { return static_cast<int16_t>(std::lround((period - 254.229) * 8)); }
+
+// The PSG's noise at volume `v` as loud as it sounds beside the SCC's waves, in the waves' units
+// (a full-scale wave 1): the chips play at their own gains (chip_levels.h), so the noise chosen
+// keeps its balance with the voice whatever those gains are.
+double PsgNoiseLevel(int v) { return kPsgLevels[v] / 65535.0 * (kPsgGain / kSccGain); }
 
 // The period to write for a frame of `f0` Hz after `written` (-1 before any). Writing a period
 // restarts the step in progress, so a frame with a new period loses on average half a step of the
@@ -285,7 +291,7 @@ SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank
     }
     if (gain == std::numeric_limits<double>::max()) gain = 0;
     // A whisper has no wave to be loud beside: its loudest frame's noise is the PSG's loudest.
-    if (whisper) gain = kPsgLevels[15] / 65535.0 / loudest;
+    if (whisper) gain = PsgNoiseLevel(15) / loudest;
 
     const HarmonicPhases upperPhases = channels == 2 ? RecordingPhases(frames, voiced, UpperAmplitudes) : HarmonicPhases{};
     std::vector<SpeechWave> used;       // the waves as scaled, a channel's repeats merged
@@ -349,14 +355,14 @@ SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank
             // The PSG volume nearest in dB; the noise period whose spectrum has its centre nearest.
             int best = 1;
             for (int v = 1; v <= 15; ++v) {
-                if (std::abs(std::log(kPsgLevels[v] / 65535.0 / noise)) < std::abs(std::log(kPsgLevels[best] / 65535.0 / noise))) best = v;
+                if (std::abs(std::log(PsgNoiseLevel(v) / noise)) < std::abs(std::log(PsgNoiseLevel(best) / noise))) best = v;
             }
             // Beside waves, no louder than the room their peaks leave below full scale.
             const std::vector<SpeechWave>& waves = bank > 0 ? score.waves : used;
             double room = 1;
             if (cell.wave >= 0) room -= Peak(waves[static_cast<size_t>(cell.wave)]) * cell.volume / 16;
             if (cell.upperWave >= 0) room -= Peak(waves[static_cast<size_t>(cell.upperWave)]) * cell.upperVolume / 16;
-            while (best > 0 && kPsgLevels[best] / 65535.0 > room) --best;
+            while (best > 0 && PsgNoiseLevel(best) > room) --best;
             if (best == 0) continue;
             cell.noiseVolume = best;
             cell.noisePeriod = NoisePeriodFor(frame.noiseCentre);

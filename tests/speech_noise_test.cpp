@@ -12,6 +12,7 @@
 #include "frame_analysis.h"
 #include "mml_dialect.h"
 #include "mml_reader.h"
+#include "renderer.h"
 #include "speech_analysis.h"
 #include "speech_text.h"
 #include "speech_waves.h"
@@ -158,6 +159,41 @@ TEST(SpeechNoise, AWhisperSoundsItsNoise) {
         EXPECT_LT(score.cells[2].noiseVolume, score.cells[1].noiseVolume) << "bank " << bank;
         // The text says it: noise notes on the PSG channel.
         EXPECT_NE(WriteSpeechText(score).find("@N"), std::string::npos) << "bank " << bank;
+    }
+}
+
+// A noise as loud as the voice before it sounds as loud on the PSG as the voice does on the SCC,
+// whatever gains the chips' models play at (the noise came out 3.6 dB low once the PSG played at
+// half the gain of the SCC).
+TEST(SpeechNoise, ANoiseSoundsAsLoudAsTheVoiceBesideIt) {
+    constexpr int kStretch = 30;  // frames of the voice, then as many of the noise
+    std::vector<speech::SpeechFrame> frames(2 * kStretch);
+    for (int f = 0; f < kStretch; ++f) {
+        frames[f].pitch = 16 * 150;
+        frames[f].loudness = 600;
+        for (int h = 0; h < speech::kHarmonics; ++h) frames[f].harmonics[h] = static_cast<uint16_t>(700 + 120 * h);
+        frames[kStretch + f].loudness = 600;
+        frames[kStretch + f].noise = 600;
+        frames[kStretch + f].noiseCentre = 3000;  // the PSG's, not the SCC's buzz
+        for (uint16_t& level : frames[kStretch + f].harmonics) level = speech::kSilentLevel;
+    }
+    for (const int bank : {0, 32}) {
+        playback::MmlScore score;
+        ASSERT_EQ(texts::ErrorText(playback::ReadMml(WriteSpeechText(BuildSpeech(frames, bank)), score)), "");
+        const std::vector<float> sound = playback::RenderScore(score, score.tempo, kAnalysisRate);
+        // The middle of each stretch, clear of the changes.
+        const auto rms = [&sound](int firstFrame, int endFrame) {
+            double sum = 0;
+            size_t count = 0;
+            for (size_t i = static_cast<size_t>(firstFrame) * kHop; i < static_cast<size_t>(endFrame) * kHop && i < sound.size(); ++i, ++count) {
+                sum += static_cast<double>(sound[i]) * sound[i];
+            }
+            return count > 0 ? std::sqrt(sum / static_cast<double>(count)) : 0.0;
+        };
+        const double voice = rms(8, kStretch - 4), noise = rms(kStretch + 8, 2 * kStretch - 4);
+        ASSERT_GT(voice, 0) << "bank " << bank;
+        // Within half the PSG's volume step of 3 dB, and a little for the SCC's steps of V.
+        EXPECT_NEAR(20 * std::log10(noise / voice), 0.0, 1.8) << "bank " << bank;
     }
 }
 

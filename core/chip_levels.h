@@ -1,11 +1,12 @@
-// How loud the chip models play, set in this one place: each chip's output gain, so that a held
+// How loud the chip models play, set in this one place (the player applies it; the speech converter
+// balances the PSG's noise against the SCC's waves by it): each chip's output gain, so that a held
 // note at full volume is equally loud on every chip, and the bend the mix of a text's channels takes
 // near full scale, so that no sum of channels can go past it or flat-top.
 #pragma once
 
 #include <cmath>
 
-namespace voxtrope::playback {
+namespace voxtrope {
 
 // The RMS of a held note at V15 on every chip, full scale 1: a full-scale square 6 dB down. A sine
 // then peaks at 0.71, and one channel of any chip stays below kMixKnee.
@@ -36,4 +37,4 @@ inline float MixLimited(float sum) {
     return static_cast<float>(std::copysign(bent, static_cast<double>(sum)));
 }
 
-}  // namespace voxtrope::playback
+}  // namespace voxtrope
