@@ -26,6 +26,8 @@
 
 #include "audio_playback.h"
 #include "kept_render.h"
+#include "note_conversion.h"
+#include "note_writer.h"
 #include "note_commands.h"
 #include "note_roll_view.h"
 #include "renderer.h"
@@ -757,6 +759,47 @@ private slots:
             QCOMPARE(voxtrope::studio::NoteRow(notes[i]), voxtrope::studio::NoteRow(edited[i]));
         }
         close(reopened);
+    }
+
+    // A text converted with --detune at 50 % and reopened, beside all its frames or a frame file
+    // shorter than it, under a window whose settings say no detune and 100 %: a note moved up and
+    // back leaves the text as it was, and one moved changes only its own line.
+    void aReopenedTextKeepsWhatItSays_data() {
+        QTest::addColumn<int>("framesBeside");  // of the melody's 240
+        QTest::newRow("beside its frames") << 240;
+        QTest::newRow("beside a shorter frame file") << 100;
+    }
+
+    void aReopenedTextKeepsWhatItSays() {
+        QFETCH(int, framesBeside);
+        const std::vector<voxtrope::test::FrameSpec> frames = Melody();
+        voxtrope::studio::StudioSettings made;
+        made.detune = true;
+        made.volumePercent = 50;
+        const std::string text = voxtrope::WriteNoteText(voxtrope::SegmentNotes(voxtrope::NoteFramesOf(frames)), frames,
+                                                         voxtrope::studio::EngineSettings(made));
+        voxtrope::test::WriteText(folder->file("melody.txt"), text);
+        voxtrope::test::WriteBytes(folder->file("melody.bin"),
+                                   voxtrope::test::Records({frames.begin(), frames.begin() + framesBeside}));
+        StudioWindow* window = open(file("melody.txt"));
+        QVERIFY(!window->settings().detune);
+        QCOMPARE(window->settings().volumePercent, 100);
+        QVERIFY(window->rollView()->editable());
+        QCOMPARE(window->notes()->notes().size(), size_t{3});
+        window->notes()->select({1});
+        window->rollView()->transposeBy(1);
+        window->rollView()->transposeBy(-1);
+        QCOMPARE(window->text(), text);
+        window->rollView()->transposeBy(2);
+        const QStringList before = QString::fromStdString(text).split(QStringLiteral("\r\n"));
+        const QStringList after = QString::fromStdString(window->text()).split(QStringLiteral("\r\n"));
+        QCOMPARE(after.size(), before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (i != 3) QCOMPARE(after[i], before[i]);
+        }
+        QVERIFY(after[3].contains(QStringLiteral("@\\")));  // still detuned
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRendering(), 10000);
+        close(window);
     }
 
     void exportsEachFormat_data() {
