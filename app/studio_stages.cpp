@@ -190,7 +190,7 @@ Notes NotesOfScore(const playback::MmlScore& score, int tempo) {
 }
 
 std::vector<FrameRecord> FramesOfText(const std::vector<FrameRecord>& records, const playback::MmlScore& score, int tempo) {
-    if (score.channels.empty()) return records;
+    if (score.channels.empty() || tempo <= 0) return records;
     const auto length = static_cast<size_t>(
         std::clamp<int64_t>(playback::PlayerTickOf(score.channels.front().totalTicks, tempo), 0, kMaxFrames));
     std::vector<FrameRecord> fitted(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(std::min(length, records.size())));

@@ -259,6 +259,40 @@ TEST(WrittenNotes, AReopenedTextIsWrittenAgainAsItWas) {
                                                   FineFrequency(was.pieces[k].detune, was.name, row.chip));
             EXPECT_NEAR(cents, 200, 5) << row.what << ", piece " << k;
         }
+
+        // Merged, or stretched back over the rest before it, a note's fine pitch goes on sounding
+        // where it was.
+        const auto frequencies = [&row](const SungNote& note, int32_t from) {
+            std::vector<std::pair<int32_t, double>> pieces;
+            for (const FinePitch& piece : note.sound.pieces) {
+                pieces.push_back({note.first + piece.frame - from, FineFrequency(piece.detune, note.sound.name, row.chip)});
+            }
+            return pieces;
+        };
+        const std::string merged = WriteEditedText(Merge(notes, {1, 2}), frames, window);
+        const playback::MmlScore mergedScore = Read(merged);
+        const Notes mergedNotes = NotesOfScore(mergedScore, mergedScore.tempo);
+        ASSERT_EQ(mergedNotes.size(), 2u) << row.what << ":\n" << merged;
+        std::vector<std::pair<int32_t, double>> expected = frequencies(notes[1], notes[1].first);
+        for (const auto& piece : frequencies(notes[2], notes[1].first)) expected.push_back(piece);
+        const std::vector<std::pair<int32_t, double>> got = frequencies(mergedNotes[1], notes[1].first);
+        ASSERT_EQ(got.size(), expected.size()) << row.what << ":\n" << merged;
+        for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].first, expected[k].first) << row.what << ", merged piece " << k;
+            EXPECT_NEAR(1200 * std::log2(got[k].second / expected[k].second), 0, 0.5) << row.what << ", merged piece " << k;
+        }
+        const int32_t earlier = notes[1].first - 10;
+        const std::string stretched =
+            WriteEditedText(Resize(notes, 1, earlier, notes[1].first + notes[1].frames, 240), frames, window);
+        const playback::MmlScore stretchedScore = Read(stretched);
+        const Notes stretchedNotes = NotesOfScore(stretchedScore, stretchedScore.tempo);
+        ASSERT_EQ(stretchedNotes.size(), 3u) << row.what;
+        EXPECT_EQ(stretchedNotes[1].first, earlier) << row.what;
+        if (row.detune) {
+            std::vector<std::pair<int32_t, double>> moved = frequencies(notes[1], earlier);
+            moved.front().first = 0;  // the first piece stretched back to the new start
+            EXPECT_EQ(frequencies(stretchedNotes[1], earlier), moved) << row.what << ":\n" << stretched;
+        }
     }
 }
 
