@@ -165,8 +165,10 @@ std::string WriteNoteText(const std::vector<SungNote>& notes, const std::vector<
     const int32_t tempo = settings.tempo;
     const auto frameCount = static_cast<int32_t>(records.size());
 
-    uint32_t maximum = 1;
+    uint32_t maximum = 0;
     for (const FrameRecord& r : records) maximum = std::max<uint32_t>(maximum, r.amplitude);
+    // Amplitudes of 0 throughout say that every frame is as loud as the loudest: full scale.
+    const bool level = maximum == 0;
     std::vector<FrameValues> frames(records.size());
     for (size_t f = 0; f < records.size(); ++f) frames[f] = {2.0 * records[f].frequencyWord, records[f].registerWord};
 
@@ -233,7 +235,8 @@ std::string WriteNoteText(const std::vector<SungNote>& notes, const std::vector<
                                                   });
         out.registers(RegisterValuesOf(word).value);
         const double loudness = note.loudness >= 0 ? note.loudness : NoteLoudness(records, note.first, end);
-        const double amplitude = std::floor(loudness * 65535 / maximum);  // normalised as the converter does
+        // Normalised as the converter does.
+        const double amplitude = level ? 65535 : std::floor(loudness * 65535 / maximum);
         const ChannelCell cell =
             AnalyseCell(440 * std::exp2((names[i] - 57) / 12.0), amplitude, settings.volumePercent, source, false);
         out.volume(std::max(1, cell.level & 15));

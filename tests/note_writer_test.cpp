@@ -110,6 +110,20 @@ TEST(WriteNoteText, EverySungNoteSoundsAsLoudAsItWasOnEveryChip) {
     }
 }
 
+// A frame file may give its loudness on any scale, 0 throughout among them: every note is then as
+// loud as the loudest, at full volume.
+TEST(WriteNoteText, AmplitudesOf0ThroughoutAreFullVolume) {
+    std::vector<FrameRecord> records;
+    Append(records, 30, 220, 0);
+    Append(records, 30, 330, 0);
+    for (SoundSource source : {SoundSource::Fm, SoundSource::Psg, SoundSource::Scc}) {
+        const std::string text = WriteNoteText({{0, 30, 45.0}, {30, 30, 52.0}}, records, Settings(source, false, 120));
+        playback::MmlScore score;
+        ASSERT_EQ(texts::ErrorText(playback::ReadMml(text, score)), "") << text;
+        for (const playback::MmlEvent& e : score.channels[0].events) EXPECT_EQ(e.volume, 15) << text;
+    }
+}
+
 TEST(WriteNoteText, DetunedPiecesSoundTheFramesOwnPitch) {
     // A glide up a whole tone over 20 frames, then a vibrato of ±60 cents.
     std::vector<FrameRecord> records;
