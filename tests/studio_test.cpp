@@ -1,6 +1,7 @@
 // The studio window: its menus and their keys, the settings kept between runs, a change that
 // converts again, keeps the edited notes or asks before losing them, each edit of the notes and
-// its undo, edits saved with the text and reopened, every export, and listening to the chip and
+// its undo, edits saved with the text and reopened, a reopened text's notes written again as it
+// said them, an empty frame file, every export, and listening to the chip and
 // the recording with an A/B switch while playing (on the tests' own null audio output). Runs
 // headless on the offscreen platform, or on a real display.
 #include <QAction>
@@ -613,6 +614,27 @@ private slots:
         window->openFile(file("melody.bin"));
         QVERIFY(failed.wait(10000));
         QCOMPARE(failed.front().front().toString(), message);
+        QVERIFY(window->text().empty());
+        close(window);
+    }
+
+    // An empty frame file has no frames, whichever mode opens it.
+    void anEmptyFrameFileHasNoFrames_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("note mode") << static_cast<int>(voxtrope::studio::ConversionMode::Notes);
+        QTest::newRow("frame by frame") << static_cast<int>(voxtrope::studio::ConversionMode::Frames);
+    }
+
+    void anEmptyFrameFileHasNoFrames() {
+        QFETCH(int, mode);
+        QSettings().setValue(QStringLiteral("studio/mode"), mode);
+        voxtrope::test::WriteBytes(folder->file("empty.bin"), {});
+        auto* window = new StudioWindow(tables, workspace, QAudioDevice());
+        window->show();
+        QSignalSpy failed(window, &StudioWindow::failed);
+        window->openFile(file("empty.bin"));
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(failed.front().front().toString(), QStringLiteral("There are no frames"));
         QVERIFY(window->text().empty());
         close(window);
     }
