@@ -168,7 +168,7 @@ std::string WriteNoteText(const std::vector<SungNote>& notes, const std::vector<
     uint32_t maximum = 0;
     for (const FrameRecord& r : records) maximum = std::max<uint32_t>(maximum, r.amplitude);
     // Amplitudes of 0 throughout say that every frame is as loud as the loudest: full scale.
-    const bool level = maximum == 0;
+    const bool flat = maximum == 0;
     std::vector<FrameValues> frames(records.size());
     for (size_t f = 0; f < records.size(); ++f) frames[f] = {2.0 * records[f].frequencyWord, records[f].registerWord};
 
@@ -210,39 +210,33 @@ std::string WriteNoteText(const std::vector<SungNote>& notes, const std::vector<
             text += '%';
             text += std::to_string(NoteModeTick(note.first, tempo) - NoteModeTick(position, tempo));
         }
+        std::vector<FinePitch> pieces;  // detuned, its tied pieces
         if (note.sound.written) {
             // As a text said it: its volume, timbre and fine pitch as they were.
             out.registers(note.sound.registers);
             out.volume(note.sound.volume);
-            out.octave(names[i]);
-            if (!note.sound.pieces.empty()) {
-                WriteDetunedNote(out, note, names[i], WrittenPieces(note, names[i], source), tempo, defaultLength);
-            } else {
-                text += mml::kNoteNames[names[i] % 12];
-                out.length(NoteModeTick(end, tempo) - NoteModeTick(note.first, tempo), defaultLength);
-            }
-            out.endLine();
-            position = end;
-            continue;
+            pieces = WrittenPieces(note, names[i], source);
+        } else {
+            // The commonest timbre of its sounding frames, and its loudness as heard on the chip's
+            // scale of volumes: a sung note is never silent.
+            const int32_t known = std::min(end, frameCount);
+            const uint16_t word = Commonest<uint16_t>(
+                note.first, known, note.first < known ? frames[note.first].registerWord : 0, [&](int32_t f, uint16_t& w) {
+                    w = frames[f].registerWord;
+                    return frames[f].frequency > 0;
+                });
+            out.registers(RegisterValuesOf(word).value);
+            const double loudness = note.loudness >= 0 ? note.loudness : NoteLoudness(records, note.first, end);
+            // Normalised as the converter does.
+            const double amplitude = flat ? 65535 : std::floor(loudness * 65535 / maximum);
+            const ChannelCell cell =
+                AnalyseCell(440 * std::exp2((names[i] - 57) / 12.0), amplitude, settings.volumePercent, source, false);
+            out.volume(std::max(1, cell.level & 15));
+            if (settings.detune) pieces = PiecesOf(note, names[i], frames, source);
         }
-        // The commonest timbre of its sounding frames, and its loudness as heard on the chip's
-        // scale of volumes: a sung note is never silent.
-        const int32_t known = std::min(end, frameCount);
-        const uint16_t word = Commonest<uint16_t>(note.first, known, note.first < known ? frames[note.first].registerWord : 0,
-                                                  [&](int32_t f, uint16_t& w) {
-                                                      w = frames[f].registerWord;
-                                                      return frames[f].frequency > 0;
-                                                  });
-        out.registers(RegisterValuesOf(word).value);
-        const double loudness = note.loudness >= 0 ? note.loudness : NoteLoudness(records, note.first, end);
-        // Normalised as the converter does.
-        const double amplitude = level ? 65535 : std::floor(loudness * 65535 / maximum);
-        const ChannelCell cell =
-            AnalyseCell(440 * std::exp2((names[i] - 57) / 12.0), amplitude, settings.volumePercent, source, false);
-        out.volume(std::max(1, cell.level & 15));
         out.octave(names[i]);
-        if (settings.detune) {
-            WriteDetunedNote(out, note, names[i], PiecesOf(note, names[i], frames, source), tempo, defaultLength);
+        if (!pieces.empty()) {
+            WriteDetunedNote(out, note, names[i], pieces, tempo, defaultLength);
         } else {
             text += mml::kNoteNames[names[i] % 12];
             out.length(NoteModeTick(end, tempo) - NoteModeTick(note.first, tempo), defaultLength);
