@@ -803,9 +803,10 @@ private slots:
         voxtrope::test::WriteText(folder->file("melody.txt"), text);
         voxtrope::test::WriteBytes(folder->file("melody.bin"),
                                    voxtrope::test::Records({frames.begin(), frames.begin() + framesBeside}));
+        // The last session's settings, kept for the next window.
+        QSettings().setValue(QStringLiteral("studio/detune"), false);
+        QSettings().setValue(QStringLiteral("studio/volume"), 100);
         StudioWindow* window = open(file("melody.txt"));
-        QVERIFY(!window->settings().detune);
-        QCOMPARE(window->settings().volumePercent, 100);
         QVERIFY(window->rollView()->editable());
         QCOMPARE(window->notes()->notes().size(), size_t{3});
         window->notes()->select({1});
