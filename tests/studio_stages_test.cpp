@@ -134,7 +134,8 @@ playback::MmlScore Read(const std::string& text) {
 // Each note's V in a note-mode text.
 std::vector<int> Volumes(const std::string& text) {
     std::vector<int> volumes;
-    for (const playback::MmlEvent& event : Read(text).channels.at(0).events) {
+    const playback::MmlScore score = Read(text);
+    for (const playback::MmlEvent& event : score.channels.at(0).events) {
         if (!event.rest && !event.tied) volumes.push_back(event.volume);
     }
     return volumes;
