@@ -11,6 +11,14 @@ constexpr int kHighestNote = 107;  // O8B
 
 bool Selected(const Selection& which, size_t index) { return std::binary_search(which.begin(), which.end(), index); }
 
+// A note given frames [first, end) (frames after its old first): what a text said of its fine
+// pitch kept where it still lies, the piece sounding at its new start stretched back to it.
+void Reframe(SungNote& note, int32_t first, int32_t end) {
+    if (!note.sound.pieces.empty()) note.sound.pieces = PiecesWithin(note.sound.pieces, first, end);
+    note.first += first;
+    note.frames = end - first;
+}
+
 }  // namespace
 
 int NoteRow(const SungNote& note) {
@@ -36,8 +44,7 @@ Notes Resize(const Notes& notes, size_t index, int32_t first, int32_t end, int32
     first = std::clamp(first, low, high - 1);
     end = std::clamp(end, first + 1, high);
     Notes out = notes;
-    out[index].first = first;
-    out[index].frames = end - first;
+    Reframe(out[index], first - notes[index].first, end - notes[index].first);
     return out;
 }
 
@@ -45,11 +52,12 @@ Notes Split(const Notes& notes, size_t index, int32_t at) {
     if (index >= notes.size()) return notes;
     const SungNote note = notes[index];
     if (at <= note.first || at >= note.first + note.frames) return notes;
+    // Both parts sound as the note did: its loudness, volume and timbre stay, and each keeps
+    // its own stretch of the fine pitch.
     Notes out = notes;
-    out[index].frames = at - note.first;
+    Reframe(out[index], 0, at - note.first);
     SungNote second = note;
-    second.first = at;
-    second.frames = note.first + note.frames - at;
+    Reframe(second, at - note.first, note.frames);
     out.insert(out.begin() + static_cast<std::ptrdiff_t>(index) + 1, second);
     return out;
 }
@@ -61,9 +69,26 @@ Notes Merge(const Notes& notes, const Selection& which) {
     for (size_t i : which) {
         if (notes[i].frames > notes[longest].frames) longest = i;
     }
-    SungNote merged = notes[first];
+    // The longest note's pitch, loudness, volume and timbre; the fine pitch of each note it
+    // takes in goes on sounding where it was, now on the merged note.
+    SungNote merged = notes[longest];
+    merged.first = notes[first].first;
     merged.frames = notes[last].first + notes[last].frames - merged.first;
-    merged.pitch = notes[longest].pitch;
+    if (merged.sound.written) {
+        const int name = NoteRow(merged);
+        merged.sound.name = name;
+        merged.sound.pieces.clear();
+        for (size_t i = first; i <= last; ++i) {
+            const NoteSound& sound = notes[i].sound;
+            if (!sound.written || sound.source != merged.sound.source) continue;
+            const int row = NoteRow(notes[i]);
+            for (const FinePitch& piece : sound.pieces) {
+                const int32_t detune = MovedDetune(piece.detune, row - sound.name, sound.source);
+                merged.sound.pieces.push_back(
+                    {notes[i].first - merged.first + piece.frame, DetuneOnNote(detune, row, name, sound.source)});
+            }
+        }
+    }
     Notes out;
     out.reserve(notes.size());
     out.insert(out.end(), notes.begin(), notes.begin() + static_cast<std::ptrdiff_t>(first));

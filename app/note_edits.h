@@ -1,7 +1,9 @@
 // The edits a musician makes to note mode's notes in the studio's roll: transpose, change a
 // note's ends, split, merge, delete. Each takes the notes (in time order, not overlapping, within
 // the track's frames) and returns them after the edit, still so; an edit that cannot apply returns
-// them unchanged. Plain sums without Qt: the window's undo commands hold their results.
+// them unchanged. What each note says beside its place and pitch (its loudness, and for a note read
+// back from a text its volume, timbre and fine pitch) goes with it: an edit changes nothing else.
+// Plain sums without Qt: the window's undo commands hold their results.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +14,7 @@
 
 namespace voxtrope {
 
-// Notes are equal when they start, last and sit alike.
+// Notes are equal when they start, last and sit alike: the notes a conversion finds.
 inline bool operator==(const SungNote& a, const SungNote& b) {
     return a.first == b.first && a.frames == b.frames && a.pitch == b.pitch;
 }
@@ -31,12 +33,12 @@ Notes Transpose(const Notes& notes, const Selection& which, int semitones);
 // (0-frameCount) and a frame long at the least.
 Notes Resize(const Notes& notes, size_t index, int32_t first, int32_t end, int32_t frameCount);
 
-// Note `index` cut in two at frame `at`, both parts at its pitch; unchanged unless `at` lies
-// inside it.
+// Note `index` cut in two at frame `at`, both parts at its pitch and its loudness; unchanged unless
+// `at` lies inside it.
 Notes Split(const Notes& notes, size_t index, int32_t at);
 
 // The selected notes and the rests between them made one note from the first's start to the
-// last's end, at the pitch of the longest; unchanged with fewer than two.
+// last's end, at the pitch and loudness of the longest; unchanged with fewer than two.
 Notes Merge(const Notes& notes, const Selection& which);
 
 // The selected notes taken out: rests where they were.

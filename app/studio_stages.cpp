@@ -83,7 +83,14 @@ Converted ConvertFrames(const std::vector<FrameRecord>& records, const StudioSet
     }
     try {
         if (settings.mode == ConversionMode::Notes) {
+            // The command line's checks, in its order.
+            if (records.empty() || records.size() > static_cast<size_t>(kMaxFrames)) {
+                out.message = records.empty() ? messages::kNoData : messages::kTooMuchData;
+                return out;
+            }
             out.notes = SegmentNotes(NoteFramesOf(records));
+            // Each note's loudness is kept with it through the edits.
+            for (SungNote& note : out.notes) note.loudness = NoteLoudness(records, note.first, note.first + note.frames);
             out.text = WriteNoteText(out.notes, records, engine);
             return out;
         }
@@ -163,12 +170,32 @@ Notes NotesOfScore(const playback::MmlScore& score, int tempo) {
         const auto end = static_cast<int32_t>(playback::PlayerTickOf(event.start + event.ticks, tempo));
         if (event.rest || end <= first) continue;
         if (event.tied && !notes.empty() && notes.back().first + notes.back().frames == first) {
-            notes.back().frames = end - notes.back().first;
+            SungNote& held = notes.back();
+            if (event.detuned && !held.sound.pieces.empty()) held.sound.pieces.push_back({first - held.first, event.detune});
+            held.frames = end - held.first;
             continue;
         }
-        notes.push_back({first, end - first, static_cast<double>(event.note)});
+        SungNote note(first, end - first, static_cast<double>(event.note));
+        // What the text says of it, so that it is written again as it was.
+        NoteSound& sound = note.sound;
+        sound.written = true;
+        sound.source = score.channels.front().chip;
+        sound.name = event.note;
+        sound.volume = event.volume;
+        if (event.detuned) sound.pieces.push_back({0, event.detune});
+        std::copy(std::begin(event.registers), std::end(event.registers), sound.registers);
+        notes.push_back(std::move(note));
     }
     return notes;
+}
+
+std::vector<FrameRecord> FramesOfText(const std::vector<FrameRecord>& records, const playback::MmlScore& score, int tempo) {
+    if (score.channels.empty() || tempo <= 0) return records;
+    const auto length = static_cast<size_t>(
+        std::clamp<int64_t>(playback::PlayerTickOf(score.channels.front().totalTicks, tempo), 0, kMaxFrames));
+    std::vector<FrameRecord> fitted(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(std::min(length, records.size())));
+    fitted.resize(length);
+    return fitted;
 }
 
 }  // namespace voxtrope::studio

@@ -52,13 +52,21 @@ Converted ConvertFrames(const std::vector<FrameRecord>& records, const StudioSet
 Converted ConvertSpeech(const std::vector<speech::SpeechFrame>& frames, const StudioSettings& settings);
 
 // The note-mode text of edited notes. A note moved off the pitch sung under it is written as if
-// sung there: with detune, its frames' glides and vibrato go along with it.
+// sung there: with detune, its frames' glides and vibrato go along with it. A note read back from
+// a text (NotesOfScore) is written as the text said it, whatever the settings' volume and detune.
 std::string WriteEditedText(const Notes& notes, const std::vector<FrameRecord>& records,
                             const StudioSettings& settings);
 
 // The notes a note-mode text of the first channel was written from, each at its written pitch:
-// a note and the notes tied to it are one. `tempo` is the text's.
+// a note and the notes tied to it are one. Each carries what the text says of it (its volume, its
+// timbre registers, its fine pitch), so that WriteEditedText writes it again as it was. `tempo` is
+// the text's.
 Notes NotesOfScore(const playback::MmlScore& score, int tempo);
+
+// The frames beside a note-mode text made as long as the text (at its `tempo`): cut where they
+// run past its end, silent frames added where they stop short, so that the text written again
+// ends where it ended and no edit reaches past the frames.
+std::vector<FrameRecord> FramesOfText(const std::vector<FrameRecord>& records, const playback::MmlScore& score, int tempo);
 
 // Whether a text is note mode's: it says its tempo, and defines no waveforms as speech mode's does.
 inline bool IsNoteText(const playback::MmlScore& score) { return score.tempo != 0 && score.waves.empty(); }

@@ -678,6 +678,8 @@ void StudioWindow::showText(bool fit) {
     const bool editable =
         voxtrope::studio::IsNoteText(score_) && !records_.empty() && score_.channels.size() == 1 && !speechText_;
     if (source_ == Source::Text && editable && notes_->notes().empty() && !resetting_) {
+        // The frames as long as the text: an edit reaches no frame past them, and the text ends where it did.
+        records_ = voxtrope::studio::FramesOfText(records_, score_, tempo_);
         resetting_ = true;
         notes_->reset(voxtrope::studio::NotesOfScore(score_, tempo_));
         resetting_ = false;

@@ -12,6 +12,10 @@ namespace {
 
 const double kLnSemitone = std::log(1.0594630943592953);  // ln of the twelfth root of 2
 const double kLn2 = std::log(2.0);
+// PSG and SCC periods as the cells count them: the tone period of a frequency is kPeriodBase / f,
+// and a pitch word is its offset from kA4Period (440 Hz) in eighths.
+constexpr double kPeriodBase = 111860.78125;
+constexpr double kA4Period = 254.229;
 
 }  // namespace
 
@@ -70,7 +74,7 @@ Pitch PitchOf(double frequency, SoundSource source, bool detune) {
         // Offset of the tone period from that of 440 Hz, in eighths; SCC counts one step lower.
         const int32_t sourceStep = static_cast<int32_t>(source) - 1;
         pitch.pitchWord =
-            static_cast<int16_t>(static_cast<int32_t>((111860.78125 / frequency - 254.229 - sourceStep) * 8 + 0.5));
+            static_cast<int16_t>(static_cast<int32_t>((kPeriodBase / frequency - kA4Period - sourceStep) * 8 + 0.5));
     }
     return pitch;
 }
@@ -153,6 +157,14 @@ ChannelCell AnalyseCell(double frequency, double amplitude, int32_t volumePercen
     if (frequency == 0.0) return SilentCell(source, detune);
     const auto level = static_cast<int32_t>(volumePercent * amplitude / 100);
     return CellOf(PitchOf(frequency, source, detune), level, source);
+}
+
+double PitchWordFrequency(int32_t pitchWord, SoundSource source) {
+    // PitchOf rounds half up above the period of 440 Hz and truncates towards it below: a word
+    // below 0 takes eighths from (w - 1.5) to (w - 0.5), 0 those from -1.5 to 0.5.
+    const int32_t sourceStep = static_cast<int32_t>(source) - 1;
+    const double eighths = pitchWord > 0 ? pitchWord : pitchWord < 0 ? pitchWord - 1.0 : -0.5;
+    return kPeriodBase / std::max(1.0, kA4Period + sourceStep + eighths / 8);
 }
 
 int32_t RawLevel(int32_t volumePercent, int32_t amplitude) {

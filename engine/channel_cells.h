@@ -58,6 +58,10 @@ int32_t FindAmplitudeMaximum(const uint8_t* records, int32_t frameCount);
 // The cell for a frequency in Hz and a normalised amplitude at `volumePercent` (20-200).
 ChannelCell AnalyseCell(double frequency, double amplitude, int32_t volumePercent, SoundSource source, bool detune);
 
+// The frequency in Hz a PSG or SCC pitch word (with detune) stands for: the middle of the
+// frequencies AnalyseCell gives that word.
+double PitchWordFrequency(int32_t pitchWord, SoundSource source);
+
 // trunc(v × a / 100) for a volume percent v (20-200) and a normalised amplitude a (0-65535),
 // computed in integers: the same as the double quotient truncated.
 int32_t RawLevel(int32_t volumePercent, int32_t amplitude);

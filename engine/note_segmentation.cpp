@@ -187,7 +187,10 @@ void SplitNote(const std::vector<NoteFrame>& frames, int32_t first, int32_t end,
             double before = 0, after = 0;
             for (int32_t u = std::max(start, t - kDipReach); u < t; ++u) before = std::max(before, frames[u].loudness);
             for (int32_t u = t + 1; u < std::min(to, t + 1 + kDipReach); ++u) after = std::max(after, frames[u].loudness);
-            if (here <= kDipShare * before && here <= kDipShare * after && t - start >= kShortestNote) {
+            // A dip lies below both sides: where the loudness is 0 throughout (a scale the
+            // frame file allows) there is none.
+            if (here < before && here < after && here <= kDipShare * before && here <= kDipShare * after &&
+                t - start >= kShortestNote) {
                 notes.push_back({start, t - start + 1, 0});
                 start = t + 1;
                 t += kShortestNote;

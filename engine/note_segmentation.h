@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "note_sound.h"
+
 namespace voxtrope {
 
 // One 1/60 s frame as the segmentation reads it.
@@ -20,9 +22,16 @@ struct NoteFrame {
 
 // One sung note.
 struct SungNote {
+    SungNote() = default;
+    SungNote(int32_t first, int32_t frames, double pitch) : first(first), frames(frames), pitch(pitch) {}
+
     int32_t first = 0;   // its first frame
     int32_t frames = 0;  // its length in frames, ≥ 1
     double pitch = 0;    // the median pitch of its voiced frames, semitones (57 = A4)
+    // Its loudness as heard, on the frames' scale (NoteLoudness in note_writer.h); below 0 until
+    // measured. Kept through edits, so that each part of a split note sounds as the whole did.
+    double loudness = -1;
+    NoteSound sound;     // as a text said it, for a note read back from one
 };
 
 // The notes of the track, in order and not overlapping. Linear in the frames: a 5-minute track

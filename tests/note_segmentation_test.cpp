@@ -79,6 +79,9 @@ TEST(SegmentNotes, OneNotePerSungNote) {
         {"a voiced blip in silence is no note", Track(40, [](int t) { return t == 20 ? 60.0 : kNone; }), {}},
         {"silence is no note", Track(40, [](int) { return kNone; }), {}},
         {"a voice a little flat keeps its note", Track(40, [](int t) { return t < 5 ? kNone : 56.6; }), {{5, 57}}},
+        // The frame file allows loudness on any scale, 0 throughout among them: no dip there.
+        {"ten seconds of one pitch at loudness 0 are one note",
+         Track(600, [](int) { return 57.0; }, [](int) { return 0.0; }), {{0, 57}}},
     };
     for (const Case& c : cases) {
         const std::vector<SungNote> notes = SegmentNotes(c.track);

@@ -75,6 +75,55 @@ TEST(WriteNoteText, NotesStartOnTheirFramesAtEveryTempo) {
     }
 }
 
+// A note's volume is its loudness as heard, on every chip's scale: the SCC's is linear, and a
+// note that fades or is sung softly sounds there too, as loud as it was beside the others.
+TEST(WriteNoteText, EverySungNoteSoundsAsLoudAsItWasOnEveryChip) {
+    std::vector<FrameRecord> records;
+    Append(records, 30, 220, 40000);  // loud and steady
+    Append(records, 5, 0, 0);
+    for (int f = 0; f < 40; ++f) {    // struck and fading to 1/60 (-36 dB)
+        Append(records, 1, 247, static_cast<uint16_t>(std::lround(30000 * std::exp(-f * std::log(60.0) / 39))));
+    }
+    Append(records, 5, 0, 0);
+    Append(records, 30, 262, 2000);   // sung softly, -26 dB
+    Append(records, 5, 0, 0);
+    const std::vector<SungNote> notes = {{0, 30, 45.0}, {35, 40, 47.0}, {80, 30, 48.0}};
+    for (SoundSource source : {SoundSource::Fm, SoundSource::Psg, SoundSource::Scc}) {
+        for (int percent : {20, 100, 200}) {
+            ConversionSettings settings = Settings(source, false, 120);
+            settings.volumePercent = percent;
+            const std::string text = WriteNoteText(notes, records, settings);
+            playback::MmlScore score;
+            ASSERT_EQ(texts::ErrorText(playback::ReadMml(text, score)), "") << text;
+            std::vector<int> volumes;
+            for (const playback::MmlEvent& e : score.channels[0].events) {
+                if (!e.rest) volumes.push_back(e.volume);
+            }
+            ASSERT_EQ(volumes.size(), 3u) << text;
+            const std::string where = std::to_string(static_cast<int>(source)) + " at " + std::to_string(percent) + "%: " + text;
+            EXPECT_GE(volumes[2], 1) << where;                 // never silent
+            // The fading note is louder than the soft one, where the scale has room (at 20 % the
+            // SCC's reaches V3 at the most).
+            EXPECT_GE(volumes[1], volumes[2] + (percent >= 100 ? 1 : 0)) << where;
+            EXPECT_GE(volumes[0], volumes[1]) << where;
+        }
+    }
+}
+
+// A frame file may give its loudness on any scale, 0 throughout among them: every note is then as
+// loud as the loudest, at full volume.
+TEST(WriteNoteText, AmplitudesOf0ThroughoutAreFullVolume) {
+    std::vector<FrameRecord> records;
+    Append(records, 30, 220, 0);
+    Append(records, 30, 330, 0);
+    for (SoundSource source : {SoundSource::Fm, SoundSource::Psg, SoundSource::Scc}) {
+        const std::string text = WriteNoteText({{0, 30, 45.0}, {30, 30, 52.0}}, records, Settings(source, false, 120));
+        playback::MmlScore score;
+        ASSERT_EQ(texts::ErrorText(playback::ReadMml(text, score)), "") << text;
+        for (const playback::MmlEvent& e : score.channels[0].events) EXPECT_EQ(e.volume, 15) << text;
+    }
+}
+
 TEST(WriteNoteText, DetunedPiecesSoundTheFramesOwnPitch) {
     // A glide up a whole tone over 20 frames, then a vibrato of ±60 cents.
     std::vector<FrameRecord> records;

@@ -1,6 +1,7 @@
-// The studio's pieces without Qt: the note edits on small fixtures, which stage a change of a
+// The studio's pieces without Qt: the note edits on small fixtures, what an edit leaves of what
+// the notes say and a reopened text's notes written again as they were, which stage a change of a
 // setting takes the document back to (speech mode's too) and which changes keep note mode's
-// notes, and what the listening mix puts in each ear.
+// notes, a conversion of no frames, and what the listening mix puts in each ear.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +9,14 @@
 #include <vector>
 
 #include "listening_mix.h"
+#include "messages.h"
+#include "mml_reader.h"
+#include "note_conversion.h"
 #include "note_edits.h"
+#include "note_writer.h"
 #include "studio_settings.h"
+#include "studio_stages.h"
+#include "test_support.h"
 
 namespace voxtrope::studio {
 namespace {
@@ -85,6 +92,221 @@ TEST(NoteEdits, FindingNotesByPlaceAndBand) {
     EXPECT_EQ(NoteAt(kNotes, 5, 45), kNotes.size());   // before any note
     EXPECT_EQ(NotesWithin(kNotes, 25, 75, 40, 50), (Selection{0, 1}));  // E4 (52) above the band
     EXPECT_EQ(NotesWithin(kNotes, 30, 40, 0, 107), Selection{});       // the gap between notes
+}
+
+// Three sung notes with rests between, each in a timbre of its own: A3 held steady; C4 struck and
+// fading to -40 dB with a vibrato of ±40 cents; E4 sung softly (-12 dB), drifting up 30 cents.
+std::vector<FrameRecord> SungFrames() {
+    std::vector<FrameRecord> records;
+    const auto sing = [&records](int frames, uint16_t word, double (*pitch)(int), double (*amplitude)(int)) {
+        for (int t = 0; t < frames; ++t) {
+            const auto half = static_cast<uint16_t>(std::lround(220 * std::exp2((pitch(t) - 57) / 12)));
+            records.push_back({word, half, static_cast<uint16_t>(std::lround(amplitude(t)))});
+        }
+    };
+    const auto rest = [&records](int frames) { records.insert(records.end(), static_cast<size_t>(frames), FrameRecord{}); };
+    rest(10);
+    sing(60, 0x0141, [](int) { return 45.0; }, [](int) { return 30000.0; });
+    rest(15);
+    sing(60, 0x0252, [](int t) { return 48 + 0.4 * std::sin(2 * M_PI * 5.5 * t / 60); },
+         [](int t) { return 30000 * std::exp(-t * std::log(100.0) / 59); });
+    rest(15);
+    sing(60, 0x0363, [](int t) { return 52 + 0.3 * t / 60; }, [](int) { return 7500.0; });
+    rest(20);
+    return records;
+}
+
+StudioSettings NoteSettings(SoundSource chip, bool detune, int volume) {
+    StudioSettings settings;
+    settings.mode = ConversionMode::Notes;
+    settings.chip = chip;
+    settings.detune = detune;
+    settings.volumePercent = volume;
+    return settings;
+}
+
+playback::MmlScore Read(const std::string& text) {
+    playback::MmlScore score;
+    EXPECT_FALSE(playback::ReadMml(text, score)) << text;
+    return score;
+}
+
+// Each note's V in a note-mode text.
+std::vector<int> Volumes(const std::string& text) {
+    std::vector<int> volumes;
+    const playback::MmlScore score = Read(text);
+    for (const playback::MmlEvent& event : score.channels.at(0).events) {
+        if (!event.rest && !event.tied) volumes.push_back(event.volume);
+    }
+    return volumes;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find("\r\n", at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+voxtrope::Workspace workspace;
+
+// An edit changes what it edits and nothing else: each note of its result sounds at the volume of
+// the note it came from, however loud the frames under its part of it were.
+struct SoundRow {
+    const char* what;
+    Notes (*edit)(const Notes&);
+    std::vector<size_t> from;  // per note after the edit, the converted note it came from
+};
+
+const SoundRow kSoundRows[] = {
+    {"the fading note split in the middle", [](const Notes& n) { return Split(n, 1, n[1].first + n[1].frames / 2); },
+     {0, 1, 1, 2}},
+    {"the fading note's tail split off", [](const Notes& n) { return Split(n, 1, n[1].first + n[1].frames - 8); },
+     {0, 1, 1, 2}},
+    {"the fading note cut to its tail",
+     [](const Notes& n) { return Resize(n, 1, n[1].first + n[1].frames - 15, n[1].first + n[1].frames, 240); }, {0, 1, 2}},
+    {"the soft note lengthened over the rest before it",
+     [](const Notes& n) { return Resize(n, 2, n[1].first + n[1].frames, n[2].first + n[2].frames, 240); }, {0, 1, 2}},
+    {"the fading note moved up a fifth", [](const Notes& n) { return Transpose(n, {1}, 7); }, {0, 1, 2}},
+    {"the fading and the soft note merged", [](const Notes& n) { return Merge(n, {1, 2}); }, {0, 1}},
+};
+
+TEST(NoteEdits, AnEditChangesWhatItSaysAndNothingElse) {
+    const std::vector<FrameRecord> records = SungFrames();
+    const test::TempFolder folder;
+    for (SoundSource chip : {SoundSource::Fm, SoundSource::Psg, SoundSource::Scc}) {
+        const StudioSettings settings = NoteSettings(chip, false, 100);
+        const Converted converted = ConvertFrames(records, settings, folder.path().string(), workspace);
+        ASSERT_EQ(converted.message, "");
+        ASSERT_EQ(converted.notes.size(), 3u) << Show(converted.notes);
+        const std::vector<int> before = Volumes(converted.text);
+        for (const SoundRow& row : kSoundRows) {
+            const std::string text = WriteEditedText(row.edit(converted.notes), records, settings);
+            const std::vector<int> after = Volumes(text);
+            ASSERT_EQ(after.size(), row.from.size()) << row.what << ":\n" << text;
+            for (size_t i = 0; i < after.size(); ++i) {
+                EXPECT_EQ(after[i], before[row.from[i]]) << row.what << ", note " << i << ", chip "
+                                                         << static_cast<int>(chip) << ":\n" << converted.text << "\n"
+                                                         << text;
+            }
+        }
+    }
+}
+
+// A note-mode text reopened in the studio is written again as it was, whatever settings the window
+// holds (here the other detune and 200 %), however many of its frames lie beside it; an edit
+// rewrites the note it edits and leaves every other line as it was.
+struct ReopenRow {
+    const char* what;
+    SoundSource chip;
+    bool detune;
+    int volume;
+    size_t framesBeside;  // of the 240 the text was converted from
+};
+
+const ReopenRow kReopenRows[] = {
+    {"FM, detuned, at 50 %", SoundSource::Fm, true, 50, 240},
+    {"FM, detuned, at 50 %, beside half its frames", SoundSource::Fm, true, 50, 120},
+    {"FM at 100 %, beside more frames than it covers", SoundSource::Fm, false, 100, 300},
+    {"PSG, detuned, at 150 %", SoundSource::Psg, true, 150, 240},
+    {"SCC at 80 %, beside a third of its frames", SoundSource::Scc, false, 80, 80},
+    {"SCC, detuned, at 120 %, beside no frames", SoundSource::Scc, true, 120, 0},
+};
+
+TEST(WrittenNotes, AReopenedTextIsWrittenAgainAsItWas) {
+    const std::vector<FrameRecord> sung = SungFrames();
+    for (const ReopenRow& row : kReopenRows) {
+        const std::string text = WriteNoteText(SegmentNotes(NoteFramesOf(sung)), sung,
+                                               EngineSettings(NoteSettings(row.chip, row.detune, row.volume)));
+        const playback::MmlScore score = Read(text);
+        std::vector<FrameRecord> beside = sung;
+        beside.resize(row.framesBeside, FrameRecord{0x0141, 220, 30000});
+        const std::vector<FrameRecord> frames = FramesOfText(beside, score, score.tempo);
+        EXPECT_EQ(frames.size(), sung.size()) << row.what;
+        const Notes notes = NotesOfScore(score, score.tempo);
+        ASSERT_EQ(notes.size(), 3u) << row.what << ":\n" << text;
+        // The window's own settings, with the text's chip and tempo, as it writes an edit.
+        StudioSettings window = NoteSettings(row.chip, !row.detune, 200);
+        window.tempo = score.tempo;
+
+        EXPECT_EQ(WriteEditedText(notes, frames, window), text) << row.what << ": as it was";
+        EXPECT_EQ(WriteEditedText(Transpose(Transpose(notes, {1}, 1), {1}, -1), frames, window), text)
+            << row.what << ": the middle note moved up and back";
+        EXPECT_EQ(WriteEditedText(Split(notes, 1, notes[1].first + 20), frames, window).find("V-"), std::string::npos);
+
+        const std::string moved = WriteEditedText(Transpose(notes, {1}, 2), frames, window);
+        const std::vector<std::string> lines = Lines(text), movedLines = Lines(moved);
+        ASSERT_EQ(movedLines.size(), lines.size()) << row.what << ":\n" << moved;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i != 3) {
+                EXPECT_EQ(movedLines[i], lines[i]) << row.what << ": line " << i << " of\n" << moved;
+            }
+        }
+        // The moved note keeps its volume and timbre, and its fine pitch goes up with it.
+        const playback::MmlScore movedScore = Read(moved);
+        const Notes movedNotes = NotesOfScore(movedScore, movedScore.tempo);
+        ASSERT_EQ(movedNotes.size(), 3u) << row.what;
+        const NoteSound &was = notes[1].sound, &is = movedNotes[1].sound;
+        EXPECT_EQ(is.volume, was.volume) << row.what;
+        EXPECT_TRUE(std::equal(std::begin(is.registers), std::end(is.registers), std::begin(was.registers))) << row.what;
+        ASSERT_EQ(is.pieces.size(), was.pieces.size()) << row.what;
+        EXPECT_EQ(is.pieces.empty(), !row.detune) << row.what;
+        for (size_t k = 0; k < is.pieces.size(); ++k) {
+            EXPECT_EQ(is.pieces[k].frame, was.pieces[k].frame) << row.what;
+            const double cents = 1200 * std::log2(FineFrequency(is.pieces[k].detune, is.name, row.chip) /
+                                                  FineFrequency(was.pieces[k].detune, was.name, row.chip));
+            EXPECT_NEAR(cents, 200, 5) << row.what << ", piece " << k;
+        }
+
+        // Merged, or stretched back over the rest before it, a note's fine pitch goes on sounding
+        // where it was.
+        const auto frequencies = [&row](const SungNote& note, int32_t from) {
+            std::vector<std::pair<int32_t, double>> pieces;
+            for (const FinePitch& piece : note.sound.pieces) {
+                pieces.push_back({note.first + piece.frame - from, FineFrequency(piece.detune, note.sound.name, row.chip)});
+            }
+            return pieces;
+        };
+        const std::string merged = WriteEditedText(Merge(notes, {1, 2}), frames, window);
+        const playback::MmlScore mergedScore = Read(merged);
+        const Notes mergedNotes = NotesOfScore(mergedScore, mergedScore.tempo);
+        ASSERT_EQ(mergedNotes.size(), 2u) << row.what << ":\n" << merged;
+        std::vector<std::pair<int32_t, double>> expected = frequencies(notes[1], notes[1].first);
+        for (const auto& piece : frequencies(notes[2], notes[1].first)) expected.push_back(piece);
+        const std::vector<std::pair<int32_t, double>> got = frequencies(mergedNotes[1], notes[1].first);
+        ASSERT_EQ(got.size(), expected.size()) << row.what << ":\n" << merged;
+        for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].first, expected[k].first) << row.what << ", merged piece " << k;
+            EXPECT_NEAR(1200 * std::log2(got[k].second / expected[k].second), 0, 0.5) << row.what << ", merged piece " << k;
+        }
+        const int32_t earlier = notes[1].first - 10;
+        const std::string stretched =
+            WriteEditedText(Resize(notes, 1, earlier, notes[1].first + notes[1].frames, 240), frames, window);
+        const playback::MmlScore stretchedScore = Read(stretched);
+        const Notes stretchedNotes = NotesOfScore(stretchedScore, stretchedScore.tempo);
+        ASSERT_EQ(stretchedNotes.size(), 3u) << row.what;
+        EXPECT_EQ(stretchedNotes[1].first, earlier) << row.what;
+        if (row.detune) {
+            std::vector<std::pair<int32_t, double>> moved = frequencies(notes[1], earlier);
+            moved.front().first = 0;  // the first piece stretched back to the new start
+            EXPECT_EQ(frequencies(stretchedNotes[1], earlier), moved) << row.what << ":\n" << stretched;
+        }
+    }
+}
+
+// An empty frame file is "no frames" in every mode, as the command line says, not a text of none.
+TEST(ConvertFrames, NoFramesInEveryMode) {
+    const test::TempFolder folder;
+    for (ConversionMode mode : {ConversionMode::Notes, ConversionMode::Frames}) {
+        StudioSettings settings;
+        settings.mode = mode;
+        const Converted converted = ConvertFrames({}, settings, folder.path().string(), workspace);
+        EXPECT_EQ(converted.message, messages::kNoData) << static_cast<int>(mode);
+        EXPECT_EQ(converted.text, "") << static_cast<int>(mode);
+    }
 }
 
 struct StageRow {

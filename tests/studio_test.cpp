@@ -1,6 +1,7 @@
 // The studio window: its menus and their keys, the settings kept between runs, a change that
 // converts again, keeps the edited notes or asks before losing them, each edit of the notes and
-// its undo, edits saved with the text and reopened, every export, and listening to the chip and
+// its undo, edits saved with the text and reopened, a reopened text's notes written again as it
+// said them, an empty frame file, every export, and listening to the chip and
 // the recording with an A/B switch while playing (on the tests' own null audio output). Runs
 // headless on the offscreen platform, or on a real display.
 #include <QAction>
@@ -26,6 +27,8 @@
 
 #include "audio_playback.h"
 #include "kept_render.h"
+#include "note_conversion.h"
+#include "note_writer.h"
 #include "note_commands.h"
 #include "note_roll_view.h"
 #include "renderer.h"
@@ -642,6 +645,27 @@ private slots:
         close(window);
     }
 
+    // An empty frame file has no frames, whichever mode opens it.
+    void anEmptyFrameFileHasNoFrames_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("note mode") << static_cast<int>(voxtrope::studio::ConversionMode::Notes);
+        QTest::newRow("frame by frame") << static_cast<int>(voxtrope::studio::ConversionMode::Frames);
+    }
+
+    void anEmptyFrameFileHasNoFrames() {
+        QFETCH(int, mode);
+        QSettings().setValue(QStringLiteral("studio/mode"), mode);
+        voxtrope::test::WriteBytes(folder->file("empty.bin"), {});
+        auto* window = new StudioWindow(tables, workspace, QAudioDevice());
+        window->show();
+        QSignalSpy failed(window, &StudioWindow::failed);
+        window->openFile(file("empty.bin"));
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(failed.front().front().toString(), QStringLiteral("There are no frames"));
+        QVERIFY(window->text().empty());
+        close(window);
+    }
+
     void editsAndTheirUndo_data() {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QList<int>>("selected");
@@ -784,6 +808,48 @@ private slots:
             QCOMPARE(voxtrope::studio::NoteRow(notes[i]), voxtrope::studio::NoteRow(edited[i]));
         }
         close(reopened);
+    }
+
+    // A text converted with --detune at 50 % and reopened, beside all its frames or a frame file
+    // shorter than it, under a window whose settings say no detune and 100 %: a note moved up and
+    // back leaves the text as it was, and one moved changes only its own line.
+    void aReopenedTextKeepsWhatItSays_data() {
+        QTest::addColumn<int>("framesBeside");  // of the melody's 240
+        QTest::newRow("beside its frames") << 240;
+        QTest::newRow("beside a shorter frame file") << 100;
+    }
+
+    void aReopenedTextKeepsWhatItSays() {
+        QFETCH(int, framesBeside);
+        const std::vector<voxtrope::test::FrameSpec> frames = Melody();
+        voxtrope::studio::StudioSettings made;
+        made.detune = true;
+        made.volumePercent = 50;
+        const std::string text = voxtrope::WriteNoteText(voxtrope::SegmentNotes(voxtrope::NoteFramesOf(frames)), frames,
+                                                         voxtrope::studio::EngineSettings(made));
+        voxtrope::test::WriteText(folder->file("melody.txt"), text);
+        voxtrope::test::WriteBytes(folder->file("melody.bin"),
+                                   voxtrope::test::Records({frames.begin(), frames.begin() + framesBeside}));
+        // The last session's settings, kept for the next window.
+        QSettings().setValue(QStringLiteral("studio/detune"), false);
+        QSettings().setValue(QStringLiteral("studio/volume"), 100);
+        StudioWindow* window = open(file("melody.txt"));
+        QVERIFY(window->rollView()->editable());
+        QCOMPARE(window->notes()->notes().size(), size_t{3});
+        window->notes()->select({1});
+        window->rollView()->transposeBy(1);
+        window->rollView()->transposeBy(-1);
+        QCOMPARE(window->text(), text);
+        window->rollView()->transposeBy(2);
+        const QStringList before = QString::fromStdString(text).split(QStringLiteral("\r\n"));
+        const QStringList after = QString::fromStdString(window->text()).split(QStringLiteral("\r\n"));
+        QCOMPARE(after.size(), before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (i != 3) QCOMPARE(after[i], before[i]);
+        }
+        QVERIFY(after[3].contains(QStringLiteral("@\\")));  // still detuned
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRendering(), 10000);
+        close(window);
     }
 
     void exportsEachFormat_data() {
