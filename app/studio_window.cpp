@@ -1073,11 +1073,13 @@ bool StudioWindow::exportTo(ExportFormat format, const QString& path) {
 void StudioWindow::chooseOpen() {
     QSettings store;
     const QString folder = store.value(QStringLiteral("studio/folder")).toString();
+    QStringList recordings;
+    for (const char* ending : voxtrope::studio::kRecordingEndings) recordings << QLatin1Char('*') + QLatin1String(ending);
     const QString path = QFileDialog::getOpenFileName(
         this, tr("Open"), folder,
-        tr("Recordings, frame files and texts (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.au *.caf *.w64 "
-           "*.mp3 *.bin *.txt);;Recordings (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.au *.caf *.w64 "
-           "*.mp3);;Frame files (*.bin);;MML texts (*.txt);;All files (*)"));
+        tr("Recordings, frame files and texts (%1 *.bin *.txt);;Recordings (%1);;Frame files (*.bin);;MML texts "
+           "(*.txt);;All files (*)")
+            .arg(recordings.join(QLatin1Char(' '))));
     if (path.isEmpty()) return;
     store.setValue(QStringLiteral("studio/folder"), QFileInfo(path).absolutePath());
     openFile(path);
