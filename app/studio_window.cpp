@@ -569,14 +569,16 @@ void StudioWindow::applySettings(const StudioSettings& settings) {
     saveSettings();
     if (stage == Stage::None) return;
     const Stage from = stage == Stage::Analyse && source_ != Source::Recording ? Stage::Convert : stage;
-    if (keep && from == Stage::Convert && (!work_->isRunning() || keepNotes_)) {
+    // A run going that replaces the notes (not one that keeps them, nor one that only reads the recording).
+    const bool replacing = work_->isRunning() && running_ != Stage::Render && !keepNotes_;
+    if (keep && from == Stage::Convert && !replacing) {
         // The same frames give the same notes: the edited ones are written with the new settings
         // (and again over the frames of an analysis that is running, when it ends).
         writeKeptNotes();
         return;
     }
     // A running run that would replace the notes still does; one that keeps them keeps them.
-    keepNotes_ = keep && (!work_->isRunning() || keepNotes_);
+    keepNotes_ = keep && !replacing;
     runFrom(from);
 }
 
@@ -622,6 +624,7 @@ void StudioWindow::runFrom(Stage stage) {
         return;
     }
     pending_ = Stage::None;
+    running_ = stage;
     const Source source = source_;
     const StudioSettings settings = settings_;
     const bool onlyRead = stage == Stage::Render;  // the recording beside a text, to be heard

@@ -232,6 +232,7 @@ private:
 
     BackgroundJob* work_;
     voxtrope::studio::Stage pending_ = voxtrope::studio::Stage::None;
+    voxtrope::studio::Stage running_ = voxtrope::studio::Stage::None;  // the stage the work going started from
     EditRender* render_;
     bool renderPending_ = false;
     QByteArray chipPcm_;  // the render, 16-bit mono

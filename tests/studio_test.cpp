@@ -919,13 +919,11 @@ private slots:
         close(window);
         QSettings().setValue(QStringLiteral("studio/tempo"), 100);
 
-        StudioWindow* text = open(file("sung.txt"));
+        auto* text = new StudioWindow(tables, workspace, QAudioDevice());
+        text->show();
+        text->openFile(file("sung.txt"));
         QCOMPARE(text->source(), StudioWindow::Source::Text);
         QCOMPARE(text->recordingFile(), folder->file("sung.wav"));
-        QTRY_VERIFY_WITH_TIMEOUT(text->recordingSamples() > 0 && !text->isWorking(), 60000);
-        text->setListening(Listening::Original);
-        QCOMPARE(text->listening(), Listening::Original);
-        QVERIFY(text->playback()->hasSamples());
         SettingsPanel* panel = text->settingsPanel();
         QVERIFY(panel->tempoBox()->isEnabled());
         QCOMPARE(panel->tempoBox()->value(), 130);
@@ -934,12 +932,18 @@ private slots:
         for (size_t i = 0; i < reopened.size(); ++i) {
             QCOMPARE(voxtrope::studio::NoteRow(reopened[i]), voxtrope::studio::NoteRow(edited[i]));
         }
-        // The chip changes how the notes are written: they stay as saved.
-        QSignalSpy again(text, &StudioWindow::documentReady);
+        // The chip changes how the notes are written: they stay as saved, even while the
+        // recording is still being read.
+        QVERIFY(text->isWorking());
         panel->chipBox()->setCurrentIndex(panel->chipBox()->findData(static_cast<int>(voxtrope::SoundSource::Psg)));
-        QTRY_VERIFY_WITH_TIMEOUT(!again.isEmpty(), 10000);
+        emit panel->settingsChanged(panel->settings());
         QVERIFY2(text->text().starts_with("1 "), text->text().c_str());
+        QTRY_VERIFY_WITH_TIMEOUT(text->recordingSamples() > 0 && !text->isWorking(), 60000);
         QVERIFY(text->notes()->notes() == reopened);
+        QVERIFY2(text->text().starts_with("1 "), text->text().c_str());
+        text->setListening(Listening::Original);
+        QCOMPARE(text->listening(), Listening::Original);
+        QVERIFY(text->playback()->hasSamples());
         // Another mode would replace them: asked first.
         const std::shared_ptr<bool> asked = answerQuestion(text, QStringLiteral("KeepEditsButton"));
         panel->modeBox()->setCurrentIndex(1);
