@@ -721,11 +721,13 @@ void StudioWindow::workEnded(const Outcome& outcome) {
             // Say where the strip and listening stop: a later section is for voxtrope-analyse --from.
             const QString shown = tr("Only the first %1 minutes of the recording are shown and heard").arg(
                 voxtrope::analyser::kLongestWholeSeconds / 60);
+            // Whole seconds of a length libsndfile gives in frames: far below 2^63.
+            const auto seconds = static_cast<qint64>(std::max(0.0, outcome.wholeKept.seconds));
             const QString whole = outcome.wholeKept.seconds > 0
                                       ? tr("%1 (it lasts %2:%3); voxtrope-analyse --from reaches the rest")
                                             .arg(shown)
-                                            .arg(static_cast<int>(outcome.wholeKept.seconds) / 60)
-                                            .arg(static_cast<int>(outcome.wholeKept.seconds) % 60, 2, 10, QLatin1Char('0'))
+                                            .arg(seconds / 60)
+                                            .arg(seconds % 60, 2, 10, QLatin1Char('0'))
                                       : tr("%1; voxtrope-analyse --from reaches the rest").arg(shown);
             strip_->setToolTip(whole);
             report(whole);
