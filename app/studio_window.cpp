@@ -1216,7 +1216,10 @@ void StudioWindow::openConverter() {
 
 std::vector<std::string> StudioWindow::recentNative() const {
     std::vector<std::string> recent;
-    for (const QVariant& entry : QSettings().value(QStringLiteral("studio/recent")).toList()) {
+    const QVariant stored = QSettings().value(QStringLiteral("studio/recent"));
+    // Earlier versions kept a list of text, which reads back as one text where it held one name.
+    const QVariantList entries = stored.typeId() == QMetaType::QString ? QVariantList{stored} : stored.toList();
+    for (const QVariant& entry : entries) {
         // The names as the system's bytes (earlier versions kept them as text).
         recent.push_back(entry.typeId() == QMetaType::QByteArray ? entry.toByteArray().toStdString()
                                                                   : ToNative(entry.toString()));
