@@ -264,7 +264,8 @@ AnalysisError ReadRecording(const std::string& path, const Section& section, Rec
     return Resample(std::move(mono), info.samplerate, recording);
 }
 
-AnalysisError ReadWholeRecording(const std::string& path, Recording& recording) {
+AnalysisError ReadWholeRecording(const std::string& path, Recording& recording, WholeKept* kept,
+                                 int64_t longestSeconds) {
     recording = {};
     if (AnalysisError failure = OpenFailure(path)) return failure;
     SF_INFO info{};
@@ -273,15 +274,22 @@ AnalysisError ReadWholeRecording(const std::string& path, Recording& recording) 
     if (info.channels < 1) return AnalysisProblem::NotAudio;
     if (info.samplerate < kLowestRate || info.samplerate > kHighestRate) return AnalysisProblem::RateOutOfRange;
     sf_command(file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
-    const int64_t most = kLongestWholeSeconds * info.samplerate;
+    const int64_t most = std::max<int64_t>(longestSeconds, 1) * info.samplerate;
+    const bool known = info.frames != SF_COUNT_MAX;
     Pass pass;
+    // A stream that does not say its length is read a frame past what is kept, to know whether it goes on.
     pass.keepAtMost = most;
-    pass.stopAfter = most;
-    pass.reserve = info.frames != SF_COUNT_MAX;
-    if (pass.reserve) pass.keepAtMost = std::min<int64_t>(most, info.frames);
+    pass.stopAfter = most + 1;
+    pass.reserve = known;
+    if (known) pass.keepAtMost = pass.stopAfter = std::min<int64_t>(most, info.frames);
     PassResult result;
     if (AnalysisError failure = ReadPass(file.get(), info.channels, pass, result)) return failure;
     if (result.mono.empty()) return AnalysisProblem::EmptyRecording;
+    if (kept != nullptr) {
+        *kept = {};
+        kept->cut = known ? info.frames > most : result.framesRead > most;
+        if (known) kept->seconds = static_cast<double>(info.frames) / info.samplerate;
+    }
     return Resample(std::move(result.mono), info.samplerate, recording);
 }
 

@@ -38,10 +38,17 @@ AnalysisError PrepareRecording(const float* interleaved, int64_t frames, int cha
 // 212 MB of samples); a longer one is kept to its first 20 minutes.
 inline constexpr int64_t kLongestWholeSeconds = 20 * 60;
 
-// The whole recording at `path` (at most its first kLongestWholeSeconds), mixed to mono and
+// How much of a recording ReadWholeRecording kept.
+struct WholeKept {
+    bool cut = false;     // the recording goes on past what was kept
+    double seconds = -1;  // the whole recording's length, or -1 where the file does not say it
+};
+
+// The whole recording at `path` (at most its first `longestSeconds`), mixed to mono and
 // resampled as ReadRecording does a section, for listening beside a conversion; `frameCount`
-// says how many 1/60 s frames it covers and may pass the frame file's 18000. Returns no error, or
-// why it is refused.
-AnalysisError ReadWholeRecording(const std::string& path, Recording& recording);
+// says how many 1/60 s frames it covers and may pass the frame file's 18000. `kept`, where given,
+// says whether the recording went on past that. Returns no error, or why it is refused.
+AnalysisError ReadWholeRecording(const std::string& path, Recording& recording, WholeKept* kept = nullptr,
+                                 int64_t longestSeconds = kLongestWholeSeconds);
 
 }  // namespace voxtrope::analyser

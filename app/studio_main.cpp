@@ -3,6 +3,7 @@
 // Its texts follow the system's language (Japanese or English), Qt's own dialogs too.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMediaDevices>
@@ -92,7 +93,15 @@ int main(int argc, char** argv) {
     auto* window = new StudioWindow(tables, workspace, QMediaDevices::defaultAudioOutput());
     window->show();
     if (const QStringList files = parser.positionalArguments(); !files.isEmpty()) {
-        QTimer::singleShot(0, window, [window, file = files.front()] { window->openFile(file); });
+        // Opened by the name's own bytes: one that is not valid in the system's encoding opens too.
+        std::string file = QFile::encodeName(files.front()).toStdString();
+        for (int i = argc - 1; i > 0; --i) {
+            if (QFile::decodeName(argv[i]) == files.front()) {
+                file = argv[i];
+                break;
+            }
+        }
+        QTimer::singleShot(0, window, [window, file] { window->openNative(file); });
     }
     return QApplication::exec();
 }

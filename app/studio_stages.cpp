@@ -75,7 +75,7 @@ Converted ConvertFrames(const std::vector<FrameRecord>& records, const StudioSet
                         const std::string& folder, Workspace& workspace) {
     Converted out;
     ConversionSettings engine = EngineSettings(settings);
-    engine.inputPath = folder + "/frames.bin";
+    engine.inputPath = folder + "/" + kScratchFrameFile;
     RememberedSettings remembered;
     if (std::string refusal = ValidateSettings(engine, remembered); !refusal.empty()) {
         out.message = refusal;

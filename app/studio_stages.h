@@ -41,6 +41,10 @@ struct Converted {
     Notes notes;          // note mode only
 };
 
+// The frame file ConvertFrames writes into its folder (the converter's text of it lands beside,
+// at MakeOutputPath of it).
+inline constexpr const char* kScratchFrameFile = "frames.bin";
+
 // The frames converted with the settings, exactly as voxtrope-cli converts their frame file
 // (with --notes in note mode). `folder` is a folder the frame-by-frame converter may write its
 // files into; `workspace` its working memory.

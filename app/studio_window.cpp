@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,6 +37,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -56,6 +58,7 @@
 #include "settings_panel.h"
 #include "speech_conversion.h"
 #include "speech_file.h"
+#include "studio_files.h"
 #include "studio_messages.h"
 #include "studio_stages.h"
 
@@ -70,9 +73,19 @@ namespace {
 QString FromNative(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string ToNative(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// The name shown for a native path: its last part.
+QString ShownName(const std::string& path) { return QFileInfo(FromNative(path)).fileName(); }
+
+// A native path made absolute, as Open Recent keeps it.
+std::string AbsoluteNative(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
 // What the name says a file is: a frame file, a text, or else a recording.
-StudioWindow::Source SourceOf(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
+StudioWindow::Source SourceOf(const std::string& path) {
+    const QString suffix = QFileInfo(FromNative(path)).suffix().toLower();
     if (suffix == QLatin1String("bin")) return StudioWindow::Source::Frames;
     if (suffix == QLatin1String("txt")) return StudioWindow::Source::Text;
     return StudioWindow::Source::Recording;
@@ -95,9 +108,12 @@ std::vector<float> FrameLoudness(const std::vector<float>& samples) {
 
 // What the worker hands back to the window.
 struct StudioWindow::Outcome {
+    int document = 0;  // the file opened it was started for
     QString message;  // why it stopped, or empty
+    bool onlyRead = false;  // it only read the recording, to be heard beside a text
     bool readWhole = false;
     voxtrope::analyser::Recording whole;
+    voxtrope::analyser::WholeKept wholeKept;
     std::vector<float> loudness;
     bool analysed = false;
     std::vector<voxtrope::FrameRecord> records;
@@ -121,6 +137,7 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     panel_ = new SettingsPanel(this);
     strip_ = new SectionStrip(this);
     values_ = new QLabel(this);
+    values_->setObjectName(QStringLiteral("ValuesLabel"));
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 1000);
     progress_->setMaximumWidth(220);
@@ -138,6 +155,11 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     follow_ = new QTimer(this);
     follow_->setInterval(30);
     scratch_ = new QTemporaryDir;
+    if (scratch_->isValid()) {
+        // An interrupt, a termination or a hang-up leaves nothing of it behind.
+        const std::string text = voxtrope::MakeOutputPath(voxtrope::studio::kScratchFrameFile);
+        scratchGuard_.arm(ToNative(scratch_->path()), {voxtrope::studio::kScratchFrameFile, text.c_str()});
+    }
 
     auto* roll = new QWidget(this);
     auto* rollLayout = new QVBoxLayout(roll);
@@ -176,6 +198,7 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     connect(notes_, &NoteDocument::selectionChanged, this, &StudioWindow::updateActions);
     connect(undo_, &QUndoStack::cleanChanged, this, &StudioWindow::updateTitle);
     connect(roll_, &PianoRollView::hoverText, values_, &QLabel::setText);
+    roll_->viewport()->installEventFilter(this);
     connect(roll_, &PianoRollView::clicked, this, [this](double seconds) {
         startAt_ = seconds;
         if (playback_->isPlaying()) {
@@ -227,7 +250,17 @@ StudioWindow::~StudioWindow() {
     render_->disconnect(this);
     work_->disconnect(this);
     playback_->stop();
+    scratchGuard_.disarm();
     delete scratch_;
+}
+
+bool StudioWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Where the mouse is, so that the readout follows an edit under it.
+    if (watched == roll_->viewport()) {
+        if (event->type() == QEvent::MouseMove) hoverX_ = static_cast<QMouseEvent*>(event)->position().x();
+        if (event->type() == QEvent::Leave) hoverX_ = -1;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void StudioWindow::buildMenus() {
@@ -238,13 +271,7 @@ void StudioWindow::buildMenus() {
     recentMenu_ = file->addMenu(tr("Open &Recent"));
     recentMenu_->setObjectName(QStringLiteral("menuRecent"));
     file->addSeparator();
-    saveAction_ = file->addAction(tr("&Save"), this, [this] {
-        if (textPath_.isEmpty()) {
-            chooseSaveAs();
-        } else {
-            saveText(textPath_);
-        }
-    });
+    saveAction_ = file->addAction(tr("&Save"), this, [this] { save(); });
     saveAction_->setObjectName(QStringLiteral("actionSave"));
     saveAction_->setShortcut(QKeySequence::Save);
     QAction* saveAs = file->addAction(tr("Save &As…"), this, &StudioWindow::chooseSaveAs);
@@ -412,13 +439,24 @@ void StudioWindow::report(const QString& message) {
 
 // ---- opening and the stages
 
-void StudioWindow::openFile(const QString& path) {
+QString StudioWindow::sourcePath() const { return FromNative(sourceFile_); }
+
+QString StudioWindow::textPath() const { return FromNative(textFile_); }
+
+void StudioWindow::openFile(const QString& path) { openNative(ToNative(path)); }
+
+void StudioWindow::openNative(const std::string& path) {
     if (!maybeKeepEdits()) return;
+    ++document_;  // a run of the file before ends unheard
+    pending_ = Stage::None;
     work_->cancel();
     playback_->stop();
     const Source source = SourceOf(path);
-    sourcePath_ = path;
+    sourceFile_ = path;
     source_ = source;
+    // A text or a frame file is heard beside the recording it was made from, where that is beside it.
+    recordingFile_ = source == Source::Recording ? path : voxtrope::studio::RecordingBeside(path);
+    framesFile_ = source == Source::Frames ? path : std::string();
     whole_ = {};
     records_.clear();
     speech_.clear();
@@ -428,6 +466,7 @@ void StudioWindow::openFile(const QString& path) {
     playback_->setPcm({}, kRate, 2);
     strip_->setLoudness({});
     strip_->setVisible(source == Source::Recording);
+    strip_->setToolTip(QString());
     fitOnShow_ = true;
     resetting_ = true;
     notes_->reset({});
@@ -436,52 +475,89 @@ void StudioWindow::openFile(const QString& path) {
     convertedNotes_.clear();
     keepNotes_ = false;
     speechText_ = false;
+    savedNotes_ = false;
+    notesLocked_ = false;
+    notesEditable_ = false;
     lastMessage_.clear();
+    statusBar()->clearMessage();
+    // Nothing of the file before stays on show under this one's name, even if this one fails.
+    roll_->setRoll({});
+    legend_->setEntries(roll_->legend());
+    updateEditable();
+    values_->clear();
     rememberFile(path);
-    const std::string native = ToNative(path);
     switch (source) {
         case Source::Recording: {
             // The text lands beside the recording, as voxtrope-analyse and voxtrope-cli put it.
-            textPath_ = FromNative(voxtrope::MakeOutputPath(voxtrope::analyser::FrameFilePath(native)));
+            textFile_ = voxtrope::MakeOutputPath(voxtrope::analyser::FrameFilePath(path));
             settings_.sectionFrom = 0;
             settings_.sectionTo = -1;
             panel_->setSection(0, -1);
             strip_->setSection(0, -1);
             break;
         }
-        case Source::Frames: textPath_ = FromNative(voxtrope::MakeOutputPath(native)); break;
-        case Source::Text: textPath_ = path; break;
+        case Source::Frames: textFile_ = voxtrope::MakeOutputPath(path); break;
+        case Source::Text: textFile_ = path; break;
         case Source::None: break;
     }
+    heldText_ = source == Source::Text;
+    // A text saved beside earlier may hold edits: the conversion is compared with it before it is shown.
+    // (Not where that name leads to the file opened itself: saving there is refused anyway.)
+    compareBeside_ = source != Source::Text && voxtrope::studio::IsRegularFile(textFile_) &&
+                     !voxtrope::studio::ReplacesAny(textFile_, {path, recordingFile_});
     panel_->setStagesAvailable(source == Source::Recording, source != Source::Text);
     updateTitle();
     if (source == Source::Text) {
         // Read here: a text is small, and the frames beside it say what the roll draws under it.
         std::string bytes;
-        if (voxtrope::FileError failure = voxtrope::ReadFileBytes(native, 64u << 20, bytes);
+        if (voxtrope::FileError failure = voxtrope::ReadFileBytes(path, 64u << 20, bytes);
             failure != voxtrope::FileError::None) {
             report(StudioMessages::text(failure));
             emit failed(lastMessage_);
             return;
         }
         std::vector<uint8_t> frameBytes;
-        if (voxtrope::playback::ReadFrameBytes(voxtrope::playback::BesideText(native, ".bin"), frameBytes) ==
-            voxtrope::FileError::None) {
+        const std::string frames = voxtrope::playback::BesideText(path, ".bin");
+        if (voxtrope::playback::ReadFrameBytes(frames, frameBytes) == voxtrope::FileError::None) {
             records_ = voxtrope::studio::DecodeFrames(frameBytes);
+            if (!records_.empty()) framesFile_ = frames;
         }
         text_ = std::move(bytes);
+        savedNotes_ = true;
         showText(true);
+        if (score_.channels.empty()) return;
+        // The settings it was written with, where the text says them; with its frames it converts again.
+        adoptTextSettings();
+        panel_->setStagesAvailable(false, !records_.empty());
+        // Heard beside its recording: only read, nothing converted.
+        if (!recordingFile_.empty()) runFrom(Stage::Render);
         return;
     }
     runFrom(source == Source::Recording ? Stage::Analyse : Stage::Convert);
 }
 
+void StudioWindow::adoptTextSettings() {
+    StudioSettings settings = settings_;
+    if (!score_.waves.empty()) {
+        settings.mode = ConversionMode::Speech;
+    } else {
+        settings.mode = voxtrope::studio::IsNoteText(score_) ? ConversionMode::Notes : ConversionMode::Frames;
+        settings.chip = score_.channels.front().chip;
+        if (score_.tempo != 0) settings.tempo = score_.tempo;
+    }
+    panel_->setSettings(settings);
+    settings_ = panel_->settings();  // as the fields hold it
+}
+
 void StudioWindow::applySettings(const StudioSettings& settings) {
-    const Stage stage = source_ == Source::None || source_ == Source::Text
-                            ? Stage::None
-                            : voxtrope::studio::FirstStageAffected(settings_, settings, !speech_.empty());
-    // Edits are kept where the notes come out as they were; elsewhere the musician chooses.
-    const bool edited = undo_->count() > 0;
+    // A text converts again where its frames are beside it.
+    const bool convertible = source_ == Source::Recording || source_ == Source::Frames ||
+                             (source_ == Source::Text && !records_.empty());
+    const Stage stage =
+        convertible ? voxtrope::studio::FirstStageAffected(settings_, settings, !speech_.empty()) : Stage::None;
+    // Edits are kept where the notes come out as they were; elsewhere the musician chooses. A
+    // saved text's notes count as edits.
+    const bool edited = undo_->count() > 0 || savedNotes_;
     const bool keep = edited && voxtrope::studio::KeepsNotes(settings_, settings, source_ == Source::Recording);
     if (stage != Stage::None && edited && !keep && !askToConvertAgain()) {
         // The fields go back to what the notes were converted with; nothing runs.
@@ -493,14 +569,16 @@ void StudioWindow::applySettings(const StudioSettings& settings) {
     saveSettings();
     if (stage == Stage::None) return;
     const Stage from = stage == Stage::Analyse && source_ != Source::Recording ? Stage::Convert : stage;
-    if (keep && from == Stage::Convert && (!work_->isRunning() || keepNotes_)) {
+    // A run going that replaces the notes (not one that keeps them, nor one that only reads the recording).
+    const bool replacing = work_->isRunning() && running_ != Stage::Render && !keepNotes_;
+    if (keep && from == Stage::Convert && !replacing) {
         // The same frames give the same notes: the edited ones are written with the new settings
         // (and again over the frames of an analysis that is running, when it ends).
         writeKeptNotes();
         return;
     }
     // A running run that would replace the notes still does; one that keeps them keeps them.
-    keepNotes_ = keep && (!work_->isRunning() || keepNotes_);
+    keepNotes_ = keep && !replacing;
     runFrom(from);
 }
 
@@ -534,6 +612,11 @@ void StudioWindow::cancelWork() {
 }
 
 void StudioWindow::runFrom(Stage stage) {
+    if (!keepNotes_ && stage <= Stage::Convert) {
+        // The notes are about to be replaced: an edit now would be lost without a word.
+        notesLocked_ = true;
+        updateEditable();
+    }
     if (work_->isRunning()) {
         // The running work is out of date: it stops, and this starts when it has.
         pending_ = std::min(pending_, stage);
@@ -541,38 +624,51 @@ void StudioWindow::runFrom(Stage stage) {
         return;
     }
     pending_ = Stage::None;
+    running_ = stage;
     const Source source = source_;
     const StudioSettings settings = settings_;
+    const bool onlyRead = stage == Stage::Render;  // the recording beside a text, to be heard
     const bool speech = settings.mode == ConversionMode::Speech;
     // A recording is analysed again when its frames are not at hand (an analysis was cancelled
-    // for this run), and in speech mode when its speech frames are not.
-    const bool analyse = stage == Stage::Analyse ||
-                         (source == Source::Recording && (records_.empty() || (speech && speech_.empty())));
-    progress_->setFormat(analyse ? tr("Analysing %p%") : tr("Converting %p%"));
-    progress_->setValue(0);
-    progress_->show();
-    cancel_->show();
-    const std::string path = ToNative(sourcePath_);
-    const bool readWhole = source == Source::Recording && whole_.samples.empty();
+    // for this run) or were made with other analysis settings than the panel's, and in speech
+    // mode when its speech frames are not.
+    const bool analyse =
+        !onlyRead && source == Source::Recording &&
+        (stage == Stage::Analyse || records_.empty() || (speech && speech_.empty()) ||
+         voxtrope::studio::FirstStageAffected(framesMadeWith_, settings, true) == Stage::Analyse);
+    if (!onlyRead) {
+        progress_->setFormat(analyse ? tr("Analysing %p%") : tr("Converting %p%"));
+        progress_->setValue(0);
+        progress_->show();
+        cancel_->show();
+    }
+    const std::string path = sourceFile_;
+    const std::string recording = recordingFile_;
+    const std::string framesFile = framesFile_;
+    const bool readWhole = !recording.empty() && whole_.samples.empty();
     const std::vector<voxtrope::FrameRecord> records = analyse ? std::vector<voxtrope::FrameRecord>{} : records_;
     const std::vector<voxtrope::speech::SpeechFrame> held = analyse ? std::vector<voxtrope::speech::SpeechFrame>{} : speech_;
     const bool keepsNotes = keepNotes_;
+    const int document = document_;
     const std::string folder = ToNative(scratch_->path());
     voxtrope::analyser::TimbreTableCache& tables = tables_;
     voxtrope::Workspace& workspace = workspace_;
     work_->start([=, this, &tables, &workspace](const BackgroundJob::Progress& progress) -> std::function<void()> {
         auto outcome = std::make_shared<Outcome>();
+        outcome->document = document;
         outcome->settings = settings;
         outcome->keepsNotes = keepsNotes;
+        outcome->onlyRead = onlyRead;
         try {
             if (readWhole) {
-                if (auto error = voxtrope::analyser::ReadWholeRecording(path, outcome->whole)) {
+                if (auto error = voxtrope::analyser::ReadWholeRecording(recording, outcome->whole, &outcome->wholeKept)) {
                     outcome->message = StudioMessages::text(error);
                     return [this, outcome] { workEnded(*outcome); };
                 }
                 outcome->readWhole = true;
                 outcome->loudness = FrameLoudness(outcome->whole.samples);
             }
+            if (onlyRead) return [this, outcome] { workEnded(*outcome); };
             std::vector<voxtrope::FrameRecord> frames = records;
             if (source == Source::Frames && frames.empty()) {
                 std::vector<uint8_t> bytes;
@@ -593,9 +689,9 @@ void StudioWindow::runFrom(Stage stage) {
                 }
                 outcome->analysed = true;
             }
-            if (speech && speechFrames.empty() && source == Source::Frames) {
+            if (speech && speechFrames.empty() && source != Source::Recording) {
                 // Beside the frame file, as voxtrope-analyse --speech put it.
-                if (auto error = voxtrope::ReadSpeechFile(voxtrope::speech::SpeechFilePath(path), frames.size(), speechFrames)) {
+                if (auto error = voxtrope::ReadSpeechFile(voxtrope::speech::SpeechFilePath(framesFile), frames.size(), speechFrames)) {
                     outcome->message = StudioMessages::text(error);
                     return [this, outcome] { workEnded(*outcome); };
                 }
@@ -616,17 +712,42 @@ void StudioWindow::runFrom(Stage stage) {
 
 void StudioWindow::workEnded(const Outcome& outcome) {
     const bool cancelled = work_->wasCancelled();
-    if (outcome.readWhole) {
+    // A run of a file opened before this one hands back nothing of it.
+    const bool current = outcome.document == document_;
+    if (current && outcome.readWhole) {
         whole_ = outcome.whole;
         strip_->setLoudness(outcome.loudness);
+        if (outcome.wholeKept.cut) {
+            // Say where the strip and listening stop: a later section is for voxtrope-analyse --from.
+            const QString shown = tr("Only the first %1 minutes of the recording are shown and heard").arg(
+                voxtrope::analyser::kLongestWholeSeconds / 60);
+            // Whole seconds of a length libsndfile gives in frames: far below 2^63.
+            const auto seconds = static_cast<qint64>(std::max(0.0, outcome.wholeKept.seconds));
+            const QString whole = outcome.wholeKept.seconds > 0
+                                      ? tr("%1 (it lasts %2:%3); voxtrope-analyse --from reaches the rest")
+                                            .arg(shown)
+                                            .arg(seconds / 60)
+                                            .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                                      : tr("%1; voxtrope-analyse --from reaches the rest").arg(shown);
+            strip_->setToolTip(whole);
+            report(whole);
+        }
     }
     if (pending_ != Stage::None) {
         runFrom(pending_);
         return;
     }
     keepNotes_ = false;
+    notesLocked_ = false;
     progress_->hide();
     cancel_->hide();
+    updateEditable();
+    if (!current) return;
+    if (outcome.onlyRead) {
+        if (!outcome.message.isEmpty()) report(outcome.message);
+        rebuildListening();
+        return;
+    }
     if (cancelled && !outcome.converted) {
         report(tr("Cancelled"));
         return;
@@ -637,17 +758,23 @@ void StudioWindow::workEnded(const Outcome& outcome) {
         return;
     }
     if (outcome.analysed || !outcome.records.empty()) records_ = outcome.records;
+    if (outcome.analysed && source_ == Source::Recording) framesMadeWith_ = outcome.settings;
     speech_ = outcome.speech;
     speechText_ = outcome.settings.mode == ConversionMode::Speech;
+    if (compareBeside_) {
+        compareBeside_ = false;
+        if (openedSavedTextInstead(outcome.conversion.text)) return;
+    }
     if (outcome.keepsNotes && outcome.conversion.notes == convertedNotes_) {
         // Analysed again into the same notes: the edits and their history stay.
         writeKeptNotes();
         return;
     }
-    if (undo_->count() > 0) {
+    if (undo_->count() > 0 || savedNotes_) {
         // A new conversion starts the notes anew: the edits so far go with the old one.
         report(tr("The settings changed: the notes were converted again, and earlier edits are gone"));
     }
+    savedNotes_ = false;
     text_ = outcome.conversion.text;
     convertedNotes_ = outcome.conversion.notes;
     resetting_ = true;
@@ -655,6 +782,47 @@ void StudioWindow::workEnded(const Outcome& outcome) {
     resetting_ = false;
     undo_->clear();
     showText(fitOnShow_);
+}
+
+bool StudioWindow::openedSavedTextInstead(const std::string& converted) {
+    std::string saved;
+    if (voxtrope::ReadFileBytes(textFile_, 64u << 20, saved) != voxtrope::FileError::None) return false;
+    if (saved == converted) {
+        // The saved text is this conversion: the window holds it.
+        heldText_ = true;
+        updateTitle();
+        return false;
+    }
+    QMessageBox box(QMessageBox::Question, tr("Voxtrope Studio"),
+                    tr("%1 beside it holds a text saved earlier, with other notes than this conversion.")
+                        .arg(ShownName(textFile_)),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("SavedTextQuestion"));
+    box.setInformativeText(tr("Open the saved text to go on with its edits, or keep the new conversion "
+                              "(saving it then asks before replacing the saved text)."));
+    QPushButton* open = box.addButton(tr("&Open the Saved Text"), QMessageBox::AcceptRole);
+    open->setObjectName(QStringLiteral("OpenSavedTextButton"));
+    QPushButton* fresh = box.addButton(tr("Keep the &New Conversion"), QMessageBox::RejectRole);
+    fresh->setObjectName(QStringLiteral("NewConversionButton"));
+    box.setDefaultButton(open);
+    box.setEscapeButton(fresh);
+    box.exec();
+    if (box.clickedButton() != open) return false;
+    const std::string text = textFile_;
+    openNative(text);
+    return true;
+}
+
+void StudioWindow::updateEditable() {
+    roll_->setEditable(notesEditable_ && !notesLocked_, static_cast<int32_t>(records_.size()));
+    // Nor undone or redone meanwhile.
+    if (auto* undo = findChild<QAction*>(QStringLiteral("actionUndo"))) undo->setEnabled(!notesLocked_ && undo_->canUndo());
+    if (auto* redo = findChild<QAction*>(QStringLiteral("actionRedo"))) redo->setEnabled(!notesLocked_ && undo_->canRedo());
+    updateActions();
+}
+
+QString StudioWindow::speechHasNoNotes() {
+    return tr("Speech mode: the text changes the SCC's waveform every frame, so it has no notes to edit");
 }
 
 void StudioWindow::showText(bool fit) {
@@ -684,8 +852,17 @@ void StudioWindow::showText(bool fit) {
         notes_->reset(voxtrope::studio::NotesOfScore(score_, tempo_));
         resetting_ = false;
     }
-    roll_->setEditable(editable, static_cast<int32_t>(records_.size()));
-    if (speechText_) report(tr("Speech mode: the text changes the SCC's waveform every frame, so it has no notes to edit"));
+    notesEditable_ = editable;
+    if (!editable) savedNotes_ = false;  // no notes of a text to lose
+    updateEditable();
+    if (speechText_) {
+        report(speechHasNoNotes());
+    } else if (lastMessage_ == speechHasNoNotes()) {
+        lastMessage_.clear();
+        statusBar()->clearMessage();
+    }
+    // The readout under the mouse says what is there now.
+    if (hoverX_ >= 0) values_->setText(roll_->describeAt(hoverX_));
     if (fit) {
         roll_->zoomToFit();
         fitOnShow_ = false;
@@ -783,41 +960,86 @@ void StudioWindow::followPlayback() {
 
 // ---- saving and exporting
 
-bool StudioWindow::saveText(const QString& path) {
+std::vector<std::string> StudioWindow::documentInputs(bool withText) const {
+    std::vector<std::string> inputs{sourceFile_, recordingFile_, framesFile_};
+    if (!framesFile_.empty()) inputs.push_back(voxtrope::speech::SpeechFilePath(framesFile_));
+    // The text opened is the document itself: Save writes it, nothing else may.
+    if (source_ == Source::Text && !withText) inputs.front().clear();
+    if (withText && heldText_) inputs.push_back(textFile_);
+    return inputs;
+}
+
+bool StudioWindow::saveText(const QString& path) { return saveNative(ToNative(path)); }
+
+bool StudioWindow::saveNative(const std::string& native) {
     if (text_.empty()) return false;
-    const std::string native = ToNative(path);
+    const QString path = FromNative(native);
+    // Never over a file the text is made from, however the name leads there.
+    std::vector<std::string> inputs = documentInputs(false);
+    if (voxtrope::studio::ReplacesAny(native, inputs)) {
+        report(StudioMessages::text(voxtrope::FileError::OutputIsInput));
+        return false;
+    }
     if (voxtrope::FileError failure = voxtrope::SaveFile(text_.data(), text_.size(), native);
         failure != voxtrope::FileError::None) {
         report(StudioMessages::text(failure));
         return false;
     }
     // The frames go beside the text, so that it reopens over them and its notes can be edited;
-    // in speech mode its speech file beside them, as voxtrope-analyse --speech writes it.
+    // in speech mode its speech file beside them, as voxtrope-analyse --speech writes it. Neither
+    // replaces an input, nor what this save wrote before it.
+    inputs.push_back(native);
     QString besideFailed;
-    if (source_ == Source::Recording && !records_.empty()) {
-        const std::string source = ToNative(sourcePath_);
-        const std::string frames = voxtrope::playback::BesideText(native, ".bin");
-        if (!voxtrope::platform::SameFile(frames, source)) {
-            const std::vector<uint8_t> bytes = voxtrope::studio::EncodeFrames(records_);
-            if (voxtrope::FileError failure = voxtrope::SaveFile(bytes.data(), bytes.size(), frames);
-                failure != voxtrope::FileError::None) {
-                besideFailed = tr("Saved %1, but not %2: %3").arg(path, FromNative(frames), StudioMessages::text(failure));
-            }
+    const auto saveBeside = [&](const std::string& beside, const std::vector<uint8_t>& bytes) {
+        voxtrope::FileError failure = voxtrope::studio::ReplacesAny(beside, inputs)
+                                          ? voxtrope::FileError::OutputIsInput
+                                          : voxtrope::SaveFile(bytes.data(), bytes.size(), beside);
+        if (failure != voxtrope::FileError::None) {
+            besideFailed = tr("Saved %1, but not %2: %3").arg(path, FromNative(beside), StudioMessages::text(failure));
         }
-        const std::string speechFile = voxtrope::speech::SpeechFilePath(frames);
-        if (speechText_ && !speech_.empty() && besideFailed.isEmpty() && !voxtrope::platform::SameFile(speechFile, source)) {
-            const std::vector<uint8_t> bytes = voxtrope::speech::EncodeSpeechFile(speech_);
-            if (voxtrope::FileError failure = voxtrope::SaveFile(bytes.data(), bytes.size(), speechFile);
-                failure != voxtrope::FileError::None) {
-                besideFailed = tr("Saved %1, but not %2: %3").arg(path, FromNative(speechFile), StudioMessages::text(failure));
-            }
+        inputs.push_back(beside);
+    };
+    if (source_ == Source::Recording && !records_.empty()) {
+        const std::string frames = voxtrope::playback::BesideText(native, ".bin");
+        saveBeside(frames, voxtrope::studio::EncodeFrames(records_));
+        if (speechText_ && !speech_.empty() && besideFailed.isEmpty()) {
+            saveBeside(voxtrope::speech::SpeechFilePath(frames), voxtrope::speech::EncodeSpeechFile(speech_));
         }
     }
-    textPath_ = path;
+    textFile_ = native;
+    heldText_ = true;
     undo_->setClean();
+    rememberFile(native);
     report(besideFailed.isEmpty() ? tr("Saved %1").arg(path) : besideFailed);
     updateTitle();
     return true;
+}
+
+bool StudioWindow::save() {
+    if (text_.empty()) return false;
+    if (textFile_.empty()) return chooseSaveAs();
+    // Where the name leads to a file the text is made from, saving there is refused unasked.
+    const bool refused = voxtrope::studio::ReplacesAny(textFile_, documentInputs(false));
+    if (!refused && !heldText_ && voxtrope::studio::IsRegularFile(textFile_)) {
+        // A text saved there earlier, which this window did not open: its edits are not here.
+        QMessageBox box(QMessageBox::Warning, tr("Voxtrope Studio"),
+                        tr("%1 holds a text saved earlier, which this window did not open: saving over it "
+                           "loses its edits.")
+                            .arg(ShownName(textFile_)),
+                        QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("ReplaceSavedQuestion"));
+        QPushButton* saveAs = box.addButton(tr("Save &As…"), QMessageBox::AcceptRole);
+        saveAs->setObjectName(QStringLiteral("SaveAsButton"));
+        QPushButton* replace = box.addButton(tr("&Replace It"), QMessageBox::DestructiveRole);
+        replace->setObjectName(QStringLiteral("ReplaceSavedButton"));
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(saveAs);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == saveAs) return chooseSaveAs();
+        if (box.clickedButton() != replace) return false;
+    }
+    return saveNative(textFile_);
 }
 
 QString StudioWindow::noMidiInSpeech() {
@@ -830,8 +1052,14 @@ bool StudioWindow::exportTo(ExportFormat format, const QString& path) {
         report(noMidiInSpeech());
         return false;
     }
+    // Never over a file the document is made from, however the name leads there.
+    const std::string native = ToNative(path);
+    if (voxtrope::studio::ReplacesAny(native, documentInputs(true))) {
+        report(StudioMessages::text(voxtrope::FileError::OutputIsInput));
+        return false;
+    }
     const voxtrope::studio::ExportSource source{&text_, &score_, tempo_, &roll_->roll()};
-    if (voxtrope::playback::PlaybackError error = voxtrope::studio::Export(format, source, ToNative(path))) {
+    if (voxtrope::playback::PlaybackError error = voxtrope::studio::Export(format, source, native)) {
         report(StudioMessages::text(error));
         return false;
     }
@@ -842,26 +1070,28 @@ bool StudioWindow::exportTo(ExportFormat format, const QString& path) {
 void StudioWindow::chooseOpen() {
     QSettings store;
     const QString folder = store.value(QStringLiteral("studio/folder")).toString();
+    QStringList recordings;
+    for (const char* ending : voxtrope::studio::kRecordingEndings) recordings << QLatin1Char('*') + QLatin1String(ending);
     const QString path = QFileDialog::getOpenFileName(
         this, tr("Open"), folder,
-        tr("Recordings, frame files and texts (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.au *.caf *.w64 "
-           "*.mp3 *.bin *.txt);;Recordings (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.au *.caf *.w64 "
-           "*.mp3);;Frame files (*.bin);;MML texts (*.txt);;All files (*)"));
+        tr("Recordings, frame files and texts (%1 *.bin *.txt);;Recordings (%1);;Frame files (*.bin);;MML texts "
+           "(*.txt);;All files (*)")
+            .arg(recordings.join(QLatin1Char(' '))));
     if (path.isEmpty()) return;
     store.setValue(QStringLiteral("studio/folder"), QFileInfo(path).absolutePath());
     openFile(path);
 }
 
-void StudioWindow::chooseSaveAs() {
-    if (text_.empty()) return;
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save the text"), textPath_, tr("MML texts (*.txt)"));
-    if (!path.isEmpty()) saveText(path);
+bool StudioWindow::chooseSaveAs() {
+    if (text_.empty()) return false;
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save the text"), textPath(), tr("MML texts (*.txt)"));
+    return !path.isEmpty() && saveText(path);
 }
 
 void StudioWindow::chooseExport(ExportFormat format) {
     if (score_.channels.empty()) return;
     const QString ending = QString::fromLatin1(voxtrope::studio::ExportEnding(format));
-    QString suggestion = textPath_;
+    QString suggestion = textPath();
     if (suggestion.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) suggestion.chop(4);
     // The render never lands on the recording it was made from.
     suggestion += format == ExportFormat::Wav ? QStringLiteral(".render.wav") : ending;
@@ -899,7 +1129,9 @@ void StudioWindow::updateActions() {
 }
 
 void StudioWindow::updateTitle() {
-    const QString name = sourcePath_.isEmpty() ? QString() : QFileInfo(textPath_).fileName() + QStringLiteral("[*] — ");
+    // The file the window holds: the text where it was opened or saved, else the file opened.
+    const std::string& held = heldText_ ? textFile_ : sourceFile_;
+    const QString name = held.empty() ? QString() : ShownName(held) + QStringLiteral("[*] — ");
     setWindowTitle(name + tr("Voxtrope Studio"));
     setWindowModified(!undo_->isClean());
 }
@@ -910,7 +1142,7 @@ bool StudioWindow::maybeKeepEdits() {
                                               tr("The notes were edited. Save the text first?"),
                                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel) return false;
-    return answer == QMessageBox::Discard || saveText(textPath_);
+    return answer == QMessageBox::Discard || save();
 }
 
 void StudioWindow::closeEvent(QCloseEvent* event) {
@@ -974,27 +1206,44 @@ void StudioWindow::openConverter() {
 
 // ---- what is kept between runs
 
-QStringList StudioWindow::recentFiles() const {
-    return QSettings().value(QStringLiteral("studio/recent")).toStringList();
+std::vector<std::string> StudioWindow::recentNative() const {
+    std::vector<std::string> recent;
+    const QVariant stored = QSettings().value(QStringLiteral("studio/recent"));
+    // Earlier versions kept a list of text, which reads back as one text where it held one name.
+    const QVariantList entries = stored.typeId() == QMetaType::QString ? QVariantList{stored} : stored.toList();
+    for (const QVariant& entry : entries) {
+        // The names as the system's bytes (earlier versions kept them as text).
+        recent.push_back(entry.typeId() == QMetaType::QByteArray ? entry.toByteArray().toStdString()
+                                                                  : ToNative(entry.toString()));
+    }
+    return recent;
 }
 
-void StudioWindow::rememberFile(const QString& path) {
-    QStringList recent = recentFiles();
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    recent.removeAll(absolute);
-    recent.prepend(absolute);
-    while (recent.size() > kRecentFiles) recent.removeLast();
-    QSettings().setValue(QStringLiteral("studio/recent"), recent);
+QStringList StudioWindow::recentFiles() const {
+    QStringList names;
+    for (const std::string& path : recentNative()) names << FromNative(path);
+    return names;
+}
+
+void StudioWindow::rememberFile(const std::string& path) {
+    std::vector<std::string> recent = recentNative();
+    const std::string absolute = AbsoluteNative(path);
+    std::erase(recent, absolute);
+    recent.insert(recent.begin(), absolute);
+    if (recent.size() > static_cast<size_t>(kRecentFiles)) recent.resize(kRecentFiles);
+    QVariantList kept;
+    for (const std::string& name : recent) kept << QByteArray::fromStdString(name);
+    QSettings().setValue(QStringLiteral("studio/recent"), kept);
     rebuildRecentMenu();
 }
 
 void StudioWindow::rebuildRecentMenu() {
     recentMenu_->clear();
-    const QStringList recent = recentFiles();
-    for (const QString& path : recent) {
-        recentMenu_->addAction(QFileInfo(path).fileName(), this, [this, path] { openFile(path); })->setToolTip(path);
+    const std::vector<std::string> recent = recentNative();
+    for (const std::string& path : recent) {
+        recentMenu_->addAction(ShownName(path), this, [this, path] { openNative(path); })->setToolTip(FromNative(path));
     }
-    recentMenu_->setEnabled(!recent.isEmpty());
+    recentMenu_->setEnabled(!recent.empty());
 }
 
 void StudioWindow::saveSettings() const {

@@ -22,6 +22,7 @@
 #include "mml_reader.h"
 #include "note_edits.h"
 #include "piano_roll.h"
+#include "platform_signals.h"
 #include "speech_file.h"
 #include "studio_export.h"
 #include "studio_settings.h"
@@ -62,17 +63,31 @@ public:
     ~StudioWindow() override;
 
     // Opens a recording (any format the analyser reads), a frame file (.bin) or a text (.txt):
-    // the work starts and documentReady() follows, or failed().
+    // the work starts and documentReady() follows, or failed(). A text or a frame file is heard
+    // beside the recording found next to it (recordingFile()). Opening a recording or a frame
+    // file whose text beside it holds other notes than the conversion asks which to go on with.
     void openFile(const QString& path);
+    void openNative(const std::string& path);  // the path as the system's bytes
     // Saves the text with its edits (and, for a recording, its frames as NAME.bin beside it, so
     // that the text reopens with them, and in speech mode its speech frames as NAME.speech);
-    // false with the reason shown.
+    // false with the reason shown. Never over a file the document is made from.
     bool saveText(const QString& path);
+    bool saveNative(const std::string& path);
+    // File → Save: to textPath(), asking first where a file there holds a text the window did not
+    // load (its edits would be lost), or choosing a name where there is none.
+    bool save();
     bool exportTo(voxtrope::studio::ExportFormat format, const QString& path);
 
     Source source() const { return source_; }
-    QString sourcePath() const { return sourcePath_; }
-    QString textPath() const { return textPath_; }
+    QString sourcePath() const;
+    QString textPath() const;
+    const std::string& textFile() const { return textFile_; }
+    // The recording analysed or heard beside the text, "" without one.
+    const std::string& recordingFile() const { return recordingFile_; }
+    // Whether the file at textPath() holds the text shown, as opened or saved (edits aside); the
+    // title names it then, else the file opened.
+    bool holdsTextFile() const { return heldText_; }
+    size_t recordingSamples() const { return whole_.samples.size(); }
     const std::string& text() const { return text_; }
     const voxtrope::playback::MmlScore& score() const { return score_; }
     int tempo() const { return tempo_; }
@@ -100,7 +115,7 @@ public:
     void setOriginalLevel(int percent);
     QByteArray chipPcm() const { return chipPcm_; }
 
-    // The recent files, most recent first, as kept in the settings.
+    // The recent files, most recent first, as kept in the settings (their names as shown).
     QStringList recentFiles() const;
 
 public slots:
@@ -114,6 +129,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Outcome;
@@ -133,18 +149,30 @@ private:
     void updateActions();
     void updateTitle();
     void report(const QString& message);
-    void rememberFile(const QString& path);
+    void rememberFile(const std::string& path);
+    std::vector<std::string> recentNative() const;
     void rebuildRecentMenu();
     void saveSettings() const;
     void loadSettings();
     bool maybeKeepEdits();  // false when the user cancels what would drop them
+    // The files the document is made from, which no output may replace: the recording, the frame
+    // file and the speech file read, and with `withText` the text file held.
+    std::vector<std::string> documentInputs(bool withText) const;
+    // After the first conversion of a recording or a frame file: where the text beside it holds
+    // other notes, asks whether to open that instead. True when it is being opened.
+    bool openedSavedTextInstead(const std::string& converted);
+    // The settings the text says it was written with (tempo, chip, mode) shown in the panel.
+    void adoptTextSettings();
+    // Whether the roll and the edit actions take edits: not while a run is about to replace the notes.
+    void updateEditable();
+    static QString speechHasNoNotes();
     // Asked before a change of a setting would replace edited notes: true to convert again.
     bool askToConvertAgain();
     // The edited notes written as text with the settings now held, shown and rendered again.
     void writeKeptNotes();
     static QString noMidiInSpeech();
     void chooseOpen();
-    void chooseSaveAs();
+    bool chooseSaveAs();  // true when saved
     void chooseExport(voxtrope::studio::ExportFormat format);
     void showManual();
     void openConverter();
@@ -156,7 +184,18 @@ private:
     voxtrope::Workspace& workspace_;
 
     Source source_ = Source::None;
-    QString sourcePath_, textPath_;
+    std::string sourceFile_, textFile_;  // native paths: the file opened, and where its text is saved
+    std::string recordingFile_;          // the recording analysed or heard beside, or ""
+    std::string framesFile_;             // the frame file read (a frame file, or beside a text), or ""
+    bool heldText_ = false;              // textFile_ holds the text shown (as opened or saved)
+    bool compareBeside_ = false;         // the first conversion is compared with the text beside
+    bool savedNotes_ = false;            // the notes are a saved text's: they count as edits
+    bool notesLocked_ = false;           // a run that replaces the notes is going: no edits meanwhile
+    bool notesEditable_ = false;         // the text's notes may be edited (note mode, frames at hand)
+    int document_ = 0;                   // counts the files opened: a run of an earlier one is ignored
+    // The settings the frames held were analysed with: a run analyses again where the panel's differ.
+    voxtrope::studio::StudioSettings framesMadeWith_;
+    double hoverX_ = -1;                 // where the mouse is over the roll, or < 0
     voxtrope::analyser::Recording whole_;  // the whole recording, for the strip and listening
     std::vector<voxtrope::FrameRecord> records_;
     std::vector<voxtrope::speech::SpeechFrame> speech_;  // speech mode's, one a frame; or none made
@@ -193,11 +232,13 @@ private:
 
     BackgroundJob* work_;
     voxtrope::studio::Stage pending_ = voxtrope::studio::Stage::None;
+    voxtrope::studio::Stage running_ = voxtrope::studio::Stage::None;  // the stage the work going started from
     EditRender* render_;
     bool renderPending_ = false;
     QByteArray chipPcm_;  // the render, 16-bit mono
     AudioPlayback* playback_;
     QTimer* follow_;
     QTemporaryDir* scratch_;  // where the frame-by-frame converter writes
+    voxtrope::platform::ScratchFolderGuard scratchGuard_;  // removes it on a signal
     double startAt_ = 0;      // seconds: where play starts
 };

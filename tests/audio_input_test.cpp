@@ -128,6 +128,36 @@ TEST(ReadRecording, StreamsOfUnknownLengthReadAsTheirKnownTwin) {
     }
 }
 
+// The whole recording read for the studio's strip and listening says where it was cut, with the
+// recording's length where the file states it: a longer one was cut without a word.
+TEST(ReadWholeRecording, SaysWhereItStops) {
+    const test::TempFolder folder;
+    const int rate = 8000;
+    const std::vector<float> samples = test::Tone(220, 2.5, 1, rate);
+    auto sample = [&samples](int64_t i) { return samples[static_cast<size_t>(i)]; };
+    ASSERT_TRUE(test::WriteAudio(folder.file("known.wav"), samples, 1, rate, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    ASSERT_TRUE(test::WriteFlacStream(folder.file("stream.flac"), static_cast<int64_t>(samples.size()), rate, sample));
+    const struct {
+        const char* name;
+        int64_t longest;  // seconds kept at most
+        bool cut;
+        double seconds;   // the length said, -1 for none
+    } cases[] = {
+        {"known.wav", 1, true, 2.5},   {"known.wav", 2, true, 2.5},   {"known.wav", 3, false, 2.5},
+        {"stream.flac", 1, true, -1},  {"stream.flac", 3, false, -1},
+    };
+    for (const auto& c : cases) {
+        Recording recording;
+        WholeKept kept;
+        ASSERT_EQ(ReadWholeRecording(folder.file(c.name), recording, &kept, c.longest), AnalysisError{})
+            << c.name << " " << c.longest;
+        EXPECT_EQ(kept.cut, c.cut) << c.name << " " << c.longest;
+        EXPECT_EQ(kept.seconds, c.seconds) << c.name << " " << c.longest;
+        const double heard = c.cut ? static_cast<double>(c.longest) : 2.5;
+        EXPECT_NEAR(static_cast<double>(recording.samples.size()), heard * kAnalysisRate, 64) << c.name << " " << c.longest;
+    }
+}
+
 // Streams of unknown length were read no further than 7200 s: a section after that was outside
 // the recording, and one reaching the end was over 5 minutes. 7400 s at 8 kHz, silent but for a
 // tone from 7300 s to 7310 s.

@@ -1,10 +1,12 @@
 // The studio's pieces without Qt: the note edits on small fixtures, what an edit leaves of what
 // the notes say and a reopened text's notes written again as they were, which stage a change of a
 // setting takes the document back to (speech mode's too) and which changes keep note mode's
-// notes, a conversion of no frames, and what the listening mix puts in each ear.
+// notes, a conversion of no frames, what the listening mix puts in each ear, and which files a
+// save may not replace and which recording a text is heard beside.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "note_conversion.h"
 #include "note_edits.h"
 #include "note_writer.h"
+#include "studio_files.h"
 #include "studio_settings.h"
 #include "studio_stages.h"
 #include "test_support.h"
@@ -492,6 +495,50 @@ TEST(ListeningMix, BothMixedNeverClipAndAStretchMixedAgainEqualsTheWhole) {
     chip[2] = -3000, chip[3] = 7000, chip[4] = 0;
     MixListeningInto(chip.data(), 6, original.data(), 6, Listening::SideBySide, 0.7, 2, 5, mix.data());
     EXPECT_EQ(mix, MixListening(chip.data(), 6, original.data(), 6, Listening::SideBySide, 0.7));
+}
+
+// An output replaces an input however its name leads there; a file not there yet, or another
+// file, replaces nothing.
+TEST(StudioFiles, AnOutputReplacesItsInputThroughAnyName) {
+    const test::TempFolder folder;
+    const std::string input = folder.file("song.bin");
+    test::WriteText(input, "frames");
+    test::WriteText(folder.file("other.txt"), "text");
+    std::filesystem::create_symlink(input, folder.file("song.txt"));
+    std::filesystem::create_symlink("song.txt", folder.file("chain.mid"));
+    std::filesystem::create_hard_link(input, folder.file("hard.txt"));
+    std::filesystem::create_directory(folder.file("sub"));
+    const struct {
+        std::string output;
+        bool replaces;
+    } cases[] = {
+        {input, true},
+        {folder.file("song.txt"), true},    // a link to it
+        {folder.file("chain.mid"), true},   // a link to a link to it
+        {folder.file("hard.txt"), true},    // a hard link of it
+        {folder.file("sub/../song.bin"), true},
+        {folder.file("other.txt"), false},
+        {folder.file("new.txt"), false},    // not there yet
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReplacesAny(c.output, {"", input}), c.replaces) << c.output;
+        EXPECT_FALSE(ReplacesAny(c.output, {})) << c.output;
+    }
+}
+
+// A text or frame file is heard beside the recording of its name, in the order of the endings.
+TEST(StudioFiles, TheRecordingBesideATextOrFrameFile) {
+    const test::TempFolder folder;
+    EXPECT_EQ(RecordingBeside(folder.file("voice.txt")), "");
+    test::WriteText(folder.file("voice.flac"), "");
+    EXPECT_EQ(RecordingBeside(folder.file("voice.txt")), folder.file("voice.flac"));
+    test::WriteText(folder.file("voice.wav"), "");
+    EXPECT_EQ(RecordingBeside(folder.file("voice.txt")), folder.file("voice.wav"));
+    EXPECT_EQ(RecordingBeside(folder.file("voice.bin")), folder.file("voice.wav"));
+    EXPECT_EQ(RecordingBeside(folder.file("other.txt")), "");
+    // A folder of the name is no recording.
+    std::filesystem::create_directory(folder.file("take.wav"));
+    EXPECT_EQ(RecordingBeside(folder.file("take.txt")), "");
 }
 
 }  // namespace

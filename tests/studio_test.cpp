@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMediaDevices>
@@ -17,13 +18,19 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
 #include <QTranslator>
 #include <algorithm>
 #include <QtTest>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "audio_playback.h"
 #include "kept_render.h"
@@ -47,6 +54,7 @@ using voxtrope::studio::Listening;
 using voxtrope::studio::Notes;
 
 Q_DECLARE_METATYPE(ExportFormat)
+Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
@@ -599,6 +607,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
         QVERIFY(!window->showsSpeech());
         QVERIFY(window->rollView()->editable());
+        // The speech mode's word about its notes goes with it.
+        QVERIFY2(!window->statusBar()->currentMessage().startsWith(QStringLiteral("Speech mode")),
+                 qPrintable(window->statusBar()->currentMessage()));
         QVERIFY2(window->text().starts_with("1 "), window->text().c_str());  // the PSG's channel
         QCOMPARE(panel->chipBox()->currentData().toInt(), static_cast<int>(voxtrope::SoundSource::Psg));
         QVERIFY(panel->chipBox()->isEnabled());
@@ -879,6 +890,352 @@ private slots:
         if (format == ExportFormat::Text) QCOMPARE(bytes.toStdString(), window->text());
         if (format == ExportFormat::Svg) QVERIFY(bytes.contains(">O4A<"));  // the note moved there is named
         close(window);
+    }
+
+    // No output of the window replaces a file the document is made from, however its name leads
+    // there: the frame file or the recording itself, a symbolic link to it, a hard link of it.
+    void outputNeverReplacesItsInput_data() {
+        QTest::addColumn<bool>("recording");  // sung.wav open, else melody.bin
+        QTest::addColumn<QString>("how");     // "save" (File → Save), "saveAs", or an export
+        QTest::addColumn<ExportFormat>("format");
+        QTest::addColumn<QString>("name");    // where it goes
+        QTest::addColumn<QString>("link");    // "", "symbolic" or "hard": name made a link to the input
+        QTest::newRow("save as onto the frame file") << false << "saveAs" << ExportFormat::Text << "melody.bin" << "";
+        QTest::newRow("save through a link to the frame file") << false << "save" << ExportFormat::Text << "melody.txt" << "symbolic";
+        QTest::newRow("save as a hard link of the frame file") << false << "saveAs" << ExportFormat::Text << "other.txt" << "hard";
+        QTest::newRow("MIDI through a link to the frame file") << false << "export" << ExportFormat::Midi << "song.mid" << "symbolic";
+        QTest::newRow("text export onto the frame file") << false << "export" << ExportFormat::Text << "melody.bin" << "";
+        QTest::newRow("save as onto the recording") << true << "saveAs" << ExportFormat::Text << "sung.wav" << "";
+        QTest::newRow("WAV onto the recording") << true << "export" << ExportFormat::Wav << "sung.wav" << "";
+        QTest::newRow("WAV through a link to the recording") << true << "export" << ExportFormat::Wav << "take.wav" << "symbolic";
+        QTest::newRow("save through a link to the recording") << true << "save" << ExportFormat::Text << "sung.txt" << "symbolic";
+    }
+
+    void outputNeverReplacesItsInput() {
+        QFETCH(bool, recording);
+        QFETCH(QString, how);
+        QFETCH(ExportFormat, format);
+        QFETCH(QString, name);
+        QFETCH(QString, link);
+        const std::string input = folder->file(recording ? "sung.wav" : "melody.bin");
+        const std::string target = folder->file(name.toStdString());
+        if (recording) {
+            voxtrope::test::WriteBytes(input, voxtrope::playback::EncodeWav16(SungMelody(), 44100));
+        } else {
+            voxtrope::test::WriteBytes(input, voxtrope::test::Records(Melody()));
+        }
+        if (link == QLatin1String("symbolic")) std::filesystem::create_symlink(input, target);
+        if (link == QLatin1String("hard")) std::filesystem::create_hard_link(input, target);
+        const QByteArray before = FileBytes(QString::fromStdString(input));
+        StudioWindow* window = open(QString::fromStdString(input));
+        QVERIFY2(!window->text().empty(), qPrintable(window->lastMessage()));
+        bool saved = true;
+        if (how == QLatin1String("save")) {
+            QCOMPARE(window->textFile(), target);
+            saved = window->save();
+        } else if (how == QLatin1String("saveAs")) {
+            saved = window->saveText(QString::fromStdString(target));
+        } else {
+            saved = window->exportTo(format, QString::fromStdString(target));
+        }
+        QVERIFY(!saved);
+        QCOMPARE(window->lastMessage(), QStringLiteral("The output would replace the file it is made from"));
+        QCOMPARE(FileBytes(QString::fromStdString(input)), before);
+        close(window);
+    }
+
+    // Opening a recording or a frame file beside a text saved with edits asks which to go on
+    // with; the new conversion is never saved over the saved text without a question; the title
+    // names the file the window holds, and Open Recent the text saved.
+    void savedEditsAreNeverReplacedUnasked_data() {
+        QTest::addColumn<bool>("recording");
+        QTest::newRow("frame file") << false;
+        QTest::newRow("recording") << true;
+    }
+
+    void savedEditsAreNeverReplacedUnasked() {
+        QFETCH(bool, recording);
+        StudioWindow* window = recording ? openSungMelody() : openMelody();
+        const QString opened = recording ? file("sung.wav") : file("melody.bin");
+        const QString textName = recording ? QStringLiteral("sung.txt") : QStringLiteral("melody.txt");
+        QVERIFY2(window->notes()->notes().size() == 3, qPrintable(window->lastMessage()));
+        QVERIFY(window->windowTitle().startsWith(QFileInfo(opened).fileName()));
+        window->notes()->select({1});
+        window->rollView()->transposeBy(5);
+        const Notes edited = window->notes()->notes();
+        QVERIFY(window->save());
+        QVERIFY(window->windowTitle().startsWith(textName));
+        QCOMPARE(window->recentFiles().value(0), QFileInfo(file(textName.toLatin1().constData())).absoluteFilePath());
+        const QByteArray saved = FileBytes(window->textPath());
+        close(window);
+
+        // Converted anew: the title names what was opened, and Save asks before the saved text goes.
+        const std::shared_ptr<bool> asked = answerQuestion(this, QStringLiteral("NewConversionButton"));
+        StudioWindow* fresh = open(opened);
+        QVERIFY(*asked);
+        QVERIFY(!fresh->holdsTextFile());
+        QVERIFY(fresh->windowTitle().startsWith(QFileInfo(opened).fileName()));
+        fresh->notes()->select({0});
+        fresh->rollView()->transposeBy(1);
+        QString question;
+        const std::shared_ptr<bool> replace = answerQuestion(this, QStringLiteral("no such button"), &question);
+        QVERIFY(!fresh->save());
+        QVERIFY(*replace);
+        QVERIFY2(question.contains(textName), qPrintable(question));
+        QCOMPARE(FileBytes(fresh->textPath()), saved);
+        close(fresh);
+
+        // The saved text opened instead, with its edits.
+        const std::shared_ptr<bool> openSaved = answerQuestion(this, QStringLiteral("OpenSavedTextButton"));
+        StudioWindow* again = open(opened);
+        QTRY_VERIFY_WITH_TIMEOUT(*openSaved && again->source() == StudioWindow::Source::Text, 60000);
+        QVERIFY(again->holdsTextFile());
+        QVERIFY(again->windowTitle().startsWith(textName));
+        QVERIFY(again->notes()->notes().size() == edited.size());
+        QCOMPARE(voxtrope::studio::NoteRow(again->notes()->notes()[1]), voxtrope::studio::NoteRow(edited[1]));
+        QTRY_VERIFY_WITH_TIMEOUT(!again->isWorking(), 60000);
+        close(again);
+    }
+
+    // A reopened text is heard beside its recording, shows the settings it says, and converts
+    // again from its frames: a change that keeps the notes writes them again, one that does not asks.
+    void reopenedTextHasItsRecordingAndSettings() {
+        StudioWindow* window = openSungMelody();
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        window->settingsPanel()->tempoBox()->setValue(130);
+        QVERIFY(ready.wait(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
+        window->notes()->select({1});
+        window->rollView()->transposeBy(2);
+        const Notes edited = window->notes()->notes();
+        QVERIFY(window->saveText(file("sung.txt")));
+        close(window);
+        QSettings().setValue(QStringLiteral("studio/tempo"), 100);
+
+        auto* text = new StudioWindow(tables, workspace, QAudioDevice());
+        text->show();
+        text->openFile(file("sung.txt"));
+        QCOMPARE(text->source(), StudioWindow::Source::Text);
+        QCOMPARE(text->recordingFile(), folder->file("sung.wav"));
+        SettingsPanel* panel = text->settingsPanel();
+        QVERIFY(panel->tempoBox()->isEnabled());
+        QCOMPARE(panel->tempoBox()->value(), 130);
+        const Notes reopened = text->notes()->notes();
+        QCOMPARE(reopened.size(), edited.size());
+        for (size_t i = 0; i < reopened.size(); ++i) {
+            QCOMPARE(voxtrope::studio::NoteRow(reopened[i]), voxtrope::studio::NoteRow(edited[i]));
+        }
+        // The chip changes how the notes are written: they stay as saved, even while the
+        // recording is still being read.
+        QVERIFY(text->isWorking());
+        panel->chipBox()->setCurrentIndex(panel->chipBox()->findData(static_cast<int>(voxtrope::SoundSource::Psg)));
+        emit panel->settingsChanged(panel->settings());
+        QVERIFY2(text->text().starts_with("1 "), text->text().c_str());
+        QTRY_VERIFY_WITH_TIMEOUT(text->recordingSamples() > 0 && !text->isWorking(), 60000);
+        QVERIFY(text->notes()->notes() == reopened);
+        QVERIFY2(text->text().starts_with("1 "), text->text().c_str());
+        text->setListening(Listening::Original);
+        QCOMPARE(text->listening(), Listening::Original);
+        QVERIFY(text->playback()->hasSamples());
+        // Another mode would replace them: asked first.
+        const std::shared_ptr<bool> asked = answerQuestion(text, QStringLiteral("KeepEditsButton"));
+        panel->modeBox()->setCurrentIndex(1);
+        QTRY_VERIFY_WITH_TIMEOUT(*asked, 10000);
+        QApplication::processEvents();
+        QVERIFY(text->notes()->notes() == reopened);
+        QCOMPARE(text->settings().mode, voxtrope::studio::ConversionMode::Notes);
+        close(text);
+    }
+
+    // A failed open shows no other file's notes under its name; the speech mode's word goes with
+    // it; the readout under the mouse follows an edit.
+    void failedOpenLeavesNoStaleRoll_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");  // written there first ("frames": a frame file), or none
+        QTest::addColumn<bool>("speech");       // in speech mode
+        QTest::newRow("a deleted recent file") << "gone.wav" << QByteArray() << false;
+        QTest::newRow("not a recording") << "notes.wav" << QByteArray("not a recording at all") << false;
+        QTest::newRow("no speech file") << "other.bin" << QByteArray("frames") << true;
+    }
+
+    void failedOpenLeavesNoStaleRoll() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, speech);
+        if (bytes == "frames") {
+            voxtrope::test::WriteBytes(folder->file(name.toStdString()), voxtrope::test::Records(Melody()));
+        } else if (!bytes.isEmpty()) {
+            voxtrope::test::WriteBytes(folder->file(name.toStdString()), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        }
+        StudioWindow* window = openMelody();
+        QVERIFY(!window->rollView()->roll().notes.empty());
+        if (speech) {
+            // Into speech mode: melody.bin has no speech file either.
+            QSignalSpy failed(window, &StudioWindow::failed);
+            window->settingsPanel()->modeBox()->setCurrentIndex(2);
+            QVERIFY(failed.wait(10000));
+        }
+        QSignalSpy failed(window, &StudioWindow::failed);
+        window->openFile(file(name.toLatin1().constData()));
+        if (failed.isEmpty()) QVERIFY(failed.wait(30000));
+        QVERIFY(window->rollView()->roll().notes.empty());
+        QVERIFY(window->notes()->notes().empty());
+        QVERIFY(!window->rollView()->editable());
+        QVERIFY(window->text().empty());
+        close(window);
+    }
+
+    void readoutAndStatusFollowTheText() {
+        StudioWindow* window = openMelody();
+        NoteRollView* roll = window->rollView();
+        auto* readout = window->findChild<QLabel*>(QStringLiteral("ValuesLabel"));
+        QVERIFY(readout != nullptr);
+        const QPointF over(roll->xAtTime(1.8), roll->viewport()->height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, over, roll->viewport()->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(roll->viewport(), &move);
+        QVERIFY2(readout->text().contains(QStringLiteral("note O4C ")), qPrintable(readout->text()));
+        window->notes()->select({1});
+        roll->transposeBy(2);
+        QVERIFY2(readout->text().contains(QStringLiteral("note O4D ")), qPrintable(readout->text()));
+        close(window);
+    }
+
+    // A setting that needs the analysis, then during it one that only converts: the text follows both.
+    void analysisThenConversionFollowsBoth() {
+        StudioWindow* window = openSungMelody();
+        QVERIFY2(window->frames().size() == 240, qPrintable(QString::number(window->frames().size())));
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        emit window->sectionStrip()->sectionChosen(0.5, 3.5);
+        QVERIFY(window->isWorking());
+        // Handed over at once, while the analysis runs (the panel's own hand-over waits a moment).
+        SettingsPanel* panel = window->settingsPanel();
+        panel->tempoBox()->setValue(150);
+        emit panel->settingsChanged(panel->settings());
+        QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty() && !window->isWorking(), 60000);
+        QCOMPARE(window->settings().sectionFrom, 0.5);
+        QCOMPARE(window->settings().tempo, 150);
+        QCOMPARE(window->frames().size(), size_t{180});
+        QVERIFY(QString::fromStdString(window->text()).contains(QStringLiteral("T150")));
+        close(window);
+    }
+
+    // Another recording opened while one is analysed: the strip and what is heard are the new one's.
+    void openingDuringAnalysisTakesTheNewRecording() {
+        std::vector<float> longer;
+        for (int i = 0; i < 3; ++i) {
+            const std::vector<float> part = SungMelody();
+            longer.insert(longer.end(), part.begin(), part.end());
+        }
+        voxtrope::test::WriteBytes(folder->file("long.wav"), voxtrope::playback::EncodeWav16(longer, 44100));
+        std::vector<float> shorter(44100);
+        for (size_t i = 0; i < shorter.size(); ++i) shorter[i] = 0.3f * static_cast<float>(std::sin(2 * M_PI * 220 * i / 44100.0));
+        voxtrope::test::WriteBytes(folder->file("short.wav"), voxtrope::playback::EncodeWav16(shorter, 44100));
+        auto* window = new StudioWindow(tables, workspace, QAudioDevice());
+        window->show();
+        window->openFile(file("long.wav"));
+        QVERIFY(window->isWorking());
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        window->openFile(file("short.wav"));
+        QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty() && !window->isWorking(), 60000);
+        QCOMPARE(window->recordingSamples(), shorter.size());
+        QCOMPARE(window->sectionStrip()->seconds(), 1.0);
+        QCOMPARE(window->frames().size(), size_t{60});
+        close(window);
+    }
+
+    // While a change has the notes analysed again, they cannot be edited, undone or redone.
+    void notesAreLockedWhileBeingReplaced() {
+        StudioWindow* window = openSungMelody();
+        window->notes()->select({1});
+        window->rollView()->transposeBy(2);
+        const Notes edited = window->notes()->notes();
+        const std::shared_ptr<bool> asked = answerQuestion(window, QStringLiteral("ConvertAgainButton"));
+        emit window->sectionStrip()->sectionChosen(0.5, 3.5);
+        QVERIFY(*asked);
+        QVERIFY(window->isWorking());
+        QVERIFY(!window->rollView()->editable());
+        for (const char* action : {"actionSemitoneUp", "actionUndo", "actionSplit", "actionDelete"}) {
+            QVERIFY2(!window->findChild<QAction*>(QString::fromLatin1(action))->isEnabled(), action);
+        }
+        window->rollView()->transposeBy(1);
+        QVERIFY(window->notes()->notes() == edited);
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty() && !window->isWorking(), 60000);
+        QVERIFY(window->rollView()->editable());
+        QCOMPARE(window->undoStack()->count(), 0);
+        close(window);
+    }
+
+    // A name that is not valid UTF-8 opens, and its text is saved beside it under its own bytes.
+    void opensANameThatIsNotUtf8() {
+        const std::string name = folder->file("take\xff.bin");
+        voxtrope::test::WriteBytes(name, voxtrope::test::Records(Melody()));
+        auto* window = new StudioWindow(tables, workspace, QAudioDevice());
+        window->show();
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        window->openNative(name);
+        QVERIFY2(ready.wait(30000), qPrintable(window->lastMessage()));
+        QCOMPARE(window->notes()->notes().size(), size_t{3});
+        QCOMPARE(window->textFile(), folder->file("take\xff.txt"));
+        QVERIFY2(window->save(), qPrintable(window->lastMessage()));
+        QVERIFY(std::filesystem::is_regular_file(folder->file("take\xff.txt")));
+        close(window);
+    }
+
+    // An interrupt, a termination or a hang-up of voxtrope-studio leaves no scratch folder behind
+    // (it is opened on a name that is not valid UTF-8, converted frame by frame).
+    void signalsLeaveNoScratchFolder_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    void signalsLeaveNoScratchFolder() {
+        QFETCH(int, signal);
+        const std::filesystem::path temporary = folder->path() / "tmp";
+        const std::filesystem::path config = folder->path() / "config";
+        std::filesystem::create_directories(temporary);
+        std::filesystem::create_directories(config / "Voxtrope");
+        std::ofstream(config / "Voxtrope" / "Voxtrope Studio.conf") << "[studio]\nmode=1\n";
+        const std::string frames = folder->file("take\xff.bin");
+        voxtrope::test::WriteBytes(frames, voxtrope::test::Records(Melody()));
+        const std::string tmpdir = "TMPDIR=" + temporary.string();
+        const std::string xdg = "XDG_CONFIG_HOME=" + config.string();
+        const std::string home = "HOME=" + folder->path().string();
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const char* argv[] = {VOXTROPE_STUDIO_PATH, frames.c_str(), nullptr};
+            const char* envp[] = {tmpdir.c_str(), xdg.c_str(), home.c_str(), "QT_QPA_PLATFORM=offscreen", "LANG=C.UTF-8", nullptr};
+            ::execve(argv[0], const_cast<char**>(argv), const_cast<char**>(envp));
+            ::_exit(127);
+        }
+        // Until the frame-by-frame converter has written its text into the scratch folder.
+        const auto converted = [&] {
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(temporary, error)) {
+                if (std::filesystem::exists(entry.path() / "frames.txt")) return true;
+            }
+            return false;
+        };
+        bool found = false;
+        for (int waited = 0; waited < 60000 && !found; waited += 50) {
+            QTest::qWait(50);
+            found = converted();
+        }
+        ::kill(child, signal);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY2(found, "voxtrope-studio converted nothing");
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), signal);
+        // Qt may make its runtime folder there; the studio's own scratch folder is gone.
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(temporary)) {
+            if (entry.path().filename().string().starts_with("Voxtrope Studio")) left.push_back(entry.path().string());
+        }
+        QVERIFY2(left.empty(), left.empty() ? "" : left.front().c_str());
     }
 
     void abSwitchKeepsPlaying() {

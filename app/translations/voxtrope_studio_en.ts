@@ -613,10 +613,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Recordings, frame files and texts (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.au *.caf *.w64 *.mp3 *.bin *.txt);;Recordings (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.au *.caf *.w64 *.mp3);;Frame files (*.bin);;MML texts (*.txt);;All files (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Save the text</source>
         <translation type="unfinished"></translation>
     </message>
@@ -690,6 +686,46 @@
     </message>
     <message>
         <source>&lt;h2&gt;Voxtrope Studio&lt;/h2&gt;&lt;p&gt;&lt;b&gt;Open&lt;/b&gt; a recording (WAV, FLAC, Ogg, AIFF and the other formats libsndfile reads), a frame file (.bin) or a text (.txt). A recording is analysed into frames, and the frames are converted into MML with the settings on the left; a change of a setting converts again. Edited notes stay through a change that finds the same notes (chip, tempo, volume, detune, timbre): the text is written again with it. Before a change that finds the notes anew (mode, section, pitch range) you are asked whether to convert again or keep the edits.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Section&lt;/b&gt;: drag across the strip above the roll to choose the part of the recording to convert (5 minutes at the most); double-click it to take it from the start.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Listen&lt;/b&gt;: Space plays or stops from the cursor (click the roll to move it). Hear the chip, the recording, both mixed, or the recording in the left ear and the chip in the right; B switches between chip and recording while playing. Loop plays the selected notes over and over.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Edit&lt;/b&gt; (note mode): click a note to select it, Ctrl+click to add one, drag across the rows to select several. Drag a note up or down, or press the arrow keys (Shift: an octave), to move its pitch; drag its end to change its length. Ctrl+K splits the note at the cursor, Ctrl+J merges the selected notes, Delete turns them into rests. Every edit can be undone. Saving writes the text with the edits; the frame file is never changed.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Speech&lt;/b&gt;: the mode Speech (SCC waveforms) makes the SCC say the recording: the voice&apos;s own waveform every frame, with the PSG&apos;s noise for consonants, as voxtrope-cli --speech writes it. The wave bank keeps to at most 32, 64 or 128 waveforms for players that cannot load one every frame. Its text has no notes to edit or to export as MIDI; saving writes the frame file and the speech file (.speech) beside the text.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Export&lt;/b&gt; the text, the chip&apos;s sound (WAV), its register writes (VGM), a MIDI file, or the piano roll (SVG, PNG).&lt;/p&gt;&lt;p&gt;&lt;b&gt;View&lt;/b&gt;: the wheel zooms in time, Ctrl+wheel the rows; Ctrl+0 fits the whole song.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only the first %1 minutes of the recording are shown and heard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (it lasts %2:%3); voxtrope-analyse --from reaches the rest</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1; voxtrope-analyse --from reaches the rest</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 beside it holds a text saved earlier, with other notes than this conversion.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the saved text to go on with its edits, or keep the new conversion (saving it then asks before replacing the saved text).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Open the Saved Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep the &amp;New Conversion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds a text saved earlier, which this window did not open: saving over it loses its edits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Replace It</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recordings, frame files and texts (%1 *.bin *.txt);;Recordings (%1);;Frame files (*.bin);;MML texts (*.txt);;All files (*)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

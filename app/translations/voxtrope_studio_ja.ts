@@ -613,10 +613,6 @@
         <translation>開く</translation>
     </message>
     <message>
-        <source>Recordings, frame files and texts (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.au *.caf *.w64 *.mp3 *.bin *.txt);;Recordings (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.au *.caf *.w64 *.mp3);;Frame files (*.bin);;MML texts (*.txt);;All files (*)</source>
-        <translation>録音・BINファイル・テキスト (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.au *.caf *.w64 *.mp3 *.bin *.txt);;録音 (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.au *.caf *.w64 *.mp3);;BINファイル (*.bin);;MMLテキスト (*.txt);;すべてのファイル (*)</translation>
-    </message>
-    <message>
         <source>Save the text</source>
         <translation>テキストの保存</translation>
     </message>
@@ -691,6 +687,46 @@
     <message>
         <source>&lt;h2&gt;Voxtrope Studio&lt;/h2&gt;&lt;p&gt;&lt;b&gt;Open&lt;/b&gt; a recording (WAV, FLAC, Ogg, AIFF and the other formats libsndfile reads), a frame file (.bin) or a text (.txt). A recording is analysed into frames, and the frames are converted into MML with the settings on the left; a change of a setting converts again. Edited notes stay through a change that finds the same notes (chip, tempo, volume, detune, timbre): the text is written again with it. Before a change that finds the notes anew (mode, section, pitch range) you are asked whether to convert again or keep the edits.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Section&lt;/b&gt;: drag across the strip above the roll to choose the part of the recording to convert (5 minutes at the most); double-click it to take it from the start.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Listen&lt;/b&gt;: Space plays or stops from the cursor (click the roll to move it). Hear the chip, the recording, both mixed, or the recording in the left ear and the chip in the right; B switches between chip and recording while playing. Loop plays the selected notes over and over.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Edit&lt;/b&gt; (note mode): click a note to select it, Ctrl+click to add one, drag across the rows to select several. Drag a note up or down, or press the arrow keys (Shift: an octave), to move its pitch; drag its end to change its length. Ctrl+K splits the note at the cursor, Ctrl+J merges the selected notes, Delete turns them into rests. Every edit can be undone. Saving writes the text with the edits; the frame file is never changed.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Speech&lt;/b&gt;: the mode Speech (SCC waveforms) makes the SCC say the recording: the voice&apos;s own waveform every frame, with the PSG&apos;s noise for consonants, as voxtrope-cli --speech writes it. The wave bank keeps to at most 32, 64 or 128 waveforms for players that cannot load one every frame. Its text has no notes to edit or to export as MIDI; saving writes the frame file and the speech file (.speech) beside the text.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Export&lt;/b&gt; the text, the chip&apos;s sound (WAV), its register writes (VGM), a MIDI file, or the piano roll (SVG, PNG).&lt;/p&gt;&lt;p&gt;&lt;b&gt;View&lt;/b&gt;: the wheel zooms in time, Ctrl+wheel the rows; Ctrl+0 fits the whole song.&lt;/p&gt;</source>
         <translation>&lt;h2&gt;Voxtrope Studio&lt;/h2&gt;&lt;p&gt;&lt;b&gt;開く&lt;/b&gt;: 録音 (WAV・FLAC・Ogg・AIFF など libsndfile が読める形式)、BINファイル (.bin) またはテキスト (.txt) を開きます。録音はフレームに分析され、フレームは左の設定でMMLに変換されます。設定を変えると変換し直します。同じ音符になる変更 (音源・テンポ・音量・デチューン・音色) では編集した音符を残し、その設定でテキストを書き直します。音符を求め直す変更 (方式・区間・音程の範囲) の前には、変換し直すか編集を残すかを尋ねます。&lt;/p&gt;&lt;p&gt;&lt;b&gt;区間&lt;/b&gt;: ロールの上の帯をドラッグして、変換する録音の部分を選びます (最長5分)。ダブルクリックで最初からに戻ります。&lt;/p&gt;&lt;p&gt;&lt;b&gt;試聴&lt;/b&gt;: スペースでカーソルの位置から再生・停止します (ロールをクリックするとカーソルが動きます)。音源・録音・両方を混ぜて・左に録音と右に音源、から選べます。B で再生中に音源と録音を切り替えます。繰り返しは選んだ音符を何度も再生します。&lt;/p&gt;&lt;p&gt;&lt;b&gt;編集&lt;/b&gt; (音符の方式): 音符をクリックして選び、Ctrl+クリックで追加し、行の上をドラッグして複数選びます。音符を上下にドラッグするか矢印キー (Shift でオクターブ) で音程を変え、端をドラッグして長さを変えます。Ctrl+K でカーソルの位置で分割、Ctrl+J で選んだ音符を結合、Delete で休符にします。編集はすべて元に戻せます。保存すると編集を含むテキストを書き、BINファイルは変えません。&lt;/p&gt;&lt;p&gt;&lt;b&gt;音声&lt;/b&gt;: 方式「音声 (SCCの波形)」では、SCCに録音を話させます。フレームごとに声そのものの波形を鳴らし、子音はPSGのノイズで鳴らします (voxtrope-cli --speech と同じテキストです)。波形バンクは、フレームごとに波形を読み込めないプレーヤーのために、波形を最大32・64・128個に抑えます。このテキストには編集する音符もMIDIに書き出す音符もありません。保存するとテキストの横にBINファイルと音声ファイル (.speech) を書きます。&lt;/p&gt;&lt;p&gt;&lt;b&gt;書き出し&lt;/b&gt;: テキスト、音源の音 (WAV)、レジスタ書き込み (VGM)、MIDIファイル、ピアノロール (SVG・PNG) を書き出します。&lt;/p&gt;&lt;p&gt;&lt;b&gt;表示&lt;/b&gt;: ホイールで時間方向に、Ctrl+ホイールで行の高さを拡大縮小します。Ctrl+0 で曲全体を表示します。&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Only the first %1 minutes of the recording are shown and heard</source>
+        <translation>録音は最初の%1分だけを表示・再生します</translation>
+    </message>
+    <message>
+        <source>%1 (it lasts %2:%3); voxtrope-analyse --from reaches the rest</source>
+        <translation>%1 (録音の長さは %2:%3)。残りの部分は voxtrope-analyse --from で分析できます</translation>
+    </message>
+    <message>
+        <source>%1; voxtrope-analyse --from reaches the rest</source>
+        <translation>%1。残りの部分は voxtrope-analyse --from で分析できます</translation>
+    </message>
+    <message>
+        <source>%1 beside it holds a text saved earlier, with other notes than this conversion.</source>
+        <translation>横にある %1 には、以前に保存した、この変換とは違う音符のテキストがあります。</translation>
+    </message>
+    <message>
+        <source>Open the saved text to go on with its edits, or keep the new conversion (saving it then asks before replacing the saved text).</source>
+        <translation>保存したテキストを開いて編集を続けるか、新しい変換を使います (新しい変換を保存するときは、保存したテキストを置き換える前に確認します)。</translation>
+    </message>
+    <message>
+        <source>&amp;Open the Saved Text</source>
+        <translation>保存したテキストを開く(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Keep the &amp;New Conversion</source>
+        <translation>新しい変換を使う(&amp;N)</translation>
+    </message>
+    <message>
+        <source>%1 holds a text saved earlier, which this window did not open: saving over it loses its edits.</source>
+        <translation>%1 には、このウィンドウで開いていない、以前に保存したテキストがあります。上書きするとその編集は失われます。</translation>
+    </message>
+    <message>
+        <source>&amp;Replace It</source>
+        <translation>置き換える(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Recordings, frame files and texts (%1 *.bin *.txt);;Recordings (%1);;Frame files (*.bin);;MML texts (*.txt);;All files (*)</source>
+        <translation>録音・BINファイル・テキスト (%1 *.bin *.txt);;録音 (%1);;BINファイル (*.bin);;MMLテキスト (*.txt);;すべてのファイル (*)</translation>
     </message>
 </context>
 <context>
