@@ -64,6 +64,14 @@ void PianoRollView::setRowsShown(int rows) {
     viewport()->update();
 }
 
+QList<QKeySequence> PianoRollView::zoomInKeys() { return {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}; }
+
+QList<QKeySequence> PianoRollView::rowsInKeys() {
+    return {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Equal)};
+}
+
+QList<QKeySequence> PianoRollView::rowsOutKeys() { return {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Minus)}; }
+
 void PianoRollView::zoomRowsIn() { setRowsShown(static_cast<int>(rowsShown() * 0.8)); }
 
 void PianoRollView::zoomRowsOut() { setRowsShown(static_cast<int>(std::ceil(rowsShown() * 1.25))); }

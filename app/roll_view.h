@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 
 #include "piano_roll.h"
@@ -35,6 +37,14 @@ public:
     void zoomRowsIn();
     void zoomRowsOut();
     static constexpr int kFewestRows = 12;
+
+    // The keys of the zooms, first the one a menu shows. None holds Shift with a symbol: a layout
+    // that needs Shift for the symbol (+ on a US or Japanese keyboard) consumes it, so that
+    // Ctrl+Shift++ would arrive as Ctrl++. Time: Ctrl++ and Ctrl+= (the same key unshifted on a
+    // US keyboard); rows: Ctrl+Alt++, Ctrl+Alt+= and Ctrl+Alt+-.
+    static QList<QKeySequence> zoomInKeys();
+    static QList<QKeySequence> rowsInKeys();
+    static QList<QKeySequence> rowsOutKeys();
 
     // Time at the left edge of the notes (right of the keyboard), in seconds.
     double firstVisibleSecond() const;

@@ -73,14 +73,14 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     conversionForm->addRow(tr("&Mode:"), mode_);
     conversionForm->addRow(tr("Wave &bank:"), bank_);
     conversionForm->addRow(tr("&Tempo:"), tempo_);
-    conversionForm->addRow(tr("&Volume:"), volume_);
+    conversionForm->addRow(tr("V&olume:"), volume_);
     conversionForm->addRow(tr("&Start correction:"), correction_);
     conversionForm->addRow(QString(), detune_);
     auto* analysis = new QGroupBox(tr("Analysis of the recording"), this);
     auto* analysisForm = new QFormLayout(analysis);
     analysisForm->addRow(tr("Section:"), section_);
     analysisForm->addRow(tr("&Lowest pitch:"), lowest_);
-    analysisForm->addRow(tr("&Highest pitch:"), highest_);
+    analysisForm->addRow(tr("Hi&ghest pitch:"), highest_);
     analysisForm->addRow(tr("T&imbre:"), timbre_);
     analysisForm->addRow(tr("Register &word:"), word_);
     auto* layout = new QVBoxLayout(this);

@@ -317,19 +317,19 @@ void StudioWindow::buildMenus() {
     const struct {
         const char* name;
         QString label;
-        QKeySequence keys;
+        QList<QKeySequence> keys;
         void (PianoRollView::*run)();
     } views[] = {
-        {"actionZoomFit", tr("Zoom to &Fit"), QKeySequence(Qt::CTRL | Qt::Key_0), &PianoRollView::zoomToFit},
-        {"actionZoomIn", tr("Zoom &In"), QKeySequence::ZoomIn, &PianoRollView::zoomIn},
-        {"actionZoomOut", tr("Zoom &Out"), QKeySequence::ZoomOut, &PianoRollView::zoomOut},
-        {"actionRowsIn", tr("&Taller Rows"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus), &PianoRollView::zoomRowsIn},
-        {"actionRowsOut", tr("&Shorter Rows"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Minus), &PianoRollView::zoomRowsOut},
+        {"actionZoomFit", tr("Zoom to &Fit"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, &PianoRollView::zoomToFit},
+        {"actionZoomIn", tr("Zoom &In"), PianoRollView::zoomInKeys(), &PianoRollView::zoomIn},
+        {"actionZoomOut", tr("Zoom &Out"), {QKeySequence::ZoomOut}, &PianoRollView::zoomOut},
+        {"actionRowsIn", tr("&Taller Rows"), PianoRollView::rowsInKeys(), &PianoRollView::zoomRowsIn},
+        {"actionRowsOut", tr("&Shorter Rows"), PianoRollView::rowsOutKeys(), &PianoRollView::zoomRowsOut},
     };
     for (const auto& item : views) {
         QAction* action = view->addAction(item.label, roll_, item.run);
         action->setObjectName(QString::fromLatin1(item.name));
-        action->setShortcut(item.keys);
+        action->setShortcuts(item.keys);
     }
 
     QMenu* play = menuBar()->addMenu(tr("&Play"));

@@ -114,7 +114,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Volume:</source>
+        <source>V&amp;olume:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -134,7 +134,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Highest pitch:</source>
+        <source>Hi&amp;ghest pitch:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

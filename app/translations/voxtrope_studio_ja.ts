@@ -114,8 +114,8 @@
         <translation>テンポ(&amp;T):</translation>
     </message>
     <message>
-        <source>&amp;Volume:</source>
-        <translation>音量(&amp;V):</translation>
+        <source>V&amp;olume:</source>
+        <translation>音量(&amp;O):</translation>
     </message>
     <message>
         <source>&amp;Start correction:</source>
@@ -134,8 +134,8 @@
         <translation>最低音(&amp;L):</translation>
     </message>
     <message>
-        <source>&amp;Highest pitch:</source>
-        <translation>最高音(&amp;H):</translation>
+        <source>Hi&amp;ghest pitch:</source>
+        <translation>最高音(&amp;G):</translation>
     </message>
     <message>
         <source>T&amp;imbre:</source>

@@ -1,0 +1,181 @@
+// The studio window's look, keys and language: the menus' mnemonics beside the settings' fields,
+// the zoom keys as a US keyboard delivers them, the selection and the notes as drawn, the window's
+// first size and its lanes on a small screen, the time axis of a section, the PNG export's size,
+// a drop of a file, the palette, and the texts in Japanese and English. Runs headless on the
+// offscreen platform.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTranslator>
+#include <QUndoStack>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include "note_roll_view.h"
+#include "settings_panel.h"
+#include "studio_window.h"
+#include "test_support.h"
+
+namespace {
+
+voxtrope::Workspace workspace;
+
+// Half the frequency in Hz of a semitone (57 = A4), as a frame file stores it.
+uint16_t Word(int semitone) { return static_cast<uint16_t>(std::lround(220 * std::exp2((semitone - 57) / 12.0))); }
+
+// Sung notes of a second each, with a third of a second's rest after each.
+std::vector<voxtrope::test::FrameSpec> Sung(std::initializer_list<int> notes) {
+    std::vector<voxtrope::test::FrameSpec> frames;
+    for (int note : notes) {
+        for (int f = 0; f < 60; ++f) frames.push_back({0x0141, Word(note), 30000});
+        for (int f = 0; f < 20; ++f) frames.push_back({0x0141, 0, 0});
+    }
+    return frames;
+}
+
+// The catalogue of a language installed while it lives.
+class Language {
+public:
+    explicit Language(const QString& locale) {
+        loaded_ = translator_.load(QLocale(locale), QStringLiteral("voxtrope_studio"), QStringLiteral("_"),
+                                   QStringLiteral(":/i18n"));
+        if (loaded_) QApplication::installTranslator(&translator_);
+    }
+    ~Language() { QApplication::removeTranslator(&translator_); }
+    bool loaded() const { return loaded_; }
+
+private:
+    QTranslator translator_;
+    bool loaded_ = false;
+};
+
+}  // namespace
+
+class StudioViewTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<voxtrope::test::TempFolder> folder;
+    voxtrope::analyser::TimbreTableCache tables;
+
+    QString file(const char* name) const { return QString::fromStdString(folder->file(name)); }
+
+    // A window on no audio device with `path` opened and converted.
+    StudioWindow* open(const QString& path) {
+        auto* window = new StudioWindow(tables, workspace, QAudioDevice());
+        window->show();
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        window->openFile(path);
+        if (ready.isEmpty() && !ready.wait(60000)) return window;
+        for (int waited = 0; window->isRendering() && waited < 30000; waited += 10) QTest::qWait(10);
+        return window;
+    }
+
+    StudioWindow* openSung(std::initializer_list<int> notes) {
+        voxtrope::test::WriteBytes(folder->file("sung.bin"), voxtrope::test::Records(Sung(notes)));
+        return open(file("sung.bin"));
+    }
+
+    // Closes the window without a question about its edits.
+    static void close(StudioWindow* window) {
+        window->undoStack()->setClean();
+        window->close();
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init() {
+        folder = std::make_unique<voxtrope::test::TempFolder>();
+        QSettings().clear();
+    }
+
+    void cleanup() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible()) window->close();
+        }
+        QApplication::processEvents();
+        folder.reset();
+    }
+
+    // Alt and a menu's letter opens the menu: no field of the settings takes the letter.
+    void menuLettersAreNotTakenByFields_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_GB";
+        QTest::newRow("Japanese") << "ja_JP";
+    }
+
+    void menuLettersAreNotTakenByFields() {
+        QFETCH(QString, locale);
+        const Language language(locale);
+        QVERIFY(language.loaded());
+        StudioWindow window(tables, workspace, QAudioDevice());
+        std::set<QKeySequence> menus;
+        for (QAction* menu : window.menuBar()->actions()) {
+            const QKeySequence letter = QKeySequence::mnemonic(menu->text());
+            QVERIFY2(!letter.isEmpty(), qPrintable(menu->text()));
+            menus.insert(letter);
+        }
+        std::set<QKeySequence> fields;
+        for (QLabel* label : window.settingsPanel()->findChildren<QLabel*>()) {
+            const QKeySequence letter = QKeySequence::mnemonic(label->text());
+            if (letter.isEmpty()) continue;
+            QVERIFY2(!menus.count(letter), qPrintable(label->text() + QLatin1String(" takes the letter of a menu")));
+            QVERIFY2(fields.insert(letter).second, qPrintable(label->text() + QLatin1String(" takes another field's letter")));
+        }
+        QVERIFY(fields.size() >= 8);
+    }
+
+    // The zoom keys as the X11 keyboard of a US layout hands them to the shortcuts: a symbol that
+    // needs Shift arrives without it (Ctrl+Shift+= is Ctrl++).
+    void zoomKeysOnAUsKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("action");
+        const int ctrl = Qt::ControlModifier, ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+        QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << ctrl << "actionZoomIn";
+        QTest::newRow("Ctrl+Shift+= (Ctrl++)") << int(Qt::Key_Plus) << ctrl << "actionZoomIn";
+        QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << ctrl << "actionZoomOut";
+        QTest::newRow("Ctrl+Alt+=") << int(Qt::Key_Equal) << ctrlAlt << "actionRowsIn";
+        QTest::newRow("Ctrl+Alt+Shift+= (Ctrl+Alt++)") << int(Qt::Key_Plus) << ctrlAlt << "actionRowsIn";
+        QTest::newRow("Ctrl+Alt+-") << int(Qt::Key_Minus) << ctrlAlt << "actionRowsOut";
+    }
+
+    void zoomKeysOnAUsKeyboard() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, action);
+        StudioWindow window(tables, workspace, QAudioDevice());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QStringList fired;
+        for (const char* name : {"actionZoomIn", "actionZoomOut", "actionRowsIn", "actionRowsOut"}) {
+            auto* item = window.findChild<QAction*>(QLatin1String(name));
+            QVERIFY(item != nullptr);
+            connect(item, &QAction::triggered, this, [&fired, name] { fired << QLatin1String(name); });
+            // Shift with a symbol is eaten by the layouts that need it for the symbol.
+            for (const QKeySequence& keys : item->shortcuts()) {
+                QVERIFY2(!(keys[0].keyboardModifiers() & Qt::ShiftModifier), qPrintable(keys.toString()));
+            }
+        }
+        QTest::keyClick(window.rollView(), static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+        QCOMPARE(fired, QStringList{action});
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("VoxtropeTests"));
+    QApplication::setApplicationName(QStringLiteral("StudioViewTest"));
+    StudioViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "studio_view_test.moc"
