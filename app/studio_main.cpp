@@ -21,16 +21,16 @@ namespace {
 voxtrope::Workspace workspace;
 
 // The window's catalogue for the system's language, and Qt's own for its dialogs where installed.
-void LoadTranslations(QApplication& application) {
+void LoadTranslations(QCoreApplication& application) {
     const QLocale locale;
     auto* own = new QTranslator(&application);
     if (own->load(locale, QStringLiteral("voxtrope_studio"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
-        QApplication::installTranslator(own);
+        QCoreApplication::installTranslator(own);
     }
     auto* qt = new QTranslator(&application);
     if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(qt);
+        QCoreApplication::installTranslator(qt);
     }
 }
 
@@ -63,29 +63,61 @@ void ApplyPaletteFromEnvironment() {
     QApplication::setPalette(dark);
 }
 
+void NameTheApplication() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Voxtrope"));
+    QCoreApplication::setApplicationName(QStringLiteral("Voxtrope Studio"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VOXTROPE_VERSION));
+}
+
+// The command line: --help, --version and the file to open.
+void Describe(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "main", "Opens the Voxtrope Studio window: a recording made into MML for the FM (YM2413), SCC or PSG "
+                "sound chip, heard beside the recording, its notes corrected and exported."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QCoreApplication::translate("main", "a recording, a frame file (.bin) or a text (.txt) to open"),
+                                 QStringLiteral("[FILE]"));
+}
+
+// Whether the command line asks only for the help or the version, which a command-line program
+// answers without a display.
+bool AsksForHelpOrVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray word(argv[i]);
+        if (word == "--") return false;
+        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (word == option) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // A save cut short by a file size limit or a signal leaves no temporary file behind.
     voxtrope::platform::InstallSaveSignalHandling();
+    if (AsksForHelpOrVersion(argc, argv)) {
+        // Answered as it is asked for: without the GUI, its display or its runtime folder.
+        QCoreApplication core(argc, argv);
+        NameTheApplication();
+        LoadTranslations(core);
+        QCommandLineParser parser;
+        Describe(parser);
+        parser.process(core);  // prints and exits
+        return 0;
+    }
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Voxtrope"));
-    QApplication::setApplicationName(QStringLiteral("Voxtrope Studio"));
-    QApplication::setApplicationVersion(QStringLiteral(VOXTROPE_VERSION));
+    NameTheApplication();
     QApplication::setDesktopFileName(QStringLiteral(VOXTROPE_STUDIO_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/voxtrope-48.png")));
     LoadTranslations(application);
     ApplyPaletteFromEnvironment();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QApplication::translate(
-        "main", "Opens the Voxtrope Studio window: a recording made into MML for the FM (YM2413), SCC or PSG "
-                "sound chip, heard beside the recording, its notes corrected and exported."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QApplication::translate("main", "a recording, a frame file (.bin) or a text (.txt) to open"),
-                                 QStringLiteral("[FILE]"));
+    Describe(parser);
     parser.process(application);
 
     voxtrope::analyser::TimbreTableCache tables;
