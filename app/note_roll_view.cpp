@@ -129,7 +129,7 @@ std::vector<voxtrope::app::LegendEntry> NoteRollView::legend() const {
     }
     if (!roll().frames.empty()) {
         entries.push_back({Mark::Line, voxtrope::app::PitchLineColour(), tr("Voice's pitch")});
-        entries.push_back({Mark::Dot, voxtrope::app::OffNoteColour(), tr("Off its note")});
+        entries.push_back({Mark::Dot, voxtrope::app::OffNoteColour(colours), tr("Off its note")});
         entries.push_back({Mark::Line, colours.lines, tr("Amplitude (V lane)")});
     }
     entries.push_back({Mark::Box, voxtrope::app::VolumeBarColour(0, colours), tr("Volume V")});

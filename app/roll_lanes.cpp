@@ -117,7 +117,11 @@ RollColours RollColoursOf(const QPalette& palette) {
     colours.legend.setAlpha(0xd0);
     colours.base = base;
     // The V bars' light blue would drown the amplitude's light line on a dark palette.
-    colours.volumeFade = base.lightnessF() < 0.5 ? 0.6 : 0.0;
+    const bool dark = base.lightnessF() < 0.5;
+    colours.volumeFade = dark ? 0.6 : 0.0;
+    // The marks sit on the pitch line and the notes: as clear against the dark rows as the dark
+    // red is against the light ones.
+    colours.offNote = dark ? QColor(0xff, 0x6b, 0x6b) : QColor(0xc0, 0, 0);
     return colours;
 }
 
@@ -175,7 +179,7 @@ void PaintFrames(QPainter& painter, const RollGeometry& geometry, std::span<cons
     const FrameRange range = VisibleFrames(frames.size(), geometry);
     if (range.first >= range.end) return;
     const QPen pitchPen(PitchLineColour(), 1), levelPen(colours.lines, 1);
-    const QColor offColour = OffNoteColour();
+    const QColor offColour = OffNoteColour(colours);
     if (geometry.pixelsPerSecond >= kFrameLinesPixelsPerSecond) {
         PaintFrameLines(painter, geometry, frames, range, pitchPen, levelPen, offColour);
     } else {
@@ -273,7 +277,7 @@ QColor PitchLineColour() { return {0xd9, 0x48, 0x0f}; }
 QColor VolumeBarColour(size_t channel, const RollColours& colours) {
     return Mix(QColor(QString::fromLatin1(playback::ChannelVolumeColour(channel))), colours.base, colours.volumeFade);
 }
-QColor OffNoteColour() { return {0xc0, 0, 0}; }
+QColor OffNoteColour(const RollColours& colours) { return colours.offNote; }
 QColor TimbreTickColour() { return {0x2b, 0x8a, 0x3e}; }
 
 namespace {

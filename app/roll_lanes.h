@@ -27,6 +27,7 @@ struct RollColours {
     QColor background, row, sharpRow, rest, sharpRest, grid, labels, lines, keyboard, blackKey, legend;
     QColor base;              // the palette's, which the V bars fade towards on a dark one
     double volumeFade = 0;    // 0 on a light palette: the V bars keep their colour
+    QColor offNote;           // a frame off its note: dark red on a light palette, light red on a dark one
 };
 RollColours RollColoursOf(const QPalette& palette);
 
@@ -94,7 +95,7 @@ void PaintLaneLegend(QPainter& painter, const RollGeometry& geometry, const std:
 // a register write.
 QColor PitchLineColour();
 QColor VolumeBarColour(size_t channel, const RollColours& colours);
-QColor OffNoteColour();
+QColor OffNoteColour(const RollColours& colours);
 QColor TimbreTickColour();
 
 }  // namespace voxtrope::app

@@ -1,18 +1,19 @@
 // voxtrope-studio: the main window over the whole path, from a recording to a corrected,
 // exported text. `voxtrope-studio FILE` opens FILE in it: a recording, a frame file or a text.
-// Its texts follow the system's language (Japanese or English), Qt's own dialogs too.
+// Its texts follow the system's language (Japanese or English), Qt's own dialogs too; its look the
+// desktop's palette, or VOXTROPE_STYLE=dark (studio_style.h).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMediaDevices>
-#include <QPalette>
 #include <QTimer>
 #include <QTranslator>
 
 #include "conversion.h"
 #include "frame_file_job.h"
 #include "platform_signals.h"
+#include "studio_style.h"
 #include "studio_window.h"
 
 namespace {
@@ -32,35 +33,6 @@ void LoadTranslations(QCoreApplication& application) {
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(qt);
     }
-}
-
-// VOXTROPE_PALETTE=dark: Qt's Fusion style with a dark palette, the look of a dark desktop theme
-// for the README's pictures (scripts/screenshot_studio.sh) where no such theme is installed.
-void ApplyPaletteFromEnvironment() {
-    if (qgetenv("VOXTROPE_PALETTE") != "dark") return;
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(45, 45, 48));
-    dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
-    dark.setColor(QPalette::Base, QColor(30, 30, 32));
-    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
-    dark.setColor(QPalette::ToolTipBase, QColor(60, 60, 64));
-    dark.setColor(QPalette::ToolTipText, QColor(220, 220, 220));
-    dark.setColor(QPalette::Text, QColor(220, 220, 220));
-    dark.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
-    dark.setColor(QPalette::Button, QColor(55, 55, 58));
-    dark.setColor(QPalette::ButtonText, QColor(220, 220, 220));
-    dark.setColor(QPalette::BrightText, QColor(255, 90, 90));
-    dark.setColor(QPalette::Mid, QColor(80, 80, 84));
-    dark.setColor(QPalette::Dark, QColor(25, 25, 27));
-    dark.setColor(QPalette::Light, QColor(90, 90, 94));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
-    dark.setColor(QPalette::Link, QColor(100, 170, 255));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        dark.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
-    }
-    QApplication::setPalette(dark);
 }
 
 void NameTheApplication() {
@@ -114,7 +86,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral(VOXTROPE_STUDIO_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/voxtrope-48.png")));
     LoadTranslations(application);
-    ApplyPaletteFromEnvironment();
+    voxtrope::studio::ApplyStyleFromEnvironment();
 
     QCommandLineParser parser;
     Describe(parser);

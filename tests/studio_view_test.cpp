@@ -19,7 +19,9 @@
 #include <set>
 
 #include "note_roll_view.h"
+#include "roll_lanes.h"
 #include "settings_panel.h"
+#include "studio_style.h"
 #include "studio_window.h"
 #include "test_support.h"
 
@@ -38,6 +40,16 @@ std::vector<voxtrope::test::FrameSpec> Sung(std::initializer_list<int> notes) {
         for (int f = 0; f < 20; ++f) frames.push_back({0x0141, 0, 0});
     }
     return frames;
+}
+
+// The contrast of two colours as the web's accessibility guidelines measure it: 1 to 21.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The catalogue of a language installed while it lives.
@@ -199,6 +211,51 @@ private slots:
         QVERIFY2(program.exitCode() == 0, qPrintable(errors));
         QVERIFY2(out.contains(expected), qPrintable(out));
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    }
+
+    // VOXTROPE_STYLE=dark, as the README says, gives the dark look; unset, the palette stays
+    // the desktop's.
+    void styleFromTheEnvironment_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << QByteArray("dark") << true;
+        QTest::newRow("unset") << QByteArray() << false;
+    }
+
+    void styleFromTheEnvironment() {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, dark);
+        const QPalette desktop = QApplication::palette();
+        QVERIFY(desktop.color(QPalette::Window).lightnessF() >= 0.5);
+        value.isEmpty() ? qunsetenv("VOXTROPE_STYLE") : qputenv("VOXTROPE_STYLE", value);
+        voxtrope::studio::ApplyStyleFromEnvironment();
+        qunsetenv("VOXTROPE_STYLE");
+        const bool madeDark = QApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
+        QApplication::setPalette(desktop);
+        QCOMPARE(madeDark, dark);
+    }
+
+    // The marks of frames off their note stand out from the rows on a light palette, the studio's
+    // dark one and a dark desktop's (contrast 4.5:1 or more, as text needs).
+    void offNoteMarksStandOut_data() {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light") << QPalette(QColor(0xef, 0xef, 0xef));
+        QTest::newRow("VOXTROPE_STYLE=dark") << voxtrope::studio::DarkPalette();
+        QPalette desktop(QColor(0x30, 0x30, 0x30));
+        desktop.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+        desktop.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+        QTest::newRow("a dark desktop") << desktop;
+    }
+
+    void offNoteMarksStandOut() {
+        QFETCH(QPalette, palette);
+        const voxtrope::app::RollColours colours = voxtrope::app::RollColoursOf(palette);
+        const QColor mark = voxtrope::app::OffNoteColour(colours);
+        for (const QColor& under : {colours.background, colours.row, colours.sharpRow, colours.rest}) {
+            QVERIFY2(Contrast(mark, under) >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3")
+                                                                  .arg(mark.name(), under.name())
+                                                                  .arg(Contrast(mark, under))));
+        }
     }
 };
 
