@@ -43,10 +43,12 @@ double LabelStep(double pixelsPerSecond, double pixels) {
     return 600;
 }
 
-std::vector<double> SecondTicks(const RollGeometry& geometry, double step, double endSecond) {
+std::vector<double> SecondTicks(const RollGeometry& geometry, double step, double endSecond, double origin) {
     std::vector<double> ticks;
     const double last = std::min(geometry.lastSecond, endSecond);
-    for (double s = std::floor(geometry.firstSecond / step) * step; s <= last; s += step) ticks.push_back(s);
+    for (double k = std::floor((geometry.firstSecond + origin) / step); k * step - origin <= last; k += 1) {
+        ticks.push_back(k * step - origin);
+    }
     return ticks;
 }
 

@@ -50,9 +50,10 @@ RollGeometry MakeRollGeometry(const playback::PianoRoll& roll, double width, dou
 // (0.05 s to 10 minutes).
 double LabelStep(double pixelsPerSecond, double pixels);
 
-// The times of the second grid in view: multiples of `step` seconds up to the song's end
-// (`endSecond`), from the last one at or before the first second in view.
-std::vector<double> SecondTicks(const RollGeometry& geometry, double step, double endSecond);
+// The times of the second grid in view, in the song's seconds: where the recording's time (the
+// song's plus `origin`, where a section starts) is a multiple of `step` seconds, up to the song's
+// end (`endSecond`), from the last one at or before the first second in view.
+std::vector<double> SecondTicks(const RollGeometry& geometry, double step, double endSecond, double origin = 0);
 
 // The bars (0 = the first) in view, multiples of `step` bars of `barSeconds` each up to the song's
 // end (`endSecond`), from the last one at or before the first second in view.

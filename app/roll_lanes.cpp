@@ -136,7 +136,7 @@ void PaintRows(QPainter& painter, const RollGeometry& geometry, const RollColour
 
 void PaintGrid(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, const RollColours& colours) {
     painter.setPen(colours.grid);
-    for (double s : SecondTicks(geometry, LabelStep(geometry.pixelsPerSecond, 60), roll.seconds)) {
+    for (double s : SecondTicks(geometry, LabelStep(geometry.pixelsPerSecond, 60), roll.seconds, roll.origin)) {
         painter.drawLine(QPointF(geometry.X(s), 0), QPointF(geometry.X(s), geometry.axisTop));
     }
     const double bar = playback::BarSeconds(roll.tempo);
@@ -197,11 +197,11 @@ void PaintTimbreChanges(QPainter& painter, const RollGeometry& geometry, const s
 }
 
 void PaintTimeLabels(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, const QFont& font,
-                     const RollColours& colours) {
+                     const RollColours& colours, const QString& seconds) {
     painter.setPen(colours.labels);
     painter.setFont(font);
-    for (double s : SecondTicks(geometry, LabelStep(geometry.pixelsPerSecond, 60), roll.seconds)) {
-        painter.drawText(QPointF(geometry.X(s) + 2, geometry.axisTop + 12), QStringLiteral("%1s").arg(s, 0, 'g', 4));
+    for (double s : SecondTicks(geometry, LabelStep(geometry.pixelsPerSecond, 60), roll.seconds, roll.origin)) {
+        painter.drawText(QPointF(geometry.X(s) + 2, geometry.axisTop + 12), seconds.arg(s + roll.origin, 0, 'g', 6));
     }
     const double bar = playback::BarSeconds(roll.tempo);
     const double barStep = std::ceil(LabelStep(geometry.pixelsPerSecond / bar, 40));

@@ -54,9 +54,10 @@ void PaintFrames(QPainter& painter, const RollGeometry& geometry, std::span<cons
 // A tick in the timbre lane at each register write (seconds, in time order).
 void PaintTimbreChanges(QPainter& painter, const RollGeometry& geometry, const std::vector<double>& changes);
 
-// The seconds along the bottom, and the bar numbers along the top where they fit, in `font`.
+// The recording's seconds along the bottom, each as `seconds` says (its %1 the number: "%1s"),
+// and the bar numbers along the top where they fit, in `font`.
 void PaintTimeLabels(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll,
-                     const QFont& font, const RollColours& colours);
+                     const QFont& font, const RollColours& colours, const QString& seconds);
 
 // The playback cursor at viewport column `x`; nothing for x < 0.
 void PaintCursor(QPainter& painter, const RollGeometry& geometry, int x);

@@ -155,7 +155,8 @@ PianoRollView::ValuesWords PianoRollView::previewWords() {
 QString PianoRollView::describeAt(double x) const {
     const double t = timeAtX(x);
     if (x < kKeyboardWidth || t < 0 || t > roll_.seconds) return {};
-    QString text = words_.timeBar.arg(t, 0, 'f', 2).arg(static_cast<int>(t / BarSeconds(roll_.tempo)) + 1);
+    // The recording's time; the bars the song's.
+    QString text = words_.timeBar.arg(t + roll_.origin, 0, 'f', 2).arg(static_cast<int>(t / BarSeconds(roll_.tempo)) + 1);
     // The note each channel sounds there; with several channels, each named by its letter.
     QStringList notes;
     for (size_t c = 0; c < roll_.channels.size(); ++c) {
@@ -200,7 +201,7 @@ void PianoRollView::paintEvent(QPaintEvent*) {
     for (size_t c = 0; c < roll_.channels.size(); ++c) PaintChannelNotes(painter, geometry, roll_, c, colours);
     PaintFrames(painter, geometry, roll_.frames, colours);
     PaintTimbreChanges(painter, geometry, roll_.timbreChanges);
-    PaintTimeLabels(painter, geometry, roll_, labels, colours);
+    PaintTimeLabels(painter, geometry, roll_, labels, colours, words_.axisSeconds);
     PaintCursor(painter, geometry, cursorX());
     // The keyboard and the legend, over everything.
     painter.setClipping(false);

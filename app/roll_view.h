@@ -69,9 +69,11 @@ public:
     // The words of that readout (their places as in window_texts.h): the preview's by default.
     struct ValuesWords {
         QString timeBar, rest, notes, voice, noVoice, amplitude;
+        QString axisSeconds = QStringLiteral("%1s");  // a label of the time axis
     };
     static ValuesWords previewWords();
     void setValuesWords(ValuesWords words) { words_ = std::move(words); }
+    const ValuesWords& valuesWords() const { return words_; }
 
     static constexpr double kKeyboardWidth = voxtrope::app::RollGeometry::kKeyboardWidth;  // pixels
     static constexpr double kMinPixelsPerSecond = 2;

@@ -58,6 +58,7 @@
 #include "speech_file.h"
 #include "studio_messages.h"
 #include "studio_stages.h"
+#include "undo_actions.h"
 
 using voxtrope::studio::ConversionMode;
 using voxtrope::studio::ExportFormat;
@@ -280,10 +281,10 @@ void StudioWindow::buildMenus() {
     quit->setShortcut(QKeySequence::Quit);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-    QAction* undo = undo_->createUndoAction(this, tr("&Undo"));
+    QAction* undo = UndoActions::makeUndo(*undo_, this);
     undo->setObjectName(QStringLiteral("actionUndo"));
     undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = undo_->createRedoAction(this, tr("&Redo"));
+    QAction* redo = UndoActions::makeRedo(*undo_, this);
     redo->setObjectName(QStringLiteral("actionRedo"));
     redo->setShortcut(QKeySequence::Redo);
     edit->addAction(undo);
@@ -671,7 +672,9 @@ void StudioWindow::showText(bool fit) {
     tempo_ = PlayingTempo(score_, settings_.tempo);
     const bool framesFit = !records_.empty() && source_ != Source::None;
     const std::vector<uint8_t> frameBytes = framesFit ? voxtrope::studio::EncodeFrames(records_) : std::vector<uint8_t>{};
-    roll_->setRoll(BuildPianoRoll(score_, tempo_, framesFit ? &frameBytes : nullptr));
+    PianoRoll roll = BuildPianoRoll(score_, tempo_, framesFit ? &frameBytes : nullptr);
+    roll.origin = source_ == Source::Recording ? settings_.sectionFrom : 0;  // the recording's time on the axis
+    roll_->setRoll(std::move(roll));
     legend_->setEntries(roll_->legend());
     // Note mode's notes can be edited where the frames they were sung over are at hand.
     const bool editable =

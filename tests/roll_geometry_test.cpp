@@ -127,6 +127,27 @@ TEST(PianoRollGeometry, TheGridMarksWhatIsInViewUpToTheEnd) {
     }
 }
 
+TEST(PianoRollGeometry, ASectionsGridMarksTheRecordingsSeconds) {
+    // The song starts `origin` seconds into the recording: the lines fall on the recording's
+    // whole steps, given in the song's seconds.
+    struct Case {
+        const char* what;
+        double origin, pixelsPerSecond, scroll, step, endSecond;
+        std::vector<double> seconds;
+    };
+    const Case cases[] = {
+        {"a section from 2.5 s", 2.5, 100, 0, 1, 3, {-0.5, 0.5, 1.5, 2.5}},
+        {"from 10 s, every 2 s", 10, 100, 0, 2, 5, {0, 2, 4}},
+        {"from 61 s, every 5 s, scrolled to 7 s", 61, 50, 350, 5, 30, {4, 9, 14, 19}},
+    };
+    for (const Case& c : cases) {
+        const RollGeometry g = Make(55, 62, 900, 186, c.pixelsPerSecond, c.scroll);
+        const std::vector<double> ticks = SecondTicks(g, c.step, c.endSecond, c.origin);
+        ASSERT_EQ(ticks.size(), c.seconds.size()) << c.what;
+        for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], c.seconds[i], 1e-9) << c.what << " " << i;
+    }
+}
+
 TEST(PianoRollGeometry, TheBarsInViewAreCountedFromTheFirst) {
     // Bars of 2 s (192 ticks at 120).
     struct Case {

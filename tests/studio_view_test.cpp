@@ -18,7 +18,10 @@
 #include <memory>
 #include <set>
 
+#include "note_commands.h"
 #include "note_roll_view.h"
+#include "section_strip.h"
+#include "wav_writer.h"
 #include "roll_lanes.h"
 #include "settings_panel.h"
 #include "studio_style.h"
@@ -40,6 +43,22 @@ std::vector<voxtrope::test::FrameSpec> Sung(std::initializer_list<int> notes) {
         for (int f = 0; f < 20; ++f) frames.push_back({0x0141, 0, 0});
     }
     return frames;
+}
+
+// Sines of A3, C4 and E4 sung a second each, with a third of a second's silence after each.
+std::vector<float> SungRecording() {
+    constexpr int rate = 44100;
+    std::vector<float> samples;
+    double phase = 0;
+    for (int note : {45, 48, 52}) {
+        const double hz = 440 * std::exp2((note - 57) / 12.0);
+        for (int i = 0; i < rate; ++i) {
+            phase += 2 * M_PI * hz / rate;
+            samples.push_back(static_cast<float>(0.3 * std::sin(phase)));
+        }
+        samples.insert(samples.end(), rate / 3, 0.0f);
+    }
+    return samples;
 }
 
 // The contrast of two colours as the web's accessibility guidelines measure it: 1 to 21.
@@ -256,6 +275,59 @@ private slots:
                                                                   .arg(mark.name(), under.name())
                                                                   .arg(Contrast(mark, under))));
         }
+    }
+
+    // The time axis and the undo label in the window's language: the seconds as the readout
+    // words them, the menu letter where the language's menus put it.
+    void axisAndUndoFollowTheLanguage_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("undo");
+        QTest::addColumn<QString>("redo");
+        QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("1秒") << QString::fromUtf8("半音移調を元に戻す(&U)")
+                                  << QString::fromUtf8("半音移調をやり直す(&R)");
+        QTest::newRow("English") << "en_GB"
+                                 << "1s"
+                                 << "&Undo Transpose by a semitone"
+                                 << "&Redo Transpose by a semitone";
+    }
+
+    void axisAndUndoFollowTheLanguage() {
+        QFETCH(QString, locale);
+        QFETCH(QString, second);
+        const Language language(locale);
+        QVERIFY(language.loaded());
+        StudioWindow* window = openSung({45, 48, 52});
+        QCOMPARE(window->rollView()->valuesWords().axisSeconds.arg(1), second);
+        auto* undo = window->findChild<QAction*>(QStringLiteral("actionUndo"));
+        auto* redo = window->findChild<QAction*>(QStringLiteral("actionRedo"));
+        QVERIFY(!undo->isEnabled());
+        window->notes()->select({0});
+        window->rollView()->transposeBy(1);
+        QVERIFY(undo->isEnabled());
+        QTEST(undo->text(), "undo");
+        undo->trigger();
+        QVERIFY(!undo->isEnabled());
+        QTEST(redo->text(), "redo");
+        redo->trigger();
+        QCOMPARE(window->undoStack()->index(), 1);
+        close(window);
+    }
+
+    // With a section chosen, the time axis and the readout show the recording's time; the bars
+    // still count from the section's start.
+    void aSectionShowsTheRecordingsTime() {
+        voxtrope::test::WriteBytes(folder->file("sung.wav"), voxtrope::playback::EncodeWav16(SungRecording(), 44100));
+        StudioWindow* window = open(file("sung.wav"));
+        QCOMPARE(window->rollView()->roll().origin, 0.0);
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        emit window->sectionStrip()->sectionChosen(1.25, 4.0);
+        QVERIFY(ready.wait(60000));
+        NoteRollView* roll = window->rollView();
+        QCOMPARE(roll->roll().origin, 1.25);
+        const QString readout = roll->describeAt(roll->xAtTime(0.5));
+        QVERIFY2(readout.startsWith(QStringLiteral("1.75 s  bar 1")), qPrintable(readout));
+        close(window);
     }
 };
 
