@@ -45,6 +45,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The selected notes filled, and a gap where a note follows one of its pitch at once.
+    void paintOverNotes(QPainter& painter, const voxtrope::app::RollGeometry& geometry,
+                        const voxtrope::app::RollColours& colours) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

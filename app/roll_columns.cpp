@@ -66,6 +66,23 @@ std::vector<PixelRect> NoteRects(std::span<const RollNote> notes, const RollGeom
     return rects;
 }
 
+std::vector<PixelRect> NoteJoins(std::span<const RollNote> notes, const RollGeometry& geometry) {
+    std::vector<PixelRect> joins;
+    const int rowHeight = std::max(1, static_cast<int>(std::lround(geometry.semitone)));
+    constexpr int kNarrowest = 3;  // pixels: narrower notes are all join
+    size_t n = FirstNoteEndingAfter(notes, geometry.firstSecond);
+    for (n = std::max<size_t>(n, 1); n < notes.size() && notes[n].start <= geometry.lastSecond; ++n) {
+        const RollNote& before = notes[n - 1];
+        const RollNote& note = notes[n];
+        if (note.note != before.note || note.start != before.end) continue;
+        const int left = geometry.Column(note.start);
+        if (left - geometry.Column(before.start) < kNarrowest || geometry.Column(note.end) - left < kNarrowest) continue;
+        const int top = static_cast<int>(std::lround(geometry.Y(note.pitch) - geometry.semitone / 2));
+        joins.push_back({left, top, 1, rowHeight});
+    }
+    return joins;
+}
+
 std::vector<PixelRect> VolumeRects(std::span<const RollNote> notes, const RollGeometry& geometry) {
     const int bottom = static_cast<int>(std::lround(geometry.loudnessTop + RollGeometry::kLoudnessHeight));
     const int columns = static_cast<int>(geometry.width) + 2;

@@ -122,6 +122,9 @@ RollColours RollColoursOf(const QPalette& palette) {
     // The marks sit on the pitch line and the notes: as clear against the dark rows as the dark
     // red is against the light ones.
     colours.offNote = dark ? QColor(0xff, 0x6b, 0x6b) : QColor(0xc0, 0, 0);
+    // Selected notes stand apart from the others (the notes' blue lies between the two) and from
+    // the rows, with the pitch line still clear over them.
+    colours.selectedNote = dark ? QColor(0xd6, 0xe6, 0xff) : QColor(0x14, 0x2b, 0x55);
     return colours;
 }
 

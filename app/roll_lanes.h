@@ -28,6 +28,7 @@ struct RollColours {
     QColor base;              // the palette's, which the V bars fade towards on a dark one
     double volumeFade = 0;    // 0 on a light palette: the V bars keep their colour
     QColor offNote;           // a frame off its note: dark red on a light palette, light red on a dark one
+    QColor selectedNote;      // a selected note's fill: navy on a light palette, pale blue on a dark one
 };
 RollColours RollColoursOf(const QPalette& palette);
 

@@ -199,6 +199,7 @@ void PianoRollView::paintEvent(QPaintEvent*) {
     PaintGrid(painter, geometry, roll_, colours);
     PaintRests(painter, geometry, roll_, colours);
     for (size_t c = 0; c < roll_.channels.size(); ++c) PaintChannelNotes(painter, geometry, roll_, c, colours);
+    paintOverNotes(painter, geometry, colours);
     PaintFrames(painter, geometry, roll_.frames, colours);
     PaintTimbreChanges(painter, geometry, roll_.timbreChanges);
     PaintTimeLabels(painter, geometry, roll_, labels, colours, words_.axisSeconds);

@@ -12,6 +12,11 @@
 #include "piano_roll.h"
 #include "roll_geometry.h"
 
+class QPainter;
+namespace voxtrope::app {
+struct RollColours;
+}
+
 class PianoRollView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -87,6 +92,8 @@ signals:
 protected:
     // Where the roll's rows and lanes lie in the viewport at the present zoom and scroll.
     voxtrope::app::RollGeometry rollGeometry() const;
+    // Painted over the notes, under the frames' pitch and the labels: nothing here.
+    virtual void paintOverNotes(QPainter&, const voxtrope::app::RollGeometry&, const voxtrope::app::RollColours&) {}
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

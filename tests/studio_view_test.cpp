@@ -20,6 +20,7 @@
 
 #include "note_commands.h"
 #include "note_roll_view.h"
+#include "piano_roll.h"
 #include "section_strip.h"
 #include "wav_writer.h"
 #include "roll_lanes.h"
@@ -130,6 +131,8 @@ private slots:
 
     void cleanup() {
         for (QWidget* window : QApplication::topLevelWidgets()) {
+            // A failed test leaves its window: closed without a question about its edits.
+            if (auto* studio = qobject_cast<StudioWindow*>(window)) studio->undoStack()->setClean();
             if (window->isVisible()) window->close();
         }
         QApplication::processEvents();
@@ -327,6 +330,45 @@ private slots:
         QCOMPARE(roll->roll().origin, 1.25);
         const QString readout = roll->describeAt(roll->xAtTime(0.5));
         QVERIFY2(readout.startsWith(QStringLiteral("1.75 s  bar 1")), qPrintable(readout));
+        close(window);
+    }
+
+    // Selected notes are filled in a colour of their own, apart from the other notes, the rows
+    // and the pitch line over them, on a light palette and a dark one (3:1 or more, as marks need).
+    void selectedNotesStandOut_data() {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light") << QPalette(QColor(0xef, 0xef, 0xef));
+        QTest::newRow("dark") << voxtrope::studio::DarkPalette();
+    }
+
+    void selectedNotesStandOut() {
+        QFETCH(QPalette, palette);
+        const voxtrope::app::RollColours colours = voxtrope::app::RollColoursOf(palette);
+        const QColor note(QString::fromLatin1(voxtrope::playback::ChannelNoteColour(0)));
+        for (const QColor& other : {note, colours.row, colours.sharpRow, voxtrope::app::PitchLineColour()}) {
+            QVERIFY2(Contrast(colours.selectedNote, other) >= 3,
+                     qPrintable(QStringLiteral("%1 beside %2").arg(colours.selectedNote.name(), other.name())));
+        }
+    }
+
+    // A note split in two: two notes of one pitch, drawn with a gap between them; the selected
+    // one filled in the selection's colour, the other in the notes'.
+    void splitNotesAndTheSelectionAsDrawn() {
+        StudioWindow* window = openSung({45});
+        NoteRollView* roll = window->rollView();
+        window->notes()->select({0});
+        roll->splitSelected();
+        QCOMPARE(window->notes()->notes().size(), size_t{2});
+        window->notes()->select({1});
+        QTRY_VERIFY(!window->isRendering());
+        const QImage image = roll->viewport()->grab().toImage();
+        const voxtrope::app::RollColours colours = voxtrope::app::RollColoursOf(roll->palette());
+        const QRectF first = roll->noteRect(0), second = roll->noteRect(1);
+        const int y = static_cast<int>(first.top()) + 3;
+        const auto colourAt = [&](double x) { return QColor(image.pixel(static_cast<int>(std::floor(x)), y)).name(); };
+        QCOMPARE(colourAt(first.center().x()), QStringLiteral("#4a7fd4"));
+        QCOMPARE(colourAt(second.center().x()), colours.selectedNote.name());
+        QCOMPARE(colourAt(second.left()), colours.background.name());
         close(window);
     }
 };
