@@ -84,14 +84,14 @@ std::vector<PixelRect> NoteJoins(std::span<const RollNote> notes, const RollGeom
 }
 
 std::vector<PixelRect> VolumeRects(std::span<const RollNote> notes, const RollGeometry& geometry) {
-    const int bottom = static_cast<int>(std::lround(geometry.loudnessTop + RollGeometry::kLoudnessHeight));
+    const int bottom = static_cast<int>(std::lround(geometry.loudnessTop + geometry.loudnessHeight));
     const int columns = static_cast<int>(geometry.width) + 2;
     std::vector<int> heights(static_cast<size_t>(columns), 0);  // pixels, by viewport column
     for (size_t n = FirstNoteEndingAfter(notes, geometry.firstSecond);
          n < notes.size() && notes[n].start <= geometry.lastSecond; ++n) {
         const RollNote& note = notes[n];
         const int left = geometry.Column(note.start), end = std::max(left + 1, geometry.Column(note.end));
-        const int h = static_cast<int>(std::lround(note.volume / 15.0 * RollGeometry::kLoudnessHeight));
+        const int h = static_cast<int>(std::lround(note.volume / 15.0 * geometry.loudnessHeight));
         for (int c = std::max(left, 0); c < std::min(end, columns); ++c) {
             heights[static_cast<size_t>(c)] = std::max(heights[static_cast<size_t>(c)], h);
         }

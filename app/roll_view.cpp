@@ -31,7 +31,8 @@ PianoRollView::PianoRollView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(320, 240);
+    // Small enough that the studio fits a 1280×800 screen at twice the scale (640×400).
+    setMinimumSize(kMinimumSize[0], kMinimumSize[1]);
 }
 
 void PianoRollView::setRoll(PianoRoll roll) {

@@ -42,6 +42,7 @@ public:
     void zoomRowsIn();
     void zoomRowsOut();
     static constexpr int kFewestRows = 12;
+    static constexpr int kMinimumSize[2] = {240, 150};  // pixels
 
     // The keys of the zooms, first the one a menu shows. None holds Shift with a symbol: a layout
     // that needs Shift for the symbol (+ on a US or Japanese keyboard) consumes it, so that

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -67,6 +68,12 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     section_ = new QLabel(this);
     section_->setWordWrap(true);
 
+    // The lists as wide as their items where there is room, and as narrow as a few letters at
+    // the least, so that the settings fit beside the roll on a small screen.
+    for (QComboBox* box : {chip_, mode_, bank_, timbre_}) {
+        box->setMinimumWidth(box->fontMetrics().averageCharWidth() * kShortestList +
+                             box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) * 2);
+    }
     auto* conversion = new QGroupBox(tr("Conversion"), this);
     auto* conversionForm = new QFormLayout(conversion);
     conversionForm->addRow(tr("&Chip:"), chip_);

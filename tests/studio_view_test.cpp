@@ -371,6 +371,16 @@ private slots:
         QCOMPARE(colourAt(second.left()), colours.background.name());
         close(window);
     }
+
+    // The window's least size fits a 1280×800 screen at twice the scale (640×400, of which the
+    // window takes nine tenths at first), with a document open and its legend shown.
+    void leastSizeFitsASmallScreenAtTwiceTheScale() {
+        StudioWindow* window = openSung({45, 48, 52});
+        const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+        QVERIFY2(least.width() <= 576 && least.height() <= 360,
+                 qPrintable(QStringLiteral("%1×%2").arg(least.width()).arg(least.height())));
+        close(window);
+    }
 };
 
 int main(int argc, char** argv) {
