@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -24,6 +25,9 @@ QSpinBox* NumberBox(int low, int high, const QString& suffix, QWidget* parent) {
     box->setRange(low, high);
     box->setSuffix(suffix);
     box->setKeyboardTracking(false);
+    // A file dragged over the field goes to the window, which opens it.
+    box->setAcceptDrops(false);
+    for (QLineEdit* edit : box->findChildren<QLineEdit*>()) edit->setAcceptDrops(false);
     return box;
 }
 

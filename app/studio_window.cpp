@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -40,6 +43,7 @@
 #include <memory>
 
 #include "audio_playback.h"
+#include "dropped_file.h"
 #include "background_job.h"
 #include "edit_render.h"
 #include "file_read.h"
@@ -114,6 +118,7 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     : QMainWindow(parent), tables_(tables), workspace_(workspace) {
     setObjectName(QStringLiteral("StudioWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setAcceptDrops(true);
     notes_ = new NoteDocument(this);
     undo_ = new QUndoStack(this);
     undo_->setUndoLimit(500);
@@ -932,6 +937,18 @@ void StudioWindow::closeEvent(QCloseEvent* event) {
     playback_->stop();
     saveSettings();
     event->accept();
+}
+
+void StudioWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void StudioWindow::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    // Opened once the drag has ended: the question about unsaved edits is no part of it.
+    QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
 void StudioWindow::showManual() {

@@ -8,6 +8,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -379,6 +383,61 @@ private slots:
         const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
         QVERIFY2(least.width() <= 576 && least.height() <= 360,
                  qPrintable(QStringLiteral("%1×%2").arg(least.width()).arg(least.height())));
+        close(window);
+    }
+
+    // A file dropped onto the roll opens as File → Open opens it, with the same question when the
+    // notes were edited.
+    void aDroppedFileOpensAsOpenDoes_data() {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<int>("answer");  // to the question about the edits
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("no edits") << false << int(QMessageBox::NoButton) << true;
+        QTest::newRow("edited, the edits dropped") << true << int(QMessageBox::Discard) << true;
+        QTest::newRow("edited, cancelled") << true << int(QMessageBox::Cancel) << false;
+    }
+
+    void aDroppedFileOpensAsOpenDoes() {
+        QFETCH(bool, edited);
+        QFETCH(int, answer);
+        QFETCH(bool, opens);
+        StudioWindow* window = openSung({45, 48});
+        voxtrope::test::WriteBytes(folder->file("other.bin"), voxtrope::test::Records(Sung({52, 55, 57})));
+        if (edited) {
+            window->notes()->select({0});
+            window->rollView()->transposeBy(1);
+        }
+        auto asked = std::make_shared<bool>(false);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [asked, answer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                *asked = true;
+                box->button(static_cast<QMessageBox::StandardButton>(answer))->click();
+            }
+        });
+        poll.start(20);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file("other.bin"))});
+        QWidget* target = window->rollView()->viewport();
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
+        if (opens) {
+            QVERIFY(ready.wait(60000));
+            QCOMPARE(window->sourcePath(), file("other.bin"));
+            QCOMPARE(window->notes()->notes().size(), size_t{3});
+        } else {
+            QTRY_VERIFY(*asked);
+            QTest::qWait(100);
+            QCOMPARE(window->sourcePath(), file("sung.bin"));
+            QCOMPARE(window->undoStack()->count(), 1);
+        }
+        QCOMPARE(*asked, edited);
         close(window);
     }
 };
