@@ -845,7 +845,10 @@ bool StudioWindow::exportTo(ExportFormat format, const QString& path) {
         report(noMidiInSpeech());
         return false;
     }
-    const voxtrope::studio::ExportSource source{&text_, &score_, tempo_, &roll_->roll()};
+    // The picture at the size the roll is seen, in the screen's own pixels.
+    const double ratio = roll_->devicePixelRatioF();
+    const voxtrope::studio::ExportSource source{&text_, &score_, tempo_, &roll_->roll(),
+                                                voxtrope::studio::ExportPictureWidth(roll_->viewport()->width(), ratio), ratio};
     if (voxtrope::playback::PlaybackError error = voxtrope::studio::Export(format, source, ToNative(path))) {
         report(StudioMessages::text(error));
         return false;

@@ -29,6 +29,7 @@
 #include "wav_writer.h"
 #include "roll_lanes.h"
 #include "settings_panel.h"
+#include "studio_export.h"
 #include "studio_style.h"
 #include "studio_window.h"
 #include "test_support.h"
@@ -438,6 +439,36 @@ private slots:
             QCOMPARE(window->undoStack()->count(), 1);
         }
         QCOMPARE(*asked, edited);
+        close(window);
+    }
+
+    // The PNG export is as wide as the roll is seen, in the screen's pixels, and 1600 pixels at
+    // the least.
+    void pictureWidthOfTheExport_data() {
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("width");
+        QTest::newRow("a small roll") << 700 << 1.0 << 1600;
+        QTest::newRow("a wide roll") << 1800 << 1.0 << 1800;
+        QTest::newRow("a roll at 2x") << 1000 << 2.0 << 2000;
+        QTest::newRow("at 1.5x") << 1201 << 1.5 << 1802;
+    }
+
+    void pictureWidthOfTheExport() {
+        QFETCH(int, shown);
+        QFETCH(double, ratio);
+        QTEST(voxtrope::studio::ExportPictureWidth(shown, ratio), "width");
+    }
+
+    void pngExportHasAUsefulSize() {
+        StudioWindow* window = openSung({45, 48, 52});  // 4 s: a picture of 450 pixels of its own
+        QVERIFY(window->exportTo(voxtrope::studio::ExportFormat::Png, file("roll.png")));
+        QImage picture(file("roll.png"));
+        QVERIFY(!picture.isNull());
+        QVERIFY2(picture.width() >= 1600, qPrintable(QString::number(picture.width())));
+        QVERIFY(picture.width() >= window->rollView()->viewport()->width());
+        // The shape kept: its height grows with its width.
+        QVERIFY2(picture.height() * 450 >= picture.width() * 200, qPrintable(QString::number(picture.height())));
         close(window);
     }
 };
