@@ -117,6 +117,11 @@ void NoteRollView::paintOverNotes(QPainter& painter, const voxtrope::app::RollGe
     }
 }
 
+void NoteRollView::changeEvent(QEvent* event) {
+    PianoRollView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) emit legendChanged();
+}
+
 void NoteRollView::paintSelection(QPainter& painter) {
     painter.setClipRect(QRectF(kKeyboardWidth, 0, viewport()->width() - kKeyboardWidth, viewport()->height()));
     const QColor highlight = palette().color(QPalette::Highlight);

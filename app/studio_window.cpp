@@ -182,6 +182,7 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     connect(notes_, &NoteDocument::selectionChanged, this, &StudioWindow::updateActions);
     connect(undo_, &QUndoStack::cleanChanged, this, &StudioWindow::updateTitle);
     connect(roll_, &PianoRollView::hoverText, values_, &QLabel::setText);
+    connect(roll_, &NoteRollView::legendChanged, this, [this] { legend_->setEntries(roll_->legend()); });
     connect(roll_, &PianoRollView::clicked, this, [this](double seconds) {
         startAt_ = seconds;
         if (playback_->isPlaying()) {

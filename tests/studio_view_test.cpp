@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 
+#include "lane_legend_bar.h"
 #include "note_commands.h"
 #include "note_roll_view.h"
 #include "piano_roll.h"
@@ -469,6 +470,24 @@ private slots:
         QVERIFY(picture.width() >= window->rollView()->viewport()->width());
         // The shape kept: its height grows with its width.
         QVERIFY2(picture.height() * 450 >= picture.width() * 200, qPrintable(QString::number(picture.height())));
+        close(window);
+    }
+
+    // The legend follows the palette when it changes under an open document (a desktop turned dark).
+    void legendFollowsAPaletteChange() {
+        StudioWindow* window = openSung({45, 48});
+        auto* legend = window->findChild<LaneLegendBar*>();
+        QVERIFY(legend != nullptr);
+        const auto offNote = [legend] {
+            for (const voxtrope::app::LegendEntry& entry : legend->entries()) {
+                if (entry.mark == voxtrope::app::LegendEntry::Mark::Dot) return entry.colour.name();
+            }
+            return QString();
+        };
+        const QPalette dark = voxtrope::studio::DarkPalette();
+        QCOMPARE(offNote(), voxtrope::app::RollColoursOf(window->palette()).offNote.name());
+        window->setPalette(dark);
+        QCOMPARE(offNote(), voxtrope::app::RollColoursOf(dark).offNote.name());
         close(window);
     }
 };
