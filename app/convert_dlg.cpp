@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QUrl>
 
+#include "dropped_file.h"
 #include "dialog_template.h"
 #include "error_texts.h"
 #include "messages.h"
@@ -301,19 +302,6 @@ void CConvertDlg::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);  // Escape rejects
 }
-
-namespace {
-
-// The local path of a drop that holds exactly one file, or an empty text.
-QString DroppedFile(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
-    const QUrl url = data->urls().first();
-    if (!url.isLocalFile()) return {};
-    const QString path = url.toLocalFile();
-    return QFileInfo(path).isDir() ? QString() : path;
-}
-
-}  // namespace
 
 void CConvertDlg::dragEnterEvent(QDragEnterEvent* event) {
     if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();

@@ -14,6 +14,7 @@ public:
     explicit LaneLegendBar(QWidget* parent = nullptr);
 
     void setEntries(std::vector<voxtrope::app::LegendEntry> entries);
+    const std::vector<voxtrope::app::LegendEntry>& entries() const { return entries_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

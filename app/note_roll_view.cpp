@@ -93,19 +93,50 @@ void NoteRollView::paintEvent(QPaintEvent* event) {
     if (editable_) paintSelection(painter);
 }
 
+void NoteRollView::paintOverNotes(QPainter& painter, const voxtrope::app::RollGeometry& geometry,
+                                  const voxtrope::app::RollColours& colours) {
+    if (!editable_) return;
+    const Notes& notes = document_.notes();
+    const auto rollNote = [](const SungNote& note) {
+        const int row = voxtrope::studio::NoteRow(note);
+        return voxtrope::playback::RollNote{note.first / voxtrope::app::kFramesPerSecond,
+                                            (note.first + note.frames) / voxtrope::app::kFramesPerSecond, double(row), row, 0};
+    };
+    std::vector<voxtrope::playback::RollNote> selected;
+    for (size_t i : document_.selection()) {
+        if (i < notes.size()) selected.push_back(rollNote(notes[i]));
+    }
+    for (const voxtrope::app::PixelRect& r : voxtrope::app::NoteRects(selected, geometry)) {
+        painter.fillRect(QRect(r.left, r.top, r.width, r.height), colours.selectedNote);
+    }
+    std::vector<voxtrope::playback::RollNote> all;
+    all.reserve(notes.size());
+    for (const SungNote& note : notes) all.push_back(rollNote(note));
+    for (const voxtrope::app::PixelRect& r : voxtrope::app::NoteJoins(all, geometry)) {
+        painter.fillRect(QRect(r.left, r.top, r.width, r.height), colours.background);
+    }
+}
+
+void NoteRollView::changeEvent(QEvent* event) {
+    PianoRollView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) emit legendChanged();
+}
+
 void NoteRollView::paintSelection(QPainter& painter) {
     painter.setClipRect(QRectF(kKeyboardWidth, 0, viewport()->width() - kKeyboardWidth, viewport()->height()));
     const QColor highlight = palette().color(QPalette::Highlight);
     painter.setPen(QPen(highlight, 2));
     painter.setBrush(Qt::NoBrush);
     const double row = std::abs(yAtPitch(0) - yAtPitch(1));
+    // The selected notes are filled (paintOverNotes); where a drag would take them, outlined.
     for (size_t i : document_.selection()) {
         if (i >= document_.notes().size()) continue;
         QRectF rect = noteRect(i);
+        const QRectF at = rect;
         if (drag_ == Drag::Pitch) rect.translate(0, -dragRows_ * row);
         if (drag_ == Drag::StartEdge && i == dragged_) rect.setLeft(xAtTime(dragFrame_ / voxtrope::app::kFramesPerSecond));
         if (drag_ == Drag::EndEdge && i == dragged_) rect.setRight(xAtTime(dragFrame_ / voxtrope::app::kFramesPerSecond));
-        if (rect.right() < kKeyboardWidth || rect.left() > viewport()->width()) continue;
+        if (rect == at || rect.right() < kKeyboardWidth || rect.left() > viewport()->width()) continue;
         painter.drawRect(rect);
     }
     if (drag_ == Drag::Band) {
@@ -129,7 +160,7 @@ std::vector<voxtrope::app::LegendEntry> NoteRollView::legend() const {
     }
     if (!roll().frames.empty()) {
         entries.push_back({Mark::Line, voxtrope::app::PitchLineColour(), tr("Voice's pitch")});
-        entries.push_back({Mark::Dot, voxtrope::app::OffNoteColour(), tr("Off its note")});
+        entries.push_back({Mark::Dot, voxtrope::app::OffNoteColour(colours), tr("Off its note")});
         entries.push_back({Mark::Line, colours.lines, tr("Amplitude (V lane)")});
     }
     entries.push_back({Mark::Box, voxtrope::app::VolumeBarColour(0, colours), tr("Volume V")});

@@ -43,8 +43,16 @@ public:
 
     static constexpr double kEdgeGrab = 4;  // pixels either side of a note's end that take it
 
+signals:
+    // The legend's colours changed with the palette (a desktop turned dark or light).
+    void legendChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // The selected notes filled, and a gap where a note follows one of its pitch at once.
+    void paintOverNotes(QPainter& painter, const voxtrope::app::RollGeometry& geometry,
+                        const voxtrope::app::RollColours& colours) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

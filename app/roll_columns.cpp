@@ -66,15 +66,32 @@ std::vector<PixelRect> NoteRects(std::span<const RollNote> notes, const RollGeom
     return rects;
 }
 
+std::vector<PixelRect> NoteJoins(std::span<const RollNote> notes, const RollGeometry& geometry) {
+    std::vector<PixelRect> joins;
+    const int rowHeight = std::max(1, static_cast<int>(std::lround(geometry.semitone)));
+    constexpr int kNarrowest = 3;  // pixels: narrower notes are all join
+    size_t n = FirstNoteEndingAfter(notes, geometry.firstSecond);
+    for (n = std::max<size_t>(n, 1); n < notes.size() && notes[n].start <= geometry.lastSecond; ++n) {
+        const RollNote& before = notes[n - 1];
+        const RollNote& note = notes[n];
+        if (note.note != before.note || note.start != before.end) continue;
+        const int left = geometry.Column(note.start);
+        if (left - geometry.Column(before.start) < kNarrowest || geometry.Column(note.end) - left < kNarrowest) continue;
+        const int top = static_cast<int>(std::lround(geometry.Y(note.pitch) - geometry.semitone / 2));
+        joins.push_back({left, top, 1, rowHeight});
+    }
+    return joins;
+}
+
 std::vector<PixelRect> VolumeRects(std::span<const RollNote> notes, const RollGeometry& geometry) {
-    const int bottom = static_cast<int>(std::lround(geometry.loudnessTop + RollGeometry::kLoudnessHeight));
+    const int bottom = static_cast<int>(std::lround(geometry.loudnessTop + geometry.loudnessHeight));
     const int columns = static_cast<int>(geometry.width) + 2;
     std::vector<int> heights(static_cast<size_t>(columns), 0);  // pixels, by viewport column
     for (size_t n = FirstNoteEndingAfter(notes, geometry.firstSecond);
          n < notes.size() && notes[n].start <= geometry.lastSecond; ++n) {
         const RollNote& note = notes[n];
         const int left = geometry.Column(note.start), end = std::max(left + 1, geometry.Column(note.end));
-        const int h = static_cast<int>(std::lround(note.volume / 15.0 * RollGeometry::kLoudnessHeight));
+        const int h = static_cast<int>(std::lround(note.volume / 15.0 * geometry.loudnessHeight));
         for (int c = std::max(left, 0); c < std::min(end, columns); ++c) {
             heights[static_cast<size_t>(c)] = std::max(heights[static_cast<size_t>(c)], h);
         }

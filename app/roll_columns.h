@@ -35,6 +35,12 @@ std::vector<PixelRect> RestRects(const playback::PianoRoll& roll, const RollGeom
 // pixels touch are one bar. A note is a pixel wide at the least.
 std::vector<PixelRect> NoteRects(std::span<const playback::RollNote> notes, const RollGeometry& geometry);
 
+// Where one note ends and the next of the same written note starts at once (two sung notes of one
+// pitch, not a tie), the column a pixel wide and a row high at the second one's start, to be kept
+// clear so that the two do not read as one bar; none where either note is under 3 pixels wide.
+// `notes` in time order.
+std::vector<PixelRect> NoteJoins(std::span<const playback::RollNote> notes, const RollGeometry& geometry);
+
 // The V steps of one channel's notes (in time order) in view, standing on the loudness lane's
 // bottom: each pixel column at the highest step of its notes, neighbouring columns of one height
 // one rectangle; columns without notes left out.

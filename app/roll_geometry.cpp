@@ -26,7 +26,11 @@ RollGeometry MakeRollGeometry(const playback::PianoRoll&, double width, double h
     // From the bottom up: the time labels, the timbre lane, the loudness lane, then the rows.
     geometry.axisTop = height - RollGeometry::kAxisHeight;
     geometry.timbreTop = geometry.axisTop - RollGeometry::kTimbreHeight;
-    geometry.loudnessTop = geometry.timbreTop - RollGeometry::kGap - RollGeometry::kLoudnessHeight;
+    // A short view (a small screen at a large scale) keeps its rows before the loudness lane.
+    const double room = geometry.timbreTop - 2 * RollGeometry::kGap - 2;  // for the rows and the loudness lane
+    geometry.loudnessHeight =
+        std::clamp(room - RollGeometry::kRowsFirst, RollGeometry::kFewestLoudness, RollGeometry::kLoudnessHeight);
+    geometry.loudnessTop = geometry.timbreTop - RollGeometry::kGap - geometry.loudnessHeight;
     geometry.rollTop = 2;
     geometry.rollHeight = std::max(1.0, geometry.loudnessTop - RollGeometry::kGap - geometry.rollTop);
     geometry.semitone = geometry.rollHeight / (geometry.highest - geometry.lowest + 1);
@@ -43,10 +47,12 @@ double LabelStep(double pixelsPerSecond, double pixels) {
     return 600;
 }
 
-std::vector<double> SecondTicks(const RollGeometry& geometry, double step, double endSecond) {
+std::vector<double> SecondTicks(const RollGeometry& geometry, double step, double endSecond, double origin) {
     std::vector<double> ticks;
     const double last = std::min(geometry.lastSecond, endSecond);
-    for (double s = std::floor(geometry.firstSecond / step) * step; s <= last; s += step) ticks.push_back(s);
+    for (double k = std::floor((geometry.firstSecond + origin) / step); k * step - origin <= last; k += 1) {
+        ticks.push_back(k * step - origin);
+    }
     return ticks;
 }
 

@@ -13,7 +13,9 @@ namespace voxtrope::app {
 struct RollGeometry {
     static constexpr double kKeyboardWidth = 64;   // the keys and the lanes' names, left of the notes
     static constexpr double kAxisHeight = 16;      // the time labels at the bottom
-    static constexpr double kLoudnessHeight = 60;  // the loudness lane: amplitude 0-1, V 0-15
+    static constexpr double kLoudnessHeight = 60;  // the loudness lane (amplitude 0-1, V 0-15) at most,
+    static constexpr double kFewestLoudness = 20;  // and at the least: it gives way to the rows
+    static constexpr double kRowsFirst = 80;       // until they have this much
     static constexpr double kTimbreHeight = 16;    // the timbre lane
     static constexpr double kGap = 6;              // above the loudness and the timbre lanes
 
@@ -24,6 +26,7 @@ struct RollGeometry {
     double rollTop = 0, rollHeight = 1;
     double semitone = 1;  // a row's height
     double loudnessTop = 0, timbreTop = 0, axisTop = 0;
+    double loudnessHeight = kLoudnessHeight;
     double firstSecond = 0, lastSecond = 0;  // the time in view: at the keyboard's edge (0 at the
                                              // least) and at the right edge, in seconds
 
@@ -32,7 +35,7 @@ struct RollGeometry {
     // The middle of a pitch's row (semitones, fine pitch included).
     double Y(double pitch) const { return rollTop + (highest + 0.5 - pitch) * semitone; }
     // The y of an amplitude (0-1 of the loudest frame) in the loudness lane.
-    double LoudnessY(double amplitude) const { return loudnessTop + kLoudnessHeight - amplitude * kLoudnessHeight; }
+    double LoudnessY(double amplitude) const { return loudnessTop + loudnessHeight - amplitude * loudnessHeight; }
     // The pixel column a time falls in, held within a column beyond either edge so that far-off
     // shapes stay small.
     int Column(double seconds) const;
@@ -50,9 +53,10 @@ RollGeometry MakeRollGeometry(const playback::PianoRoll& roll, double width, dou
 // (0.05 s to 10 minutes).
 double LabelStep(double pixelsPerSecond, double pixels);
 
-// The times of the second grid in view: multiples of `step` seconds up to the song's end
-// (`endSecond`), from the last one at or before the first second in view.
-std::vector<double> SecondTicks(const RollGeometry& geometry, double step, double endSecond);
+// The times of the second grid in view, in the song's seconds: where the recording's time (the
+// song's plus `origin`, where a section starts) is a multiple of `step` seconds, up to the song's
+// end (`endSecond`), from the last one at or before the first second in view.
+std::vector<double> SecondTicks(const RollGeometry& geometry, double step, double endSecond, double origin = 0);
 
 // The bars (0 = the first) in view, multiples of `step` bars of `barSeconds` each up to the song's
 // end (`endSecond`), from the last one at or before the first second in view.

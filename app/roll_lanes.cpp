@@ -117,7 +117,14 @@ RollColours RollColoursOf(const QPalette& palette) {
     colours.legend.setAlpha(0xd0);
     colours.base = base;
     // The V bars' light blue would drown the amplitude's light line on a dark palette.
-    colours.volumeFade = base.lightnessF() < 0.5 ? 0.6 : 0.0;
+    const bool dark = base.lightnessF() < 0.5;
+    colours.volumeFade = dark ? 0.6 : 0.0;
+    // The marks sit on the pitch line and the notes: as clear against the dark rows as the dark
+    // red is against the light ones.
+    colours.offNote = dark ? QColor(0xff, 0x6b, 0x6b) : QColor(0xc0, 0, 0);
+    // Selected notes stand apart from the others (the notes' blue lies between the two) and from
+    // the rows, with the pitch line still clear over them.
+    colours.selectedNote = dark ? QColor(0xd6, 0xe6, 0xff) : QColor(0x14, 0x2b, 0x55);
     return colours;
 }
 
@@ -132,7 +139,7 @@ void PaintRows(QPainter& painter, const RollGeometry& geometry, const RollColour
 
 void PaintGrid(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, const RollColours& colours) {
     painter.setPen(colours.grid);
-    for (double s : SecondTicks(geometry, LabelStep(geometry.pixelsPerSecond, 60), roll.seconds)) {
+    for (double s : SecondTicks(geometry, LabelStep(geometry.pixelsPerSecond, 60), roll.seconds, roll.origin)) {
         painter.drawLine(QPointF(geometry.X(s), 0), QPointF(geometry.X(s), geometry.axisTop));
     }
     const double bar = playback::BarSeconds(roll.tempo);
@@ -175,7 +182,7 @@ void PaintFrames(QPainter& painter, const RollGeometry& geometry, std::span<cons
     const FrameRange range = VisibleFrames(frames.size(), geometry);
     if (range.first >= range.end) return;
     const QPen pitchPen(PitchLineColour(), 1), levelPen(colours.lines, 1);
-    const QColor offColour = OffNoteColour();
+    const QColor offColour = OffNoteColour(colours);
     if (geometry.pixelsPerSecond >= kFrameLinesPixelsPerSecond) {
         PaintFrameLines(painter, geometry, frames, range, pitchPen, levelPen, offColour);
     } else {
@@ -193,11 +200,11 @@ void PaintTimbreChanges(QPainter& painter, const RollGeometry& geometry, const s
 }
 
 void PaintTimeLabels(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, const QFont& font,
-                     const RollColours& colours) {
+                     const RollColours& colours, const QString& seconds) {
     painter.setPen(colours.labels);
     painter.setFont(font);
-    for (double s : SecondTicks(geometry, LabelStep(geometry.pixelsPerSecond, 60), roll.seconds)) {
-        painter.drawText(QPointF(geometry.X(s) + 2, geometry.axisTop + 12), QStringLiteral("%1s").arg(s, 0, 'g', 4));
+    for (double s : SecondTicks(geometry, LabelStep(geometry.pixelsPerSecond, 60), roll.seconds, roll.origin)) {
+        painter.drawText(QPointF(geometry.X(s) + 2, geometry.axisTop + 12), seconds.arg(s + roll.origin, 0, 'g', 6));
     }
     const double bar = playback::BarSeconds(roll.tempo);
     const double barStep = std::ceil(LabelStep(geometry.pixelsPerSecond / bar, 40));
@@ -273,7 +280,7 @@ QColor PitchLineColour() { return {0xd9, 0x48, 0x0f}; }
 QColor VolumeBarColour(size_t channel, const RollColours& colours) {
     return Mix(QColor(QString::fromLatin1(playback::ChannelVolumeColour(channel))), colours.base, colours.volumeFade);
 }
-QColor OffNoteColour() { return {0xc0, 0, 0}; }
+QColor OffNoteColour(const RollColours& colours) { return colours.offNote; }
 QColor TimbreTickColour() { return {0x2b, 0x8a, 0x3e}; }
 
 namespace {

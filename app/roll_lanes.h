@@ -27,6 +27,8 @@ struct RollColours {
     QColor background, row, sharpRow, rest, sharpRest, grid, labels, lines, keyboard, blackKey, legend;
     QColor base;              // the palette's, which the V bars fade towards on a dark one
     double volumeFade = 0;    // 0 on a light palette: the V bars keep their colour
+    QColor offNote;           // a frame off its note: dark red on a light palette, light red on a dark one
+    QColor selectedNote;      // a selected note's fill: navy on a light palette, pale blue on a dark one
 };
 RollColours RollColoursOf(const QPalette& palette);
 
@@ -53,9 +55,10 @@ void PaintFrames(QPainter& painter, const RollGeometry& geometry, std::span<cons
 // A tick in the timbre lane at each register write (seconds, in time order).
 void PaintTimbreChanges(QPainter& painter, const RollGeometry& geometry, const std::vector<double>& changes);
 
-// The seconds along the bottom, and the bar numbers along the top where they fit, in `font`.
+// The recording's seconds along the bottom, each as `seconds` says (its %1 the number: "%1s"),
+// and the bar numbers along the top where they fit, in `font`.
 void PaintTimeLabels(QPainter& painter, const RollGeometry& geometry, const playback::PianoRoll& roll,
-                     const QFont& font, const RollColours& colours);
+                     const QFont& font, const RollColours& colours, const QString& seconds);
 
 // The playback cursor at viewport column `x`; nothing for x < 0.
 void PaintCursor(QPainter& painter, const RollGeometry& geometry, int x);
@@ -94,7 +97,7 @@ void PaintLaneLegend(QPainter& painter, const RollGeometry& geometry, const std:
 // a register write.
 QColor PitchLineColour();
 QColor VolumeBarColour(size_t channel, const RollColours& colours);
-QColor OffNoteColour();
+QColor OffNoteColour(const RollColours& colours);
 QColor TimbreTickColour();
 
 }  // namespace voxtrope::app

@@ -31,7 +31,8 @@ PianoRollView::PianoRollView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(320, 240);
+    // Small enough that the studio fits a 1280×800 screen at twice the scale (640×400).
+    setMinimumSize(kMinimumSize[0], kMinimumSize[1]);
 }
 
 void PianoRollView::setRoll(PianoRoll roll) {
@@ -63,6 +64,14 @@ void PianoRollView::setRowsShown(int rows) {
     emit hoverText(QString());
     viewport()->update();
 }
+
+QList<QKeySequence> PianoRollView::zoomInKeys() { return {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}; }
+
+QList<QKeySequence> PianoRollView::rowsInKeys() {
+    return {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Equal)};
+}
+
+QList<QKeySequence> PianoRollView::rowsOutKeys() { return {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Minus)}; }
 
 void PianoRollView::zoomRowsIn() { setRowsShown(static_cast<int>(rowsShown() * 0.8)); }
 
@@ -147,7 +156,8 @@ PianoRollView::ValuesWords PianoRollView::previewWords() {
 QString PianoRollView::describeAt(double x) const {
     const double t = timeAtX(x);
     if (x < kKeyboardWidth || t < 0 || t > roll_.seconds) return {};
-    QString text = words_.timeBar.arg(t, 0, 'f', 2).arg(static_cast<int>(t / BarSeconds(roll_.tempo)) + 1);
+    // The recording's time; the bars the song's.
+    QString text = words_.timeBar.arg(t + roll_.origin, 0, 'f', 2).arg(static_cast<int>(t / BarSeconds(roll_.tempo)) + 1);
     // The note each channel sounds there; with several channels, each named by its letter.
     QStringList notes;
     for (size_t c = 0; c < roll_.channels.size(); ++c) {
@@ -190,9 +200,10 @@ void PianoRollView::paintEvent(QPaintEvent*) {
     PaintGrid(painter, geometry, roll_, colours);
     PaintRests(painter, geometry, roll_, colours);
     for (size_t c = 0; c < roll_.channels.size(); ++c) PaintChannelNotes(painter, geometry, roll_, c, colours);
+    paintOverNotes(painter, geometry, colours);
     PaintFrames(painter, geometry, roll_.frames, colours);
     PaintTimbreChanges(painter, geometry, roll_.timbreChanges);
-    PaintTimeLabels(painter, geometry, roll_, labels, colours);
+    PaintTimeLabels(painter, geometry, roll_, labels, colours, words_.axisSeconds);
     PaintCursor(painter, geometry, cursorX());
     // The keyboard and the legend, over everything.
     painter.setClipping(false);

@@ -5,10 +5,17 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 
 #include "piano_roll.h"
 #include "roll_geometry.h"
+
+class QPainter;
+namespace voxtrope::app {
+struct RollColours;
+}
 
 class PianoRollView : public QAbstractScrollArea {
     Q_OBJECT
@@ -35,6 +42,15 @@ public:
     void zoomRowsIn();
     void zoomRowsOut();
     static constexpr int kFewestRows = 12;
+    static constexpr int kMinimumSize[2] = {240, 150};  // pixels
+
+    // The keys of the zooms, first the one a menu shows. None holds Shift with a symbol: a layout
+    // that needs Shift for the symbol (+ on a US or Japanese keyboard) consumes it, so that
+    // Ctrl+Shift++ would arrive as Ctrl++. Time: Ctrl++ and Ctrl+= (the same key unshifted on a
+    // US keyboard); rows: Ctrl+Alt++, Ctrl+Alt+= and Ctrl+Alt+-.
+    static QList<QKeySequence> zoomInKeys();
+    static QList<QKeySequence> rowsInKeys();
+    static QList<QKeySequence> rowsOutKeys();
 
     // Time at the left edge of the notes (right of the keyboard), in seconds.
     double firstVisibleSecond() const;
@@ -59,9 +75,11 @@ public:
     // The words of that readout (their places as in window_texts.h): the preview's by default.
     struct ValuesWords {
         QString timeBar, rest, notes, voice, noVoice, amplitude;
+        QString axisSeconds = QStringLiteral("%1s");  // a label of the time axis
     };
     static ValuesWords previewWords();
     void setValuesWords(ValuesWords words) { words_ = std::move(words); }
+    const ValuesWords& valuesWords() const { return words_; }
 
     static constexpr double kKeyboardWidth = voxtrope::app::RollGeometry::kKeyboardWidth;  // pixels
     static constexpr double kMinPixelsPerSecond = 2;
@@ -75,6 +93,8 @@ signals:
 protected:
     // Where the roll's rows and lanes lie in the viewport at the present zoom and scroll.
     voxtrope::app::RollGeometry rollGeometry() const;
+    // Painted over the notes, under the frames' pitch and the labels: nothing here.
+    virtual void paintOverNotes(QPainter&, const voxtrope::app::RollGeometry&, const voxtrope::app::RollColours&) {}
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -5,8 +5,10 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,6 +25,9 @@ QSpinBox* NumberBox(int low, int high, const QString& suffix, QWidget* parent) {
     box->setRange(low, high);
     box->setSuffix(suffix);
     box->setKeyboardTracking(false);
+    // A file dragged over the field goes to the window, which opens it.
+    box->setAcceptDrops(false);
+    for (QLineEdit* edit : box->findChildren<QLineEdit*>()) edit->setAcceptDrops(false);
     return box;
 }
 
@@ -67,20 +72,26 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     section_ = new QLabel(this);
     section_->setWordWrap(true);
 
+    // The lists as wide as their items where there is room, and as narrow as a few letters at
+    // the least, so that the settings fit beside the roll on a small screen.
+    for (QComboBox* box : {chip_, mode_, bank_, timbre_}) {
+        box->setMinimumWidth(box->fontMetrics().averageCharWidth() * kShortestList +
+                             box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) * 2);
+    }
     auto* conversion = new QGroupBox(tr("Conversion"), this);
     auto* conversionForm = new QFormLayout(conversion);
     conversionForm->addRow(tr("&Chip:"), chip_);
     conversionForm->addRow(tr("&Mode:"), mode_);
     conversionForm->addRow(tr("Wave &bank:"), bank_);
     conversionForm->addRow(tr("&Tempo:"), tempo_);
-    conversionForm->addRow(tr("&Volume:"), volume_);
+    conversionForm->addRow(tr("V&olume:"), volume_);
     conversionForm->addRow(tr("&Start correction:"), correction_);
     conversionForm->addRow(QString(), detune_);
     auto* analysis = new QGroupBox(tr("Analysis of the recording"), this);
     auto* analysisForm = new QFormLayout(analysis);
     analysisForm->addRow(tr("Section:"), section_);
     analysisForm->addRow(tr("&Lowest pitch:"), lowest_);
-    analysisForm->addRow(tr("&Highest pitch:"), highest_);
+    analysisForm->addRow(tr("Hi&ghest pitch:"), highest_);
     analysisForm->addRow(tr("T&imbre:"), timbre_);
     analysisForm->addRow(tr("Register &word:"), word_);
     auto* layout = new QVBoxLayout(this);

@@ -42,6 +42,7 @@ public:
     QSpinBox* wordBox() const { return word_; }
 
     static constexpr int kSettleMs = 400;  // a change tells after this long without another
+    static constexpr int kShortestList = 10;  // letters a list keeps at the least
 
 signals:
     void settingsChanged(const voxtrope::studio::StudioSettings& settings);

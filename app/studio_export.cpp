@@ -1,5 +1,7 @@
 #include "studio_export.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "file_save.h"
@@ -23,6 +25,10 @@ const char* ExportEnding(ExportFormat format) {
     return "";
 }
 
+int ExportPictureWidth(int shownWidth, double pixelRatio) {
+    return std::max(kLeastPictureWidth, static_cast<int>(std::ceil(std::max(0, shownWidth) * std::max(1.0, pixelRatio))));
+}
+
 playback::PlaybackError Export(ExportFormat format, const ExportSource& source, const std::string& path) {
     try {
         playback::PlaybackError error;
@@ -39,7 +45,8 @@ playback::PlaybackError Export(ExportFormat format, const ExportSource& source, 
                 return SaveFile(svg.data(), svg.size(), path);
             }
             case ExportFormat::Png:
-                error = picture::PngFromSvg(playback::PianoRollSvg(*source.roll), bytes);
+                error = picture::ScaledPngFromSvg(playback::PianoRollSvg(*source.roll), source.pictureWidth,
+                                                  source.pixelRatio, bytes);
                 break;
         }
         if (error) return error;

@@ -24,7 +24,15 @@ struct ExportSource {
     const playback::MmlScore* score;
     int tempo;
     const playback::PianoRoll* roll;
+    int pictureWidth = 0;     // the PNG's width in pixels at the least (ExportPictureWidth)
+    double pixelRatio = 1;    // and its scale at the least: the screen's device pixel ratio
 };
+
+// The PNG's least width for a roll shown `shownWidth` pixels wide at `pixelRatio`: the roll as wide
+// as it is seen, in the screen's own pixels, and kLeastPictureWidth at the least, so that a short
+// song is not a thumbnail.
+inline constexpr int kLeastPictureWidth = 1600;
+int ExportPictureWidth(int shownWidth, double pixelRatio);
 
 inline constexpr int kExportRate = 44100;  // Hz, the WAV's
 

@@ -1,19 +1,20 @@
 // voxtrope-studio: the main window over the whole path, from a recording to a corrected,
 // exported text. `voxtrope-studio FILE` opens FILE in it: a recording, a frame file or a text.
-// Its texts follow the system's language (Japanese or English), Qt's own dialogs too.
+// Its texts follow the system's language (Japanese or English), Qt's own dialogs too; its look the
+// desktop's palette, or VOXTROPE_STYLE=dark (studio_style.h).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMediaDevices>
-#include <QPalette>
 #include <QTimer>
 #include <QTranslator>
 
 #include "conversion.h"
 #include "frame_file_job.h"
 #include "platform_signals.h"
+#include "studio_style.h"
 #include "studio_window.h"
 
 namespace {
@@ -22,46 +23,48 @@ namespace {
 voxtrope::Workspace workspace;
 
 // The window's catalogue for the system's language, and Qt's own for its dialogs where installed.
-void LoadTranslations(QApplication& application) {
+void LoadTranslations(QCoreApplication& application) {
     const QLocale locale;
     auto* own = new QTranslator(&application);
     if (own->load(locale, QStringLiteral("voxtrope_studio"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
-        QApplication::installTranslator(own);
+        QCoreApplication::installTranslator(own);
     }
     auto* qt = new QTranslator(&application);
     if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(qt);
+        QCoreApplication::installTranslator(qt);
     }
 }
 
-// VOXTROPE_PALETTE=dark: Qt's Fusion style with a dark palette, the look of a dark desktop theme
-// for the README's pictures (scripts/screenshot_studio.sh) where no such theme is installed.
-void ApplyPaletteFromEnvironment() {
-    if (qgetenv("VOXTROPE_PALETTE") != "dark") return;
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(45, 45, 48));
-    dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
-    dark.setColor(QPalette::Base, QColor(30, 30, 32));
-    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
-    dark.setColor(QPalette::ToolTipBase, QColor(60, 60, 64));
-    dark.setColor(QPalette::ToolTipText, QColor(220, 220, 220));
-    dark.setColor(QPalette::Text, QColor(220, 220, 220));
-    dark.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
-    dark.setColor(QPalette::Button, QColor(55, 55, 58));
-    dark.setColor(QPalette::ButtonText, QColor(220, 220, 220));
-    dark.setColor(QPalette::BrightText, QColor(255, 90, 90));
-    dark.setColor(QPalette::Mid, QColor(80, 80, 84));
-    dark.setColor(QPalette::Dark, QColor(25, 25, 27));
-    dark.setColor(QPalette::Light, QColor(90, 90, 94));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
-    dark.setColor(QPalette::Link, QColor(100, 170, 255));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        dark.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+void NameTheApplication() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Voxtrope"));
+    QCoreApplication::setApplicationName(QStringLiteral("Voxtrope Studio"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VOXTROPE_VERSION));
+}
+
+// The command line: --help, --version and the file to open.
+void Describe(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "main", "Opens the Voxtrope Studio window: a recording made into MML for the FM (YM2413), SCC or PSG "
+                "sound chip, heard beside the recording, its notes corrected and exported."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QCoreApplication::translate("main", "a recording, a frame file (.bin) or a text (.txt) to open"),
+                                 QStringLiteral("[FILE]"));
+}
+
+// Whether the command line asks only for the help or the version, which a command-line program
+// answers without a display.
+bool AsksForHelpOrVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray word(argv[i]);
+        if (word == "--") return false;
+        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (word == option) return true;
+        }
     }
-    QApplication::setPalette(dark);
+    return false;
 }
 
 }  // namespace
@@ -69,24 +72,25 @@ void ApplyPaletteFromEnvironment() {
 int main(int argc, char** argv) {
     // A save cut short by a file size limit or a signal leaves no temporary file behind.
     voxtrope::platform::InstallSaveSignalHandling();
+    if (AsksForHelpOrVersion(argc, argv)) {
+        // Answered as it is asked for: without the GUI, its display or its runtime folder.
+        QCoreApplication core(argc, argv);
+        NameTheApplication();
+        LoadTranslations(core);
+        QCommandLineParser parser;
+        Describe(parser);
+        parser.process(core);  // prints and exits
+        return 0;
+    }
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Voxtrope"));
-    QApplication::setApplicationName(QStringLiteral("Voxtrope Studio"));
-    QApplication::setApplicationVersion(QStringLiteral(VOXTROPE_VERSION));
+    NameTheApplication();
     QApplication::setDesktopFileName(QStringLiteral(VOXTROPE_STUDIO_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/voxtrope-48.png")));
     LoadTranslations(application);
-    ApplyPaletteFromEnvironment();
+    voxtrope::studio::ApplyStyleFromEnvironment();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QApplication::translate(
-        "main", "Opens the Voxtrope Studio window: a recording made into MML for the FM (YM2413), SCC or PSG "
-                "sound chip, heard beside the recording, its notes corrected and exported."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QApplication::translate("main", "a recording, a frame file (.bin) or a text (.txt) to open"),
-                                 QStringLiteral("[FILE]"));
+    Describe(parser);
     parser.process(application);
 
     voxtrope::analyser::TimbreTableCache tables;

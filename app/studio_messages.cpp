@@ -130,8 +130,13 @@ QString StudioMessages::converterText(const std::string& message) {
 }
 
 PianoRollView::ValuesWords StudioMessages::valuesWords() {
-    return {tr("%1 s  bar %2"), tr("  rest"), tr("  note "), tr("  voice %1 %2%3 cents (%4 Hz)"), tr("  no voice"),
-            tr("  amplitude %1%")};
+    return {tr("%1 s  bar %2"),
+            tr("  rest"),
+            tr("  note "),
+            tr("  voice %1 %2%3 cents (%4 Hz)"),
+            tr("  no voice"),
+            tr("  amplitude %1%"),
+            tr("%1s", "a label of the time axis: seconds")};
 }
 
 QString StudioMessages::noAudioOutput() { return tr("Nothing can be played: no audio output was found"); }

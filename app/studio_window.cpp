@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +20,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -43,6 +46,7 @@
 
 #include "audio_playback.h"
 #include "background_job.h"
+#include "dropped_file.h"
 #include "edit_render.h"
 #include "file_read.h"
 #include "file_save.h"
@@ -61,6 +65,7 @@
 #include "studio_files.h"
 #include "studio_messages.h"
 #include "studio_stages.h"
+#include "undo_actions.h"
 
 using voxtrope::studio::ConversionMode;
 using voxtrope::studio::ExportFormat;
@@ -129,6 +134,7 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     : QMainWindow(parent), tables_(tables), workspace_(workspace) {
     setObjectName(QStringLiteral("StudioWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setAcceptDrops(true);
     notes_ = new NoteDocument(this);
     undo_ = new QUndoStack(this);
     undo_->setUndoLimit(500);
@@ -199,6 +205,7 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     connect(undo_, &QUndoStack::cleanChanged, this, &StudioWindow::updateTitle);
     connect(roll_, &PianoRollView::hoverText, values_, &QLabel::setText);
     roll_->viewport()->installEventFilter(this);
+    connect(roll_, &NoteRollView::legendChanged, this, [this] { legend_->setEntries(roll_->legend()); });
     connect(roll_, &PianoRollView::clicked, this, [this](double seconds) {
         startAt_ = seconds;
         if (playback_->isPlaying()) {
@@ -307,10 +314,10 @@ void StudioWindow::buildMenus() {
     quit->setShortcut(QKeySequence::Quit);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-    QAction* undo = undo_->createUndoAction(this, tr("&Undo"));
+    QAction* undo = UndoActions::makeUndo(*undo_, this);
     undo->setObjectName(QStringLiteral("actionUndo"));
     undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = undo_->createRedoAction(this, tr("&Redo"));
+    QAction* redo = UndoActions::makeRedo(*undo_, this);
     redo->setObjectName(QStringLiteral("actionRedo"));
     redo->setShortcut(QKeySequence::Redo);
     edit->addAction(undo);
@@ -344,19 +351,19 @@ void StudioWindow::buildMenus() {
     const struct {
         const char* name;
         QString label;
-        QKeySequence keys;
+        QList<QKeySequence> keys;
         void (PianoRollView::*run)();
     } views[] = {
-        {"actionZoomFit", tr("Zoom to &Fit"), QKeySequence(Qt::CTRL | Qt::Key_0), &PianoRollView::zoomToFit},
-        {"actionZoomIn", tr("Zoom &In"), QKeySequence::ZoomIn, &PianoRollView::zoomIn},
-        {"actionZoomOut", tr("Zoom &Out"), QKeySequence::ZoomOut, &PianoRollView::zoomOut},
-        {"actionRowsIn", tr("&Taller Rows"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus), &PianoRollView::zoomRowsIn},
-        {"actionRowsOut", tr("&Shorter Rows"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Minus), &PianoRollView::zoomRowsOut},
+        {"actionZoomFit", tr("Zoom to &Fit"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, &PianoRollView::zoomToFit},
+        {"actionZoomIn", tr("Zoom &In"), PianoRollView::zoomInKeys(), &PianoRollView::zoomIn},
+        {"actionZoomOut", tr("Zoom &Out"), {QKeySequence::ZoomOut}, &PianoRollView::zoomOut},
+        {"actionRowsIn", tr("&Taller Rows"), PianoRollView::rowsInKeys(), &PianoRollView::zoomRowsIn},
+        {"actionRowsOut", tr("&Shorter Rows"), PianoRollView::rowsOutKeys(), &PianoRollView::zoomRowsOut},
     };
     for (const auto& item : views) {
         QAction* action = view->addAction(item.label, roll_, item.run);
         action->setObjectName(QString::fromLatin1(item.name));
-        action->setShortcut(item.keys);
+        action->setShortcuts(item.keys);
     }
 
     QMenu* play = menuBar()->addMenu(tr("&Play"));
@@ -840,7 +847,9 @@ void StudioWindow::showText(bool fit) {
     tempo_ = PlayingTempo(score_, settings_.tempo);
     const bool framesFit = !records_.empty() && source_ != Source::None;
     const std::vector<uint8_t> frameBytes = framesFit ? voxtrope::studio::EncodeFrames(records_) : std::vector<uint8_t>{};
-    roll_->setRoll(BuildPianoRoll(score_, tempo_, framesFit ? &frameBytes : nullptr));
+    PianoRoll roll = BuildPianoRoll(score_, tempo_, framesFit ? &frameBytes : nullptr);
+    roll.origin = source_ == Source::Recording ? settings_.sectionFrom : 0;  // the recording's time on the axis
+    roll_->setRoll(std::move(roll));
     legend_->setEntries(roll_->legend());
     // Note mode's notes can be edited where the frames they were sung over are at hand.
     const bool editable =
@@ -1058,7 +1067,10 @@ bool StudioWindow::exportTo(ExportFormat format, const QString& path) {
         report(StudioMessages::text(voxtrope::FileError::OutputIsInput));
         return false;
     }
-    const voxtrope::studio::ExportSource source{&text_, &score_, tempo_, &roll_->roll()};
+    // The picture at the size the roll is seen, in the screen's own pixels.
+    const double ratio = roll_->devicePixelRatioF();
+    const voxtrope::studio::ExportSource source{&text_, &score_, tempo_, &roll_->roll(),
+                                                voxtrope::studio::ExportPictureWidth(roll_->viewport()->width(), ratio), ratio};
     if (voxtrope::playback::PlaybackError error = voxtrope::studio::Export(format, source, native)) {
         report(StudioMessages::text(error));
         return false;
@@ -1154,6 +1166,18 @@ void StudioWindow::closeEvent(QCloseEvent* event) {
     playback_->stop();
     saveSettings();
     event->accept();
+}
+
+void StudioWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void StudioWindow::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    // Opened once the drag has ended: the question about unsaved edits is no part of it.
+    QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
 void StudioWindow::showManual() {

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace voxtrope::picture {
@@ -34,14 +36,27 @@ ImageDrawing::ImageDrawing() {
 ImageDrawing::~ImageDrawing() = default;
 
 playback::PlaybackError PngFromSvg(const std::string& svg, std::vector<uint8_t>& png) {
+    return ScaledPngFromSvg(svg, 0, 1, png);
+}
+
+playback::PlaybackError ScaledPngFromSvg(const std::string& svg, int leastWidth, double pixelRatio,
+                                         std::vector<uint8_t>& png) {
     QSvgRenderer renderer(QByteArray::fromRawData(svg.data(), static_cast<qsizetype>(svg.size())));
     if (!renderer.isValid()) return playback::PlaybackProblem::PictureNotMade;
-    const QSize size = renderer.defaultSize();
-    if (size.isEmpty()) return playback::PlaybackProblem::PictureNotMade;
-    if (size.width() > kLargestPictureSide || size.height() > kLargestPictureSide ||
-        static_cast<int64_t>(size.width()) * size.height() > kLargestPicturePixels) {
+    const QSize own = renderer.defaultSize();
+    if (own.isEmpty()) return playback::PlaybackProblem::PictureNotMade;
+    if (own.width() > kLargestPictureSide || own.height() > kLargestPictureSide ||
+        static_cast<int64_t>(own.width()) * own.height() > kLargestPicturePixels) {
         return playback::PlaybackProblem::PictureTooLarge;
     }
+    // Larger as asked, within the limits.
+    double scale = std::max({1.0, pixelRatio, static_cast<double>(leastWidth) / own.width()});
+    scale = std::min({scale, static_cast<double>(kLargestPictureSide) / own.width(),
+                      static_cast<double>(kLargestPictureSide) / own.height(),
+                      std::sqrt(static_cast<double>(kLargestPicturePixels) / own.width() / own.height())});
+    const QSize size = scale <= 1 ? own
+                                  : QSize(std::max(own.width(), static_cast<int>(std::floor(own.width() * scale))),
+                                          std::max(own.height(), static_cast<int>(std::floor(own.height() * scale))));
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) return playback::PlaybackProblem::PictureTooLarge;  // the memory for it could not be had
     image.fill(Qt::white);

@@ -28,6 +28,12 @@ private:
 // could ask for hours of music): the SVG of them is still written.
 playback::PlaybackError PngFromSvg(const std::string& svg, std::vector<uint8_t>& png);
 
+// The same drawn larger, its vectors crisp: `leastWidth` pixels wide at the least and at
+// `pixelRatio` times its own size at the least (never smaller than its own size), as far as the
+// limits above allow.
+playback::PlaybackError ScaledPngFromSvg(const std::string& svg, int leastWidth, double pixelRatio,
+                                         std::vector<uint8_t>& png);
+
 inline constexpr int kLargestPictureSide = 200000;  // pixels; 5 minutes of music is about 30,000 wide
 // 256 MiB of image; 5 minutes over the whole keyboard (108 rows) is about 30 million pixels.
 inline constexpr int64_t kLargestPicturePixels = 64ll << 20;

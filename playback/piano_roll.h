@@ -39,6 +39,8 @@ struct RollFrame {
 
 struct PianoRoll {
     double seconds = 0;               // the song's length: its longest channel
+    double origin = 0;                // the recording's time at the song's start, in seconds: where
+                                      // its section starts (the time axis shows the recording's time)
     int tempo = 120;
     std::vector<RollChannel> channels;  // in the text's order; the frames belong to the first
     std::vector<RollNote> notes;      // channel by channel; consecutive notes of the same pitch and volume merged

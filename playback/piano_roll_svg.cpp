@@ -62,9 +62,11 @@ std::string PianoRollSvg(const PianoRoll& roll) {
         if (labelled[pitch - roll.lowest]) svg.add("<text x=\"2\" y=\"%.1f\">%s</text>\n", y(pitch) + 3, NoteName(pitch).c_str());
     }
     // Time: a line each second and each bar (192 ticks).
-    for (int s = 0; s <= static_cast<int>(roll.seconds); ++s) {
-        svg.add("<line class=\"second\" x1=\"%.1f\" y1=\"0\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#dddddd\"/>\n", x(s), x(s), legendTop - 12);
-        svg.add("<text x=\"%.1f\" y=\"%.1f\">%ds</text>\n", x(s) + 1, legendTop - 3, s);
+    // The recording's whole seconds, from where the song starts in it.
+    for (auto s = static_cast<long long>(std::ceil(roll.origin)); s - roll.origin <= roll.seconds; ++s) {
+        const double at = x(static_cast<double>(s) - roll.origin);
+        svg.add("<line class=\"second\" x1=\"%.1f\" y1=\"0\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#dddddd\"/>\n", at, at, legendTop - 12);
+        svg.add("<text x=\"%.1f\" y=\"%.1f\">%llds</text>\n", at + 1, legendTop - 3, s);
     }
     const double bar = BarSeconds(roll.tempo);
     for (int b = 0; b * bar <= roll.seconds; ++b) {

@@ -2,7 +2,7 @@
 # scripts/screenshot_studio.sh: the studio window with the example's recording open, under a real
 # X server (Xvfb), in Japanese and in English, saved as docs/studio-ja.png and docs/studio-en.png
 # for the README. VOXTROPE_SCALE (a QT_SCALE_FACTOR: the window then takes the first size it
-# chooses itself) and VOXTROPE_STYLE=dark (Fusion with a dark palette, VOXTROPE_PALETTE) try other
+# chooses itself) and VOXTROPE_STYLE=dark (the studio's own: Fusion with a dark palette) try other
 # looks into /tmp, named after them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +22,7 @@ sleep 1
 out=docs
 look=
 [ -n "${VOXTROPE_SCALE-}" ] && { export QT_SCALE_FACTOR=$VOXTROPE_SCALE; out=/tmp; look+=-x$VOXTROPE_SCALE; }
-[ "${VOXTROPE_STYLE-}" = dark ] && { export VOXTROPE_PALETTE=dark; out=/tmp; look+=-dark; }
+[ "${VOXTROPE_STYLE-}" = dark ] && { export VOXTROPE_STYLE; out=/tmp; look+=-dark; }
 for language in ja en; do
   settings=$(mktemp -d)
   case $language in

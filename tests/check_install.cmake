@@ -17,7 +17,8 @@ set(expected
   share/man/man1/voxtrope.1.gz share/man/man1/voxtrope-cli.1.gz
   share/man/man1/voxtrope-analyse.1.gz share/man/man1/voxtrope-render.1.gz
   share/bash-completion/completions/voxtrope share/bash-completion/completions/voxtrope-cli
-  share/bash-completion/completions/voxtrope-analyse share/bash-completion/completions/voxtrope-render)
+  share/bash-completion/completions/voxtrope-analyse share/bash-completion/completions/voxtrope-render
+  share/bash-completion/completions/voxtrope-studio)
 foreach(path ${expected})
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "not installed: ${path}")

@@ -32,6 +32,10 @@ for path in \
   usr/share/doc/voxtrope/copyright usr/share/doc/voxtrope/changelog.gz; do
   grep -qx "./$path" "$work/contents" || fail "not in the package: $path"
 done
+# Every program has its tab completion.
+for program in $(grep '^\./usr/bin/.' "$work/contents" | sed 's|^\./usr/bin/||'); do
+  grep -qx "./usr/share/bash-completion/completions/$program" "$work/contents" || fail "no bash completion for $program"
+done
 if grep -v '^\./usr/' "$work/contents" | grep -qv '^\./$'; then fail "files outside /usr: $(grep -v '^\./usr/' "$work/contents")"; fi
 
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version $(dpkg-deb -f "$deb" Version)"

@@ -4,7 +4,7 @@
 set -uo pipefail
 source /usr/share/bash-completion/bash_completion
 completions=$1
-for program in voxtrope voxtrope-cli voxtrope-analyse voxtrope-render; do
+for program in voxtrope voxtrope-studio voxtrope-cli voxtrope-analyse voxtrope-render; do
   source "$completions/$program"
 done
 folder=$(mktemp -d)
@@ -48,6 +48,7 @@ complete_line 'voxtrope-analyse --timbre ' 'fit'
 complete_line 'voxtrope-render --p' '--plot --png'
 complete_line 'voxtrope-render --m' '--midi'
 complete_line 'voxtrope --' '--help --version'
+complete_line 'voxtrope-studio --' '--help --help-all --version'
 # Files: each program is offered what it reads, and folders.
 complete_line 'voxtrope-cli ' 'songs voice.bin'
 complete_line 'voxtrope-cli -d ' 'songs voice.bin'
@@ -55,5 +56,6 @@ complete_line 'voxtrope-analyse ' 'songs take.FLAC take.aiff take.ogg take.wav v
 complete_line 'voxtrope-analyse -o ' 'songs voice.bin'
 complete_line 'voxtrope-render ' 'songs voice.txt'
 complete_line 'voxtrope ' 'songs take.FLAC take.aiff take.ogg take.wav voice.bin voice.render.wav'
+complete_line 'voxtrope-studio ' 'songs take.FLAC take.aiff take.ogg take.wav voice.bin voice.render.wav voice.txt'
 [ $failures -eq 0 ] && echo "completions checked"
 exit $failures

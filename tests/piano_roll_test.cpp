@@ -55,6 +55,24 @@ TEST(PianoRoll, NotesRestsAndMarksLandWhereTheTextAndFramesSay) {
     EXPECT_EQ(Count(bare, "h100v8h-100z"), 1);
 }
 
+TEST(PianoRoll, ASectionsPictureShowsTheRecordingsTime) {
+    // Two seconds of A4 converted from a section starting 12.5 s into its recording: the lines
+    // and labels at the recording's whole seconds 13 and 14, half a second and 1.5 s in.
+    MmlScore score;
+    ASSERT_EQ(texts::ErrorText(ReadMml("9 @15Q0L%2\n\n9 y0,33y2,20y3,0V15O4A%192\n  ;TOTAL R%192\n", score)), "");
+    PianoRoll roll = BuildPianoRoll(score, 120, nullptr);
+    const std::string fromStart = PianoRollSvg(roll);
+    EXPECT_NE(fromStart.find(">0s</text>"), std::string::npos);
+    EXPECT_NE(fromStart.find(">2s</text>"), std::string::npos);
+    roll.origin = 12.5;
+    const std::string svg = PianoRollSvg(roll);
+    EXPECT_EQ(svg.find(">0s</text>"), std::string::npos) << svg;
+    EXPECT_EQ(Count(svg, "class=\"second\""), 2);
+    EXPECT_NE(svg.find("<text x=\"91.0\" y=\""), std::string::npos) << svg;  // 40 + 0.5 s · 100 + 1
+    EXPECT_NE(svg.find(">13s</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">14s</text>"), std::string::npos);
+}
+
 TEST(PianoRoll, EveryChannelIsDrawnOverTheWholeLength) {
     // A 0.5 s PSG note and a 5 s FM note: once only the first channel was drawn, cut at its length.
     MmlScore score;

@@ -96,6 +96,28 @@ TEST(PianoRollColumns, NotesOfARowTouchingInPixelsAreOneBar) {
     }
 }
 
+TEST(PianoRollColumns, TwoNotesOfOnePitchKeepAJoinBetweenThem) {
+    struct Case {
+        const char* what;
+        double pixelsPerSecond;
+        std::vector<RollNote> notes;  // start, end, pitch, written note, V
+        std::vector<PixelRect> joins;
+    };
+    const Case cases[] = {
+        {"one note after another of its pitch", 100, {{0, 0.5, 57, 57, 15}, {0.5, 1, 57, 57, 15}}, {{114, 52, 1, 10}}},
+        {"at another V too", 100, {{0, 0.5, 57, 57, 15}, {0.5, 1, 57, 57, 8}}, {{114, 52, 1, 10}}},
+        {"three in a row", 100, {{0, 0.2, 57, 57, 15}, {0.2, 0.6, 57, 57, 15}, {0.6, 1, 57, 57, 15}},
+         {{84, 52, 1, 10}, {124, 52, 1, 10}}},
+        {"another pitch after it", 100, {{0, 0.5, 57, 57, 15}, {0.5, 1, 59, 59, 15}}, {}},
+        {"a rest between them", 100, {{0, 0.5, 57, 57, 15}, {0.6, 1, 57, 57, 15}}, {}},
+        {"zoomed out, too narrow to show one", 2, {{0, 0.5, 57, 57, 15}, {0.5, 1, 57, 57, 15}}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<PixelRect> joins = NoteJoins(c.notes, Make(c.pixelsPerSecond, 0));
+        EXPECT_EQ(Sorted(joins), Sorted(c.joins)) << c.what << ": " << Text(joins);
+    }
+}
+
 TEST(PianoRollColumns, EachColumnStandsAtItsHighestVStep) {
     // The loudness lane's bottom is y 148; V15 is 60 pixels high, each step 4.
     struct Case {

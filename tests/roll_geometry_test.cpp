@@ -56,7 +56,13 @@ TEST(PianoRollGeometry, RowsAndLanesStackUpFromTheBottom) {
         {"the preview's first size", 55, 62, 900, 500, 100, 0, 394, 49.25, 402, 468, 484, 0, 8.36},
         {"scrolled, zoomed out", 55, 62, 900, 500, 50, 250, 394, 49.25, 402, 468, 484, 5, 21.72},
         {"one row", 57, 57, 320, 240, 2000, 0, 134, 134, 142, 208, 224, 0, 0.128},
-        {"too low for any row: a pixel", 0, 107, 900, 100, 100, 0, 1, 1.0 / 108, 2, 68, 84, 0, 8.36},
+        {"too low for the loudness lane's 60 pixels: the rows keep what they can", 0, 107, 900, 100, 100, 0, 34, 34.0 / 108,
+         42, 68, 84, 0, 8.36},
+        {"too low for any row: a pixel", 0, 107, 900, 54, 100, 0, 1, 1.0 / 108, -4, 22, 38, 0, 8.36},
+        // At twice the scale on a 1280×800 screen (a roll of 150 pixels), the rows keep 80
+        // pixels and the loudness lane has the rest; at 2× on 1600×1000 (230), the lane is whole.
+        {"a 150-pixel roll", 45, 60, 700, 150, 100, 0, 80, 5, 88, 118, 134, 0, 6.36},
+        {"a 230-pixel roll", 45, 60, 700, 230, 100, 0, 124, 7.75, 132, 198, 214, 0, 6.36},
         {"never before 0 s", 55, 62, 900, 186, 100, -50, 80, 10, 88, 154, 170, 0, 7.86},
     };
     for (const Case& c : cases) {
@@ -105,6 +111,10 @@ TEST(PianoRollGeometry, TimeAndPitchMapToPixelsAndBack) {
     EXPECT_DOUBLE_EQ(g.LoudnessY(1), g.loudnessTop);
     EXPECT_DOUBLE_EQ(g.LoudnessY(0), g.loudnessTop + RollGeometry::kLoudnessHeight);
     EXPECT_DOUBLE_EQ(g.LoudnessY(0.5), g.loudnessTop + RollGeometry::kLoudnessHeight / 2);
+    // A shorter view: its lane shorter.
+    const RollGeometry low = Make(55, 62, 900, 150, 100, 0);
+    EXPECT_DOUBLE_EQ(low.LoudnessY(0), low.loudnessTop + 24);
+    EXPECT_DOUBLE_EQ(low.LoudnessY(0.5), low.loudnessTop + 12);
 }
 
 TEST(PianoRollGeometry, TheGridMarksWhatIsInViewUpToTheEnd) {
@@ -124,6 +134,27 @@ TEST(PianoRollGeometry, TheGridMarksWhatIsInViewUpToTheEnd) {
     for (const Case& c : cases) {
         const RollGeometry g = Make(55, 62, 900, 186, c.pixelsPerSecond, c.scroll);
         EXPECT_EQ(SecondTicks(g, c.step, c.endSecond), c.seconds) << c.what;
+    }
+}
+
+TEST(PianoRollGeometry, ASectionsGridMarksTheRecordingsSeconds) {
+    // The song starts `origin` seconds into the recording: the lines fall on the recording's
+    // whole steps, given in the song's seconds.
+    struct Case {
+        const char* what;
+        double origin, pixelsPerSecond, scroll, step, endSecond;
+        std::vector<double> seconds;
+    };
+    const Case cases[] = {
+        {"a section from 2.5 s", 2.5, 100, 0, 1, 3, {-0.5, 0.5, 1.5, 2.5}},
+        {"from 10 s, every 2 s", 10, 100, 0, 2, 5, {0, 2, 4}},
+        {"from 61 s, every 5 s, scrolled to 7 s", 61, 50, 350, 5, 30, {4, 9, 14, 19}},
+    };
+    for (const Case& c : cases) {
+        const RollGeometry g = Make(55, 62, 900, 186, c.pixelsPerSecond, c.scroll);
+        const std::vector<double> ticks = SecondTicks(g, c.step, c.endSecond, c.origin);
+        ASSERT_EQ(ticks.size(), c.seconds.size()) << c.what;
+        for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], c.seconds[i], 1e-9) << c.what << " " << i;
     }
 }
 

@@ -114,7 +114,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Volume:</source>
+        <source>V&amp;olume:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -134,7 +134,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Highest pitch:</source>
+        <source>Hi&amp;ghest pitch:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -330,6 +330,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>%1s</source>
+        <comment>a label of the time axis: seconds</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Nothing can be played: no audio output was found</source>
         <translation type="unfinished"></translation>
     </message>
@@ -438,14 +443,6 @@
     </message>
     <message>
         <source>&amp;Edit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Undo</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Redo</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -726,6 +723,27 @@
     </message>
     <message>
         <source>Recordings, frame files and texts (%1 *.bin *.txt);;Recordings (%1);;Frame files (*.bin);;MML texts (*.txt);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UndoActions</name>
+    <message>
+        <source>&amp;Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <comment>the edit taken back</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Redo %1</source>
+        <comment>the edit done again</comment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -114,8 +114,8 @@
         <translation>テンポ(&amp;T):</translation>
     </message>
     <message>
-        <source>&amp;Volume:</source>
-        <translation>音量(&amp;V):</translation>
+        <source>V&amp;olume:</source>
+        <translation>音量(&amp;O):</translation>
     </message>
     <message>
         <source>&amp;Start correction:</source>
@@ -134,8 +134,8 @@
         <translation>最低音(&amp;L):</translation>
     </message>
     <message>
-        <source>&amp;Highest pitch:</source>
-        <translation>最高音(&amp;H):</translation>
+        <source>Hi&amp;ghest pitch:</source>
+        <translation>最高音(&amp;G):</translation>
     </message>
     <message>
         <source>T&amp;imbre:</source>
@@ -330,6 +330,11 @@
         <translation>  振幅 %1%</translation>
     </message>
     <message>
+        <source>%1s</source>
+        <comment>a label of the time axis: seconds</comment>
+        <translation>%1秒</translation>
+    </message>
+    <message>
         <source>Nothing can be played: no audio output was found</source>
         <translation>音声の出力先が見つからないため再生できません</translation>
     </message>
@@ -439,14 +444,6 @@
     <message>
         <source>&amp;Edit</source>
         <translation>編集(&amp;E)</translation>
-    </message>
-    <message>
-        <source>&amp;Undo</source>
-        <translation>元に戻す(&amp;U)</translation>
-    </message>
-    <message>
-        <source>&amp;Redo</source>
-        <translation>やり直し(&amp;R)</translation>
     </message>
     <message>
         <source>Select &amp;All</source>
@@ -727,6 +724,27 @@
     <message>
         <source>Recordings, frame files and texts (%1 *.bin *.txt);;Recordings (%1);;Frame files (*.bin);;MML texts (*.txt);;All files (*)</source>
         <translation>録音・BINファイル・テキスト (%1 *.bin *.txt);;録音 (%1);;BINファイル (*.bin);;MMLテキスト (*.txt);;すべてのファイル (*)</translation>
+    </message>
+</context>
+<context>
+    <name>UndoActions</name>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>元に戻す(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <comment>the edit taken back</comment>
+        <translation>%1を元に戻す(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>やり直し(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Redo %1</source>
+        <comment>the edit done again</comment>
+        <translation>%1をやり直す(&amp;R)</translation>
     </message>
 </context>
 <context>
