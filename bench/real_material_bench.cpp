@@ -2,13 +2,16 @@
 // (the audio is never part of the repository). Figures, not assertions; Markdown for the README
 // and docs/analyser.md.
 //
-//   real_material_bench --singing FOLDER [--no-basic-pitch]
+//   real_material_bench --singing FOLDER [--no-basic-pitch] [--keep DIR]
 //       every NNNN.flac with its NNNN.txt (onset, offset, fractional MIDI pitch a line): our path
 //       as a user runs it (voxtrope-analyse, voxtrope-cli --notes --tempo 120, the text read back
 //       as the MIDI file plays it), a plain baseline (Praat's pitch every 10 ms, a 5-frame median,
 //       runs of one semitone of at least 50 ms) and Spotify's basic-pitch (bench/basic_pitch,
 //       after npm install there), scored as melody transcription is (tests/note_scoring.h) and
 //       pooled over all takes; then the error kinds of our path and the figures of every take.
+//       --keep DIR writes each transcriber's notes there (NNNN.ours.txt, .baseline.txt,
+//       .basic-pitch.txt: onset, offset, MIDI key a line) and reads basic-pitch's back from there
+//       on the next run instead of running it again.
 //   real_material_bench --speech FILE-OR-FOLDER...
 //       frame pitch against a reference made of frames where Praat and SWIPE' agree within 50
 //       cents (voiced, at their geometric mean) and frames both call unvoiced; each recording's
@@ -178,18 +181,24 @@ test::ReferenceTrack PraatEvery10Ms(const analyser::Recording& recording, const 
     return RunPraat(recording.samples, folder, kAnalysisRate / 100);
 }
 
+// Praat's median pitch (fractional MIDI) between two times; NAN with fewer than 3 voiced frames.
+double SoundPitch(const test::ReferenceTrack& praat, double from, double to) {
+    std::vector<double> pitch;
+    for (double time = from; time < to; time += 0.01) {
+        const double f = praat.at(time);
+        if (f > 0) pitch.push_back(69 + 12 * std::log2(f / 440));
+    }
+    return pitch.size() >= 3 ? Median(pitch) : NAN;
+}
+
 // How the annotated pitch sits against the sound: per note, Praat's median pitch over the middle
 // half of the annotated note less the annotated pitch (semitones), for notes with voiced frames there.
 std::vector<double> AnnotationCheck(const Take& take, const test::ReferenceTrack& praat) {
     std::vector<double> offsets;
     for (size_t t = 0; t < take.truth.size(); ++t) {
         const double length = take.truth[t].offset - take.truth[t].onset;
-        std::vector<double> pitch;
-        for (double time = take.truth[t].onset + 0.25 * length; time < take.truth[t].offset - 0.25 * length; time += 0.01) {
-            const double f = praat.at(time);
-            if (f > 0) pitch.push_back(69 + 12 * std::log2(f / 440));
-        }
-        if (pitch.size() >= 3) offsets.push_back(Median(pitch) - take.annotatedPitch[t]);
+        const double sound = SoundPitch(praat, take.truth[t].onset + 0.25 * length, take.truth[t].offset - 0.25 * length);
+        if (!std::isnan(sound)) offsets.push_back(sound - take.annotatedPitch[t]);
     }
     return offsets;
 }
@@ -201,6 +210,23 @@ bool BasicPitchInstalled() {
            std::system("command -v node >/dev/null") == 0;
 }
 
+void WriteNotes(const std::string& path, const std::vector<ScoredNote>& notes) {
+    std::ofstream out(path);
+    for (const ScoredNote& n : notes) out << Format("%.4f", n.onset) << ' ' << Format("%.4f", n.offset) << ' ' << n.pitch << '\n';
+}
+
+std::vector<ScoredNote> ReadNotes(const std::string& text) {
+    std::vector<ScoredNote> notes;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        ScoredNote note{};
+        if (words >> note.onset >> note.offset >> note.pitch) notes.push_back(note);  // past TensorFlow.js' banner
+    }
+    return notes;
+}
+
 std::vector<ScoredNote> BasicPitchNotes(const analyser::Recording& recording, const test::TempFolder& folder) {
     const std::vector<float> samples = Resampled(recording.samples, kAnalysisRate, 22050);
     const std::string raw = folder.file("basic_pitch.f32");
@@ -210,15 +236,7 @@ std::vector<ScoredNote> BasicPitchNotes(const analyser::Recording& recording, co
     }
     const test::ProgramRun run = test::RunProgram("/usr/bin/env", {"node", kBasicPitchScript, raw}, folder.path());
     if (run.status != 0) Fail("basic-pitch: " + run.err);
-    std::vector<ScoredNote> notes;
-    std::istringstream lines(run.out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        ScoredNote note{};
-        if (words >> note.onset >> note.offset >> note.pitch) notes.push_back(note);  // past TensorFlow.js' banner
-    }
-    return notes;
+    return ReadNotes(run.out);
 }
 
 enum Transcriber { kOurPath, kBaseline, kBasicPitch, kTranscribers };
@@ -254,8 +272,12 @@ struct Diagnosis {
     int missedCovered = 0, missedSilent = 0, missed = 0;                  // true notes with no estimate within 100 ms
     int wrongNearBoundary = 0, wrong = 0;  // onset-matched at the wrong semitone; annotation within 0.25 of the rounding edge
     std::vector<double> wrongAnnotationOffset;  // estimate − annotated pitch of those
+    // Onset-matched notes against the sound itself (Praat's median over the middle half of the sung
+    // note, rounded): at its semitone, off it; of those off it, at the semitone of the note's first
+    // fifth (its scoop) or of its last fifth (its fall).
+    int againstSound = 0, offSound = 0, tookStart = 0, tookEnd = 0;
 
-    void add(const Take& take, const std::vector<ScoredNote>& estimate) {
+    void add(const Take& take, const std::vector<ScoredNote>& estimate, const test::ReferenceTrack& praat) {
         const NoteScore loose = test::ScoreNotes(take.truth, estimate, NoteRules{0.1, false, false});
         std::vector<bool> truthUsed(take.truth.size()), estimateUsed(estimate.size());
         for (auto [t, e] : loose.pairs) {
@@ -291,10 +313,25 @@ struct Diagnosis {
             if (std::abs(fraction) >= 0.25) ++wrongNearBoundary;
             wrongAnnotationOffset.push_back(estimate[e].pitch - take.annotatedPitch[t]);
         }
+        for (auto [t, e] : onsets.pairs) {
+            const ScoredNote& sung = take.truth[t];
+            const double length = sung.offset - sung.onset;
+            const double middle = SoundPitch(praat, sung.onset + 0.25 * length, sung.offset - 0.25 * length);
+            if (std::isnan(middle)) continue;
+            ++againstSound;
+            if (estimate[e].pitch == std::round(middle)) continue;
+            ++offSound;
+            const double start = SoundPitch(praat, sung.onset, sung.onset + 0.2 * length);
+            const double end = SoundPitch(praat, sung.offset - 0.2 * length, sung.offset);
+            if (!std::isnan(start) && estimate[e].pitch == std::round(start)) ++tookStart;
+            else if (!std::isnan(end) && estimate[e].pitch == std::round(end)) ++tookEnd;
+        }
     }
 };
 
-void Singing(const std::string& folderName, bool withBasicPitch) {
+constexpr const char* kKeptNames[kTranscribers] = {"ours", "baseline", "basic-pitch"};
+
+void Singing(const std::string& folderName, bool withBasicPitch, const std::string& keep) {
     const std::vector<Take> takes = ReadTakes(folderName);
     if (takes.empty()) Fail("no NNNN.flac with NNNN.txt in " + folderName);
     if (withBasicPitch && !BasicPitchInstalled()) {
@@ -326,7 +363,15 @@ void Singing(const std::string& folderName, bool withBasicPitch) {
         estimates[kBaseline] = BaselineNotes(praat);
         const std::vector<double> check = AnnotationCheck(take, praat);
         annotationCheck.insert(annotationCheck.end(), check.begin(), check.end());
-        if (withBasicPitch) estimates[kBasicPitch] = BasicPitchNotes(recording, folder);
+        const std::string kept = keep.empty() ? "" : (fs::path(keep) / (take.name + ".basic-pitch.txt")).string();
+        if (withBasicPitch) {
+            estimates[kBasicPitch] = !kept.empty() && fs::exists(kept) ? ReadNotes(test::ReadText(kept)) : BasicPitchNotes(recording, folder);
+        }
+        if (!keep.empty()) {
+            for (int k = 0; k < kTranscribers; ++k) {
+                if (k != kBasicPitch || withBasicPitch) WriteNotes((fs::path(keep) / (take.name + "." + kKeptNames[k] + ".txt")).string(), estimates[k]);
+            }
+        }
         TakeRow row{take.name, static_cast<int>(take.truth.size()), {}, {}, length, Median(check)};
         for (int k = 0; k < kTranscribers; ++k) {
             if (k == kBasicPitch && !withBasicPitch) continue;
@@ -334,7 +379,7 @@ void Singing(const std::string& folderName, bool withBasicPitch) {
             row.notes[k] = test::ScoreNotes(take.truth, estimates[k], NoteRules{});
         }
         row.onsets = test::ScoreNotes(take.truth, estimates[kOurPath], NoteRules{0.05, false, false});
-        diagnosis.add(take, estimates[kOurPath]);
+        diagnosis.add(take, estimates[kOurPath], praat);
         rows.push_back(row);
         std::fprintf(stderr, "%s: %zu notes, ours F %.1f\n", take.name.c_str(), take.truth.size(), 100 * row.notes[kOurPath].f());
     }
@@ -392,8 +437,12 @@ void Singing(const std::string& folderName, bool withBasicPitch) {
                 "(merged), %d with nothing written\n",
                 d.missed, Percent(d.missed, all[kOurPath].notes.truth), d.missedCovered, d.missedSilent);
     std::printf("- %d onset-matched notes at the wrong semitone: median %+.2f semitones from the annotated pitch; %d of "
-                "them annotated within a quarter tone of the rounding edge\n\n",
+                "them annotated within a quarter tone of the rounding edge\n",
                 d.wrong, Median(d.wrongAnnotationOffset), d.wrongNearBoundary);
+    std::printf("- against the sound instead (Praat's median over the middle half of the sung note, rounded): %d of %d "
+                "onset-matched notes (%.1f %%) at another semitone; of those, %d at the semitone of the note's first fifth "
+                "(its scoop), %d at that of its last fifth\n\n",
+                d.offSound, d.againstSound, Percent(d.offSound, d.againstSound), d.tookStart, d.tookEnd);
 
     std::sort(rows.begin(), rows.end(), [](const TakeRow& a, const TakeRow& b) {
         return a.notes[kOurPath].f() < b.notes[kOurPath].f() || (a.notes[kOurPath].f() == b.notes[kOurPath].f() && a.name < b.name);
@@ -579,14 +628,26 @@ void Speed(const std::vector<std::string>& names) {
 int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
     const std::string usage =
-        "usage: real_material_bench --singing FOLDER [--no-basic-pitch] | --speech FILE-OR-FOLDER... | --speed FILE-OR-FOLDER...";
+        "usage: real_material_bench --singing FOLDER [--no-basic-pitch] [--keep DIR] | --speech FILE-OR-FOLDER... | --speed FILE-OR-FOLDER...";
     if (words.size() < 2) Fail(usage);
     if (test::SptkPitchProgram() == nullptr || std::system("command -v praat >/dev/null") != 0) {
         Fail("sptk and praat are needed (scripts/setup.sh installs them)");
     }
     const std::vector<std::string> rest(words.begin() + 1, words.end());
     if (words[0] == "--singing") {
-        Singing(words[1], !(words.size() > 2 && words[2] == "--no-basic-pitch"));
+        bool basicPitch = true;
+        std::string keep;
+        for (size_t i = 2; i < words.size(); ++i) {
+            if (words[i] == "--no-basic-pitch") {
+                basicPitch = false;
+            } else if (words[i] == "--keep" && i + 1 < words.size()) {
+                keep = words[++i];
+                fs::create_directories(keep);
+            } else {
+                Fail(usage);
+            }
+        }
+        Singing(words[1], basicPitch, keep);
     } else if (words[0] == "--speech") {
         Speech(rest);
     } else if (words[0] == "--speed") {
