@@ -269,6 +269,9 @@ struct Diagnosis {
     std::vector<double> onsetError;  // estimate − truth of notes matched within 100 ms, pitch aside
     int early = 0, late = 0, matched100 = 0;
     int extraInsideNote = 0, extraInGap = 0, extraShort = 0, extra = 0;  // estimates with no true onset within 100 ms
+    // Of those: at the bottom of the pitch range (below 60 Hz, key 35), where hum and breath read;
+    // and struck again: starting where the note before ends, at its key.
+    int extraLowest = 0, extraRestruck = 0;
     int missedCovered = 0, missedSilent = 0, missed = 0;                  // true notes with no estimate within 100 ms
     int wrongNearBoundary = 0, wrong = 0;  // onset-matched at the wrong semitone; annotation within 0.25 of the rounding edge
     std::vector<double> wrongAnnotationOffset;  // estimate − annotated pitch of those
@@ -296,6 +299,10 @@ struct Diagnosis {
             const bool inside = std::any_of(take.truth.begin(), take.truth.end(),
                                             [&](const ScoredNote& s) { return middle >= s.onset && middle < s.offset; });
             ++(inside ? extraInsideNote : extraInGap);
+            if (estimate[e].pitch < 35) ++extraLowest;
+            if (e > 0 && estimate[e - 1].pitch == estimate[e].pitch && std::abs(estimate[e - 1].offset - estimate[e].onset) < 1e-9) {
+                ++extraRestruck;
+            }
         }
         for (size_t t = 0; t < take.truth.size(); ++t) {
             if (truthUsed[t]) continue;
@@ -340,6 +347,10 @@ void Singing(const std::string& folderName, bool withBasicPitch, const std::stri
     }
     const test::TempFolder folder;
     std::array<Scores, kTranscribers> all;
+    // The same over the takes whose annotations sit within half a semitone of the sound (median
+    // over their notes): the others were annotated a semitone or more from what was sung.
+    std::array<Scores, kTranscribers> agreeing;
+    int agreeingTakes = 0;
     Diagnosis diagnosis;
     struct TakeRow {
         std::string name;
@@ -376,9 +387,11 @@ void Singing(const std::string& folderName, bool withBasicPitch, const std::stri
         for (int k = 0; k < kTranscribers; ++k) {
             if (k == kBasicPitch && !withBasicPitch) continue;
             all[k].add(take, estimates[k]);
+            if (std::abs(Median(check)) <= 0.5) agreeing[k].add(take, estimates[k]);
             row.notes[k] = test::ScoreNotes(take.truth, estimates[k], NoteRules{});
         }
         row.onsets = test::ScoreNotes(take.truth, estimates[kOurPath], NoteRules{0.05, false, false});
+        if (std::abs(Median(check)) <= 0.5) ++agreeingTakes;
         diagnosis.add(take, estimates[kOurPath], praat);
         rows.push_back(row);
         std::fprintf(stderr, "%s: %zu notes, ours F %.1f\n", take.name.c_str(), take.truth.size(), 100 * row.notes[kOurPath].f());
@@ -391,11 +404,12 @@ void Singing(const std::string& folderName, bool withBasicPitch, const std::stri
     std::printf("\n|---|");
     for (int k = 0; k < transcribers; ++k) std::printf("---|");
     std::printf("\n");
-    auto row = [&](const char* what, auto show) {
+    auto rowOf = [&](const char* what, const std::array<Scores, kTranscribers>& set, auto show) {
         std::printf("| %s |", what);
-        for (int k = 0; k < transcribers; ++k) std::printf(" %s |", show(all[k]).c_str());
+        for (int k = 0; k < transcribers; ++k) std::printf(" %s |", show(set[k]).c_str());
         std::printf("\n");
     };
+    auto row = [&](const char* what, auto show) { rowOf(what, all, show); };
     auto fprShow = [](const NoteScore& s) {
         char text[96];
         std::snprintf(text, sizeof text, "%.1f (P %.1f, R %.1f)", 100 * s.f(), 100 * s.precision(), 100 * s.recall());
@@ -403,6 +417,14 @@ void Singing(const std::string& folderName, bool withBasicPitch, const std::stri
     };
     row("note F, onset 50 ms + pitch 50 cents", [&](const Scores& s) { return fprShow(s.notes); });
     row("note F with offsets", [&](const Scores& s) { return fprShow(s.withOffsets); });
+    const std::string agreeingWhat = Format("the %.0f takes annotated within half a semitone of the sound: note F", agreeingTakes);
+    rowOf(agreeingWhat.c_str(), agreeing, [&](const Scores& s) { return fprShow(s.notes); });
+    rowOf("the same takes: note F with offsets", agreeing, [&](const Scores& s) { return fprShow(s.withOffsets); });
+    rowOf("the same takes: a semitone low, high",
+          agreeing, [&](const Scores& s) {
+              const double n = static_cast<double>(s.pitchError.size());
+              return Format("%.1f %%, ", Percent(s.semitoneLow, n)) + Format("%.1f %%", Percent(s.semitoneHigh, n));
+          });
     row("onset F, 50 ms (pitch aside)", [&](const Scores& s) { return fprShow(s.onsets50); });
     row("onset F, 100 ms (pitch aside)", [&](const Scores& s) { return Format("%.1f", 100 * s.onsets100.f()); });
     row("notes written per note sung", [&](const Scores& s) { return Format("%.2f", static_cast<double>(s.notes.estimated) / s.notes.truth); });
@@ -431,8 +453,10 @@ void Singing(const std::string& folderName, bool withBasicPitch, const std::stri
                 "early, %.1f %% more than 50 ms late\n",
                 d.matched100, 1000 * Median(d.onsetError), Percent(d.early, d.matched100), Percent(d.late, d.matched100));
     std::printf("- %d notes written with no sung onset within 100 ms (%.1f %% of those written): %d within a sung note "
-                "(a note split, or its scoop or fall), %d in a gap (breath, consonant, noise); %d shorter than 100 ms\n",
-                d.extra, Percent(d.extra, all[kOurPath].notes.estimated), d.extraInsideNote, d.extraInGap, d.extraShort);
+                "(a note split, or its scoop or fall), %d in a gap (breath, consonant, noise); %d shorter than 100 ms; %d below "
+                "60 Hz (the bottom of the range); %d struck again at the key of the note they follow without a gap\n",
+                d.extra, Percent(d.extra, all[kOurPath].notes.estimated), d.extraInsideNote, d.extraInGap, d.extraShort,
+                d.extraLowest, d.extraRestruck);
     std::printf("- %d sung notes with no note starting within 100 ms (%.1f %%): %d sounding inside another written note "
                 "(merged), %d with nothing written\n",
                 d.missed, Percent(d.missed, all[kOurPath].notes.truth), d.missedCovered, d.missedSilent);
