@@ -540,6 +540,10 @@ void Speech(const std::vector<std::string>& names) {
     };
     std::map<std::string, Speaker> speakers;
     double seconds = 0;
+    // Ours against Praat and SWIPE' agreeing, by kind of miss: a false alarm within 3 frames (50 ms)
+    // of a frame either judge voices (the end of a voiced stretch) or farther (noise, breath); an
+    // agreed voiced frame left unvoiced, voiced within 100 cents of an octave off, or otherwise off.
+    int falseNearVoice = 0, falseFar = 0, missedUnvoiced = 0, missedOctave = 0, missedOther = 0;
     for (const std::string& file : files) {
         const analyser::Recording recording = Read(file);
         const Tracks tracks = RunAll(recording, folder);
@@ -554,6 +558,19 @@ void Speech(const std::vector<std::string>& names) {
             }
             oursBySwipeAndRapt.add(tracks[kOurs][k], tracks[kSwipe][k], tracks[kRapt][k]);
             speaker.ours.add(tracks[kOurs][k], tracks[kPraat][k], tracks[kSwipe][k]);
+            const double ours = tracks[kOurs][k], praat = tracks[kPraat][k], swipe = tracks[kSwipe][k];
+            if (praat <= 0 && swipe <= 0 && ours > 0) {
+                bool near = false;
+                for (size_t j = k >= 3 ? k - 3 : 0; j < std::min(tracks[kOurs].size(), k + 4); ++j) {
+                    near = near || tracks[kPraat][j] > 0 || tracks[kSwipe][j] > 0;
+                }
+                ++(near ? falseNearVoice : falseFar);
+            } else if (praat > 0 && swipe > 0 && test::CentsApart(praat, swipe) <= 50) {
+                const double cents = ours > 0 ? test::CentsApart(ours, std::sqrt(praat * swipe)) : 0;
+                if (ours <= 0) ++missedUnvoiced;
+                else if (std::abs(cents - 1200) <= 100) ++missedOctave;
+                else if (cents > 50) ++missedOther;
+            }
             const double a = tracks[kPraat][k], b = tracks[kSwipe][k];
             if (a > 0 && b > 0 && test::CentsApart(a, b) <= 50) speaker.pitch.push_back(std::sqrt(a * b));
         }
@@ -570,6 +587,12 @@ void Speech(const std::vector<std::string>& names) {
     for (const Judged& j : all) std::printf(" %.2f %% |", Percent(j.calledVoiced, j.voiced));
     std::printf("\n\n(ours judged by SWIPE' and RAPT instead, as Praat is: %s raw pitch accuracy, %s voicing false alarm)\n\n",
                 oursBySwipeAndRapt.accuracy().c_str(), oursBySwipeAndRapt.falseAlarm().c_str());
+    std::printf("Ours' misses against Praat and SWIPE' agreeing: of the agreed voiced frames, %.2f %% left unvoiced, "
+                "%.2f %% an octave off, %.2f %% otherwise more than 50 cents off; of the agreed unvoiced frames, %.2f %% "
+                "voiced within 50 ms of a frame a judge voices, %.2f %% farther from any\n\n",
+                Percent(missedUnvoiced, all[kOurs].voiced), Percent(missedOctave, all[kOurs].voiced),
+                Percent(missedOther, all[kOurs].voiced), Percent(falseNearVoice, all[kOurs].unvoiced),
+                Percent(falseFar, all[kOurs].unvoiced));
     std::printf("| Speaker (folder), by median pitch | files | seconds | median pitch | ours: raw pitch accuracy | ours: false voicing |\n"
                 "|---|---|---|---|---|---|\n");
     std::vector<std::pair<double, std::string>> order;
