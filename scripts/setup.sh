@@ -13,6 +13,10 @@ VOXTROPE_PACKAGES=(
   help2man dpkg-dev lintian desktop-file-utils appstream bash-completion shared-mime-info file
 )
 
+# For bench/run.sh only: recorded speech of many speakers (ktuberling's spoken words, one speaker a
+# language) for bench/real_material_bench --speech and --speed.
+VOXTROPE_BENCH_PACKAGES=(ktuberling-data)
+
 voxtrope_install_packages() {
   local missing=()
   local package
