@@ -45,6 +45,7 @@
 #include "speech_file.h"
 #include "studio_messages.h"
 #include "studio_stages.h"
+#include "studio_fixtures.h"
 #include "studio_window.h"
 #include "test_support.h"
 #include "wav_writer.h"
@@ -58,36 +59,7 @@ Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
-// Half the frequency in Hz of a semitone (57 = A4), as a frame file stores it.
-uint16_t Word(int semitone) { return static_cast<uint16_t>(std::lround(220 * std::exp2((semitone - 57) / 12.0))); }
-
-// Three sung notes, a second each with a third of a second's rest between: A3, C4, E4.
-std::vector<voxtrope::test::FrameSpec> Melody() {
-    std::vector<voxtrope::test::FrameSpec> frames;
-    for (int note : {45, 48, 52}) {
-        for (int f = 0; f < 60; ++f) frames.push_back({0x0141, Word(note), 30000});
-        for (int f = 0; f < 20; ++f) frames.push_back({0x0141, 0, 0});
-    }
-    return frames;
-}
-
-// The same three notes sung as a recording: sines with a vibrato of a few cents, so that the
-// analysis finds each as one note.
-std::vector<float> SungMelody() {
-    constexpr int rate = 44100;
-    std::vector<float> samples;
-    double phase = 0;
-    for (int note : {45, 48, 52}) {
-        const double hz = 440 * std::exp2((note - 57) / 12.0);
-        for (int i = 0; i < rate; ++i) {
-            const double t = static_cast<double>(i) / rate;
-            phase += 2 * M_PI * hz * std::exp2(0.05 / 12 * std::sin(2 * M_PI * 5 * t)) / rate;
-            samples.push_back(static_cast<float>(0.3 * std::sin(phase)));
-        }
-        samples.insert(samples.end(), rate / 3, 0.0f);
-    }
-    return samples;
-}
+using voxtrope::test::Word;
 
 // Something said: a vowel on 140 Hz rising to 180 Hz (harmonics falling 6 dB an octave), a
 // consonant's noise, a second vowel on 180 Hz, and silence, 1.7 s in all.
@@ -156,12 +128,12 @@ private:
     }
 
     StudioWindow* openMelody() {
-        voxtrope::test::WriteBytes(folder->file("melody.bin"), voxtrope::test::Records(Melody()));
+        voxtrope::test::WriteBytes(folder->file("melody.bin"), voxtrope::test::Records(voxtrope::test::SungFrames()));
         return open(file("melody.bin"));
     }
 
     StudioWindow* openSungMelody() {
-        voxtrope::test::WriteBytes(folder->file("sung.wav"), voxtrope::playback::EncodeWav16(SungMelody(), 44100));
+        voxtrope::test::WriteBytes(folder->file("sung.wav"), voxtrope::playback::EncodeWav16(voxtrope::test::SungRecording(), 44100));
         return open(file("sung.wav"));
     }
 
@@ -641,7 +613,7 @@ private slots:
         QFETCH(int, speechFrames);
         QFETCH(QString, message);
         chooseSpeech(0);
-        voxtrope::test::WriteBytes(folder->file("melody.bin"), voxtrope::test::Records(Melody()));
+        voxtrope::test::WriteBytes(folder->file("melody.bin"), voxtrope::test::Records(voxtrope::test::SungFrames()));
         if (speechFrames > 0) {
             voxtrope::test::WriteBytes(folder->file("melody.speech"), voxtrope::speech::EncodeSpeechFile(
                                                                           std::vector<voxtrope::speech::SpeechFrame>(speechFrames)));
@@ -832,7 +804,7 @@ private slots:
 
     void aReopenedTextKeepsWhatItSays() {
         QFETCH(int, framesBeside);
-        const std::vector<voxtrope::test::FrameSpec> frames = Melody();
+        const std::vector<voxtrope::test::FrameSpec> frames = voxtrope::test::SungFrames();
         voxtrope::studio::StudioSettings made;
         made.detune = true;
         made.volumePercent = 50;
@@ -920,9 +892,9 @@ private slots:
         const std::string input = folder->file(recording ? "sung.wav" : "melody.bin");
         const std::string target = folder->file(name.toStdString());
         if (recording) {
-            voxtrope::test::WriteBytes(input, voxtrope::playback::EncodeWav16(SungMelody(), 44100));
+            voxtrope::test::WriteBytes(input, voxtrope::playback::EncodeWav16(voxtrope::test::SungRecording(), 44100));
         } else {
-            voxtrope::test::WriteBytes(input, voxtrope::test::Records(Melody()));
+            voxtrope::test::WriteBytes(input, voxtrope::test::Records(voxtrope::test::SungFrames()));
         }
         if (link == QLatin1String("symbolic")) std::filesystem::create_symlink(input, target);
         if (link == QLatin1String("hard")) std::filesystem::create_hard_link(input, target);
@@ -1063,7 +1035,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, speech);
         if (bytes == "frames") {
-            voxtrope::test::WriteBytes(folder->file(name.toStdString()), voxtrope::test::Records(Melody()));
+            voxtrope::test::WriteBytes(folder->file(name.toStdString()), voxtrope::test::Records(voxtrope::test::SungFrames()));
         } else if (!bytes.isEmpty()) {
             voxtrope::test::WriteBytes(folder->file(name.toStdString()), std::vector<uint8_t>(bytes.begin(), bytes.end()));
         }
@@ -1123,7 +1095,7 @@ private slots:
     void openingDuringAnalysisTakesTheNewRecording() {
         std::vector<float> longer;
         for (int i = 0; i < 3; ++i) {
-            const std::vector<float> part = SungMelody();
+            const std::vector<float> part = voxtrope::test::SungRecording();
             longer.insert(longer.end(), part.begin(), part.end());
         }
         voxtrope::test::WriteBytes(folder->file("long.wav"), voxtrope::playback::EncodeWav16(longer, 44100));
@@ -1169,7 +1141,7 @@ private slots:
     // A name that is not valid UTF-8 opens, and its text is saved beside it under its own bytes.
     void opensANameThatIsNotUtf8() {
         const std::string name = folder->file("take\xff.bin");
-        voxtrope::test::WriteBytes(name, voxtrope::test::Records(Melody()));
+        voxtrope::test::WriteBytes(name, voxtrope::test::Records(voxtrope::test::SungFrames()));
         auto* window = new StudioWindow(tables, workspace, QAudioDevice());
         window->show();
         QSignalSpy ready(window, &StudioWindow::documentReady);
@@ -1199,7 +1171,7 @@ private slots:
         std::filesystem::create_directories(config / "Voxtrope");
         std::ofstream(config / "Voxtrope" / "Voxtrope Studio.conf") << "[studio]\nmode=1\n";
         const std::string frames = folder->file("take\xff.bin");
-        voxtrope::test::WriteBytes(frames, voxtrope::test::Records(Melody()));
+        voxtrope::test::WriteBytes(frames, voxtrope::test::Records(voxtrope::test::SungFrames()));
         const std::string tmpdir = "TMPDIR=" + temporary.string();
         const std::string xdg = "XDG_CONFIG_HOME=" + config.string();
         const std::string home = "HOME=" + folder->path().string();
@@ -1280,7 +1252,7 @@ private slots:
     void loopRepeatsTheSelectionUntilStopped() {
         if (!qEnvironmentVariableIsSet("VOXTROPE_EXPECT_AUDIO")) QSKIP("plays only on the tests' own null output");
         if (QMediaDevices::defaultAudioOutput().isNull()) QFAIL("no audio output, though one was set up");
-        voxtrope::test::WriteBytes(folder->file("melody.bin"), voxtrope::test::Records(Melody()));
+        voxtrope::test::WriteBytes(folder->file("melody.bin"), voxtrope::test::Records(voxtrope::test::SungFrames()));
         StudioWindow* window = open(file("melody.bin"), true);
         QVERIFY2(!window->chipPcm().isEmpty(), qPrintable(window->lastMessage()));
         window->notes()->select({1});

@@ -32,41 +32,13 @@
 #include "settings_panel.h"
 #include "studio_export.h"
 #include "studio_style.h"
+#include "studio_fixtures.h"
 #include "studio_window.h"
 #include "test_support.h"
 
 namespace {
 
 voxtrope::Workspace workspace;
-
-// Half the frequency in Hz of a semitone (57 = A4), as a frame file stores it.
-uint16_t Word(int semitone) { return static_cast<uint16_t>(std::lround(220 * std::exp2((semitone - 57) / 12.0))); }
-
-// Sung notes of a second each, with a third of a second's rest after each.
-std::vector<voxtrope::test::FrameSpec> Sung(std::initializer_list<int> notes) {
-    std::vector<voxtrope::test::FrameSpec> frames;
-    for (int note : notes) {
-        for (int f = 0; f < 60; ++f) frames.push_back({0x0141, Word(note), 30000});
-        for (int f = 0; f < 20; ++f) frames.push_back({0x0141, 0, 0});
-    }
-    return frames;
-}
-
-// Sines of A3, C4 and E4 sung a second each, with a third of a second's silence after each.
-std::vector<float> SungRecording() {
-    constexpr int rate = 44100;
-    std::vector<float> samples;
-    double phase = 0;
-    for (int note : {45, 48, 52}) {
-        const double hz = 440 * std::exp2((note - 57) / 12.0);
-        for (int i = 0; i < rate; ++i) {
-            phase += 2 * M_PI * hz / rate;
-            samples.push_back(static_cast<float>(0.3 * std::sin(phase)));
-        }
-        samples.insert(samples.end(), rate / 3, 0.0f);
-    }
-    return samples;
-}
 
 // The contrast of two colours as the web's accessibility guidelines measure it: 1 to 21.
 double Contrast(const QColor& a, const QColor& b) {
@@ -117,7 +89,7 @@ private:
     }
 
     StudioWindow* openSung(std::initializer_list<int> notes) {
-        voxtrope::test::WriteBytes(folder->file("sung.bin"), voxtrope::test::Records(Sung(notes)));
+        voxtrope::test::WriteBytes(folder->file("sung.bin"), voxtrope::test::Records(voxtrope::test::SungFrames(notes)));
         return open(file("sung.bin"));
     }
 
@@ -326,7 +298,7 @@ private slots:
     // With a section chosen, the time axis and the readout show the recording's time; the bars
     // still count from the section's start.
     void aSectionShowsTheRecordingsTime() {
-        voxtrope::test::WriteBytes(folder->file("sung.wav"), voxtrope::playback::EncodeWav16(SungRecording(), 44100));
+        voxtrope::test::WriteBytes(folder->file("sung.wav"), voxtrope::playback::EncodeWav16(voxtrope::test::SungRecording(), 44100));
         StudioWindow* window = open(file("sung.wav"));
         QCOMPARE(window->rollView()->roll().origin, 0.0);
         QSignalSpy ready(window, &StudioWindow::documentReady);
@@ -404,7 +376,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, opens);
         StudioWindow* window = openSung({45, 48});
-        voxtrope::test::WriteBytes(folder->file("other.bin"), voxtrope::test::Records(Sung({52, 55, 57})));
+        voxtrope::test::WriteBytes(folder->file("other.bin"), voxtrope::test::Records(voxtrope::test::SungFrames({52, 55, 57})));
         if (edited) {
             window->notes()->select({0});
             window->rollView()->transposeBy(1);
