@@ -163,12 +163,19 @@ void TimbreFitter::step(const float* distance) {
         const size_t bitsAt = stayBits_.size();
         stayBits_.resize(bitsAt + (size + 7) / 8, 0);
         uint8_t* bits = stayBits_.data() + bitsAt;
-        for (int s = 0; s < size; ++s) {
-            if (score_[s] - lowest_ <= changeCost_) bits[s >> 3] = static_cast<uint8_t>(bits[s >> 3] | 1u << (s & 7));
-        }
         float* score = score_.data();
         const float lowest = lowest_, change = changeCost_;
-        for (int s = 0; s < size; ++s) score[s] = distance[s] + std::min(score[s] - lowest, change);
+        // Eight candidates a byte of stay bits, each read before its score moves on.
+        int s = 0;
+        for (; s + 8 <= size; s += 8) {
+            unsigned byte = 0;
+            for (int j = 0; j < 8; ++j) byte |= static_cast<unsigned>(score[s + j] - lowest <= change) << j;
+            bits[s >> 3] = static_cast<uint8_t>(byte);
+        }
+        for (; s < size; ++s) {
+            if (score[s] - lowest <= change) bits[s >> 3] = static_cast<uint8_t>(bits[s >> 3] | 1u << (s & 7));
+        }
+        for (s = 0; s < size; ++s) score[s] = distance[s] + std::min(score[s] - lowest, change);
     }
     Lowest(score_, lowest_, bestIndex_);
     ++stepped_;
