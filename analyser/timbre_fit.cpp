@@ -127,9 +127,7 @@ void TimbreFitter::flush() {
             }
             const uint16_t* blockHighest = highest + block;
             const int32_t limit = below[f];
-            for (int s = 0; s < n; ++s) {
-                if (static_cast<int32_t>(blockHighest[s]) < limit) dot[s] = kUnplayable;
-            }
+            for (int s = 0; s < n; ++s) dot[s] = static_cast<int32_t>(blockHighest[s]) < limit ? kUnplayable : dot[s];
         }
     }
     for (int f = 0; f < frames; ++f) step(distances_.data() + static_cast<size_t>(f) * size);
