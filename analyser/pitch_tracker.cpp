@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "two_halves.h"
-
 namespace voxtrope::analyser {
 namespace {
 
@@ -502,13 +500,11 @@ void RefineAtFrameCentres(const std::vector<float>& samples, int rate, int hop, 
     auto centreOf = [hop](size_t k) { return (static_cast<double>(k) + 0.5) * hop; };
     const size_t frames = track.size();
     std::vector<double> refined = track;
-    InTwoHalves(static_cast<int>(frames), [&](int begin, int end) {
-        for (auto k = static_cast<size_t>(begin); k < static_cast<size_t>(end); ++k) {
-            if (track[k] <= 0) continue;
-            const Periodicity found = NearestPeriod(samples, centreOf(k), rate / track[k]);
-            if (found.tau > 0) refined[k] = rate / found.tau;
-        }
-    });
+    for (size_t k = 0; k < frames; ++k) {
+        if (track[k] <= 0) continue;
+        const Periodicity found = NearestPeriod(samples, centreOf(k), rate / track[k]);
+        if (found.tau > 0) refined[k] = rate / found.tau;
+    }
     // Gaps of up to kLongestBridge frames between voiced runs: voiced where the frame's centre is
     // periodic near the line (in log frequency) between the gap's ends.
     for (size_t t = 1; t < frames; ++t) {

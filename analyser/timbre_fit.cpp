@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "two_halves.h"
-
 namespace voxtrope::analyser {
 
 namespace {
@@ -82,7 +80,6 @@ void TimbreFitter::addFrame(double frequency, const float* harmonics, int count)
 void TimbreFitter::flush() {
     const int size = table_.size();
     const int frames = static_cast<int>(pending_.size());
-    if (frames == 0) return;
     const double levelStep = kStoredLevelStep;
     int order[kBatch];
     for (int f = 0; f < frames; ++f) order[f] = f;
@@ -94,49 +91,45 @@ void TimbreFitter::flush() {
         below[f] = static_cast<int32_t>(std::min(std::ceil(pending_[f].frequency), 65536.0));
     }
     const uint16_t* highest = table_.steps() + static_cast<size_t>(kTableHarmonics) * size;
-    // The blocks on two cores: each block's distances are its own.
-    const int blocks = (size + kBlock - 1) / kBlock;
-    InTwoHalves(blocks, [&](int firstBlock, int endBlock) {
-        float sums[kBlock], squares[kBlock];  // Σ M and Σ M² of the block's candidates over `summed` harmonics
-        uint32_t stepSums[kBlock];            // in whole steps, exactly: Σ q < 2^23 and Σ q² < 2^39
-        uint64_t stepSquares[kBlock];
-        for (int block = firstBlock * kBlock; block < std::min(size, endBlock * kBlock); block += kBlock) {
-            const int n = std::min(kBlock, size - block);
-            int summed = 0;
-            std::fill(stepSums, stepSums + n, 0u);
-            std::fill(stepSquares, stepSquares + n, uint64_t{0});
-            for (int i = 0; i < frames; ++i) {
-                const int f = order[i];
-                const Pending& frame = pending_[f];
-                if (frame.count != summed) {
-                    for (int k = summed; k < frame.count; ++k) {
-                        const uint16_t* row = table_.steps() + static_cast<size_t>(k) * size + block;
-                        for (int s = 0; s < n; ++s) {
-                            stepSums[s] += row[s];
-                            stepSquares[s] += static_cast<uint64_t>(row[s]) * row[s];
-                        }
-                    }
+    float sums[kBlock], squares[kBlock];  // Σ M and Σ M² of the block's candidates over `summed` harmonics
+    uint32_t stepSums[kBlock];            // in whole steps, exactly: Σ q < 2^23 and Σ q² < 2^39
+    uint64_t stepSquares[kBlock];
+    for (int block = 0; block < size; block += kBlock) {
+        const int n = std::min(kBlock, size - block);
+        int summed = 0;
+        std::fill(stepSums, stepSums + n, 0u);
+        std::fill(stepSquares, stepSquares + n, uint64_t{0});
+        for (int i = 0; i < frames; ++i) {
+            const int f = order[i];
+            const Pending& frame = pending_[f];
+            if (frame.count != summed) {
+                for (int k = summed; k < frame.count; ++k) {
+                    const uint16_t* row = table_.steps() + static_cast<size_t>(k) * size + block;
                     for (int s = 0; s < n; ++s) {
-                        sums[s] = static_cast<float>(-levelStep * static_cast<double>(stepSums[s]));
-                        squares[s] = static_cast<float>(levelStep * levelStep * static_cast<double>(stepSquares[s]));
+                        stepSums[s] += row[s];
+                        stepSquares[s] += static_cast<uint64_t>(row[s]) * row[s];
                     }
-                    summed = frame.count;
                 }
-                float* dot = distances_.data() + static_cast<size_t>(f) * size + block;
-                ProductBlock(frame.levels, frame.count, table_.steps() + block, size, n, dot);
-                const float count = static_cast<float>(frame.count);
-                const auto negativeStep = static_cast<float>(-levelStep);  // Σ L·M = −step · Σ L·(steps of M)
                 for (int s = 0; s < n; ++s) {
-                    const float meanSquare = (frame.squares - 2.0f * (negativeStep * dot[s]) + squares[s]) / count;
-                    const float mean = (frame.sum - sums[s]) / count;
-                    dot[s] = std::sqrt(std::max(0.0f, meanSquare - mean * mean));
+                    sums[s] = static_cast<float>(-levelStep * static_cast<double>(stepSums[s]));
+                    squares[s] = static_cast<float>(levelStep * levelStep * static_cast<double>(stepSquares[s]));
                 }
-                const uint16_t* blockHighest = highest + block;
-                const int32_t limit = below[f];
-                for (int s = 0; s < n; ++s) dot[s] = static_cast<int32_t>(blockHighest[s]) < limit ? kUnplayable : dot[s];
+                summed = frame.count;
             }
+            float* dot = distances_.data() + static_cast<size_t>(f) * size + block;
+            ProductBlock(frame.levels, frame.count, table_.steps() + block, size, n, dot);
+            const float count = static_cast<float>(frame.count);
+            const auto negativeStep = static_cast<float>(-levelStep);  // Σ L·M = −step · Σ L·(steps of M)
+            for (int s = 0; s < n; ++s) {
+                const float meanSquare = (frame.squares - 2.0f * (negativeStep * dot[s]) + squares[s]) / count;
+                const float mean = (frame.sum - sums[s]) / count;
+                dot[s] = std::sqrt(std::max(0.0f, meanSquare - mean * mean));
+            }
+            const uint16_t* blockHighest = highest + block;
+            const int32_t limit = below[f];
+            for (int s = 0; s < n; ++s) dot[s] = static_cast<int32_t>(blockHighest[s]) < limit ? kUnplayable : dot[s];
         }
-    });
+    }
     for (int f = 0; f < frames; ++f) step(distances_.data() + static_cast<size_t>(f) * size);
     pending_.clear();
 }
