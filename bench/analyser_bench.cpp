@@ -355,13 +355,14 @@ void Timbre() {
 // ---- Whole processes ----------------------------------------------------------------------------
 
 struct ProcessFigures {
-    double seconds = 0;  // the median of the runs
+    double seconds = 0;     // the median of the runs
+    double cpuSeconds = 0;  // the median of the runs' user and system time, less swayed by other load
     long peakKilobytes = 0;
 };
 
 ProcessFigures TimeProgram(const std::string& program, const std::vector<std::string>& words,
                            const test::TempFolder& folder, const std::string& standardOutput, int runs) {
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     ProcessFigures figures;
     for (int r = 0; r < runs; ++r) {
         test::RunOptions options;
@@ -374,9 +375,12 @@ ProcessFigures TimeProgram(const std::string& program, const std::vector<std::st
             std::exit(1);
         }
         figures.peakKilobytes = std::max(figures.peakKilobytes, run.peakKilobytes);
+        cpuTimes.push_back(run.cpuSeconds);
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
     figures.seconds = times[times.size() / 2];
+    figures.cpuSeconds = cpuTimes[cpuTimes.size() / 2];
     return figures;
 }
 
@@ -450,8 +454,8 @@ void SpeechSpeed(const test::TempFolder& folder) {
     }
     speech.resize(static_cast<size_t>(60 * kRate));
     const std::vector<float> second(speech.begin() + 2 * kRate, speech.begin() + 3 * kRate);
-    std::printf("| Whole process, espeak-ng speech at 48 kHz | 1 s: seconds | 60 s: seconds | 60 s: peak memory |\n"
-                "|---|---|---|---|\n");
+    std::printf("| Whole process, espeak-ng speech at 48 kHz | 1 s: seconds | 60 s: seconds | 60 s: CPU seconds | 60 s: peak memory |\n"
+                "|---|---|---|---|---|\n");
     std::array<ProcessFigures, 2> fitted, fixed, swipe, swipeNarrow;
     for (int which = 0; which < 2; ++which) {
         const std::vector<float>& samples = which == 0 ? second : speech;
@@ -475,15 +479,17 @@ void SpeechSpeed(const test::TempFolder& folder) {
                                          folder.file("sptk.out"), runs);
     }
     auto row = [](const char* what, const std::array<ProcessFigures, 2>& f) {
-        std::printf("| %s | %.3f | %.2f | %.1f MiB |\n", what, f[0].seconds, f[1].seconds, f[1].peakKilobytes / 1024.0);
+        std::printf("| %s | %.3f | %.2f | %.2f | %.1f MiB |\n", what, f[0].seconds, f[1].seconds, f[1].cpuSeconds,
+                    f[1].peakKilobytes / 1024.0);
     };
     row("voxtrope-analyse (defaults: pitch and fitted timbre, frame file written)", fitted);
     row("voxtrope-analyse --timbre 0 (pitch only)", fixed);
     row("SPTK SWIPE' (pitch -a 1), 55-1000 Hz", swipe);
     row("SPTK SWIPE' (pitch -a 1), its default 60-240 Hz", swipeNarrow);
     std::printf("\nvoxtrope-analyse with the fitted timbre on 60 s of 48 kHz speech: %.2f× as fast as SWIPE' over "
-                "55-1000 Hz, %.2f× over 60-240 Hz\n\n",
-                swipe[1].seconds / fitted[1].seconds, swipeNarrow[1].seconds / fitted[1].seconds);
+                "55-1000 Hz, %.2f× over 60-240 Hz (in CPU time %.2f× and %.2f×)\n\n",
+                swipe[1].seconds / fitted[1].seconds, swipeNarrow[1].seconds / fitted[1].seconds,
+                swipe[1].cpuSeconds / fitted[1].cpuSeconds, swipeNarrow[1].cpuSeconds / fitted[1].cpuSeconds);
 }
 
 }  // namespace

@@ -323,8 +323,7 @@ TEST(TimbreAccuracy, RecoversMultipleAndTotalLevelOfTwoOperatorTones) {
     EXPECT_GE(recovered, 0.99 * frames) << recovered << " of " << frames << ":" << misses;
 }
 
-// The pitch refinement and the timbre search share their work between two cores; the frame file
-// is the same bytes on every run, from 48 kHz singing (resampled) as from 44.1 kHz.
+// The frame file is the same bytes on every run, from 48 kHz singing (resampled) as from 44.1 kHz.
 TEST(Analysis, GivesTheSameBytesEveryRun) {
     const TimbreTable table = BuildTimbreTable();
     for (int rate : {48000, kAnalysisRate}) {
