@@ -1,6 +1,5 @@
 #include "audio_input.h"
 
-#include <samplerate.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <memory>
 
 #include "offset_removal.h"
+#include "resampling.h"
 
 namespace voxtrope::analyser {
 namespace {
@@ -83,19 +83,8 @@ AnalysisError Resample(std::vector<float> mono, int rate, Recording& recording) 
     if (rate == kAnalysisRate) {
         recording.samples = std::move(mono);
     } else {
-        const double ratio = static_cast<double>(kAnalysisRate) / rate;
-        recording.samples.assign(static_cast<size_t>(std::ceil(static_cast<double>(length) * ratio)) + 16, 0.0f);
-        SRC_DATA data{};
-        data.data_in = mono.data();
-        data.input_frames = static_cast<long>(length);
-        data.data_out = recording.samples.data();
-        data.output_frames = static_cast<long>(recording.samples.size());
-        data.src_ratio = ratio;
-        if (src_simple(&data, SRC_SINC_MEDIUM_QUALITY, 1) != 0) return AnalysisProblem::NotAudio;
-        // The resampler may give a few samples less than the duration asks (none at all for a
-        // single input sample): the recording keeps its length, padded with silence.
-        const auto expected = static_cast<long>(std::llround(static_cast<double>(length) * ratio));
-        recording.samples.resize(static_cast<size_t>(std::max(data.output_frames_gen, std::max(expected, 1L))));
+        // The recording keeps its length (at least one sample).
+        if (!ResampleMono(mono.data(), length, rate, kAnalysisRate, recording.samples)) return AnalysisProblem::NotAudio;
     }
     recording.frameCount = static_cast<int>(FramesCovered(length, rate));
     return {};

@@ -1,5 +1,8 @@
 #include "pitch_tracker.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <kissfft/kiss_fftr.h>
 
 #include <algorithm>
@@ -34,6 +37,8 @@ constexpr double kCentreOpen = 0.35, kCentreClosed = 0.8;
 // 10 % of the decoded pitch, on a grid of 0.2 % of the lag (at least a quarter sample).
 constexpr double kRefineLengthPeriods = 3, kRefineReach = 0.1, kRefineStepShare = 0.002;
 constexpr int kRefineShortest = 512, kRefineLongest = 1024;
+// Lags a refinement tries: 0.191 τ0 / max(0.25, 0.002 τ0) is at most 96 (a margin above it).
+constexpr int kMostRefineLags = 128;
 // Gaps of up to 3 frames between voiced runs whose middle is periodic (below 0.3) near the line
 // between their ends are a portamento too fast for the frame's window.
 constexpr int kLongestBridge = 3;
@@ -465,15 +470,89 @@ struct Periodicity {
     double difference = 2;
 };
 
+#if defined(__x86_64__)
+// CentredDifference at four lags, each lane of the AVX2 registers one lag: every lane takes the
+// operations CentredDifference takes, in its order and in the same precisions (the interpolation's
+// difference in single precision, the rest in double, no fused multiply-add), so each value is
+// the one CentredDifference gives. `first` holds each lag's first sample from `base`, `pairs` its
+// partner's, both within reach of `base`.
+__attribute__((target("avx2"))) void FourLagsAvx2(const float* base, const int32_t* first, const int32_t* pairs,
+                                                  const double* fraction, const double* pairFraction, int length,
+                                                  double* sums, double* energies) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
+    const __m256d fa = _mm256_loadu_pd(fraction), fb = _mm256_loadu_pd(pairFraction);
+    __m256d sum = _mm256_setzero_pd(), energy = _mm256_setzero_pd();
+    for (int j = 0; j < length; ++j) {
+        const __m128 a0 = _mm_i32gather_ps(base + j, a, 4), a1 = _mm_i32gather_ps(base + j + 1, a, 4);
+        const __m128 b0 = _mm_i32gather_ps(base + j, b, 4), b1 = _mm_i32gather_ps(base + j + 1, b, 4);
+        const __m256d x = _mm256_add_pd(_mm256_cvtps_pd(a0), _mm256_mul_pd(_mm256_cvtps_pd(_mm_sub_ps(a1, a0)), fa));
+        const __m256d y = _mm256_add_pd(_mm256_cvtps_pd(b0), _mm256_mul_pd(_mm256_cvtps_pd(_mm_sub_ps(b1, b0)), fb));
+        const __m256d d = _mm256_sub_pd(x, y);
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(d, d));
+        energy = _mm256_add_pd(energy, _mm256_add_pd(_mm256_mul_pd(x, x), _mm256_mul_pd(y, y)));
+    }
+    _mm256_storeu_pd(sums, sum);
+    _mm256_storeu_pd(energies, energy);
+}
+#endif
+
+// CentredDifference at taus[0 … 3]: four lanes at once where the processor has AVX2 and the four
+// stretches lie inside the samples, else one lag at a time.
+void FourCentredDifferences(const std::vector<float>& samples, double centre, const double* taus, int length,
+                            double* differences) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+    constexpr bool avx2 = false;
+#endif
+    int64_t starts[4], partners[4];
+    double fraction[4], pairFraction[4];
+    bool inside = avx2;
+    for (int l = 0; l < 4 && inside; ++l) {
+        const double first = centre - length / 2.0 - taus[l] / 2.0;
+        const auto start = static_cast<int64_t>(std::floor(first));
+        const auto last = static_cast<int64_t>(std::floor(first + length - 1 + taus[l])) + 1;
+        inside = start >= 0 && last < static_cast<int64_t>(samples.size());
+        fraction[l] = first - start;
+        const auto whole = static_cast<int64_t>(std::floor(taus[l] + fraction[l]));
+        pairFraction[l] = taus[l] + fraction[l] - whole;
+        starts[l] = start;
+        partners[l] = start + whole;
+    }
+    if (!inside) {
+        for (int l = 0; l < 4; ++l) differences[l] = CentredDifference(samples, centre, taus[l], length);
+        return;
+    }
+    const int64_t origin = *std::min_element(starts, starts + 4);
+    int32_t first[4], pairs[4];
+    for (int l = 0; l < 4; ++l) {
+        first[l] = static_cast<int32_t>(starts[l] - origin);  // within a few periods of each other
+        pairs[l] = static_cast<int32_t>(partners[l] - origin);
+    }
+    double sums[4] = {}, energies[4] = {};
+#if defined(__x86_64__)
+    FourLagsAvx2(samples.data() + origin, first, pairs, fraction, pairFraction, length, sums, energies);
+#endif
+    for (int l = 0; l < 4; ++l) differences[l] = energies[l] > 0 ? sums[l] / energies[l] : -1;
+}
+
 Periodicity NearestPeriod(const std::vector<float>& samples, double centre, double tau0) {
     const int length = std::clamp(static_cast<int>(kRefineLengthPeriods * tau0), kRefineShortest, kRefineLongest);
     const double low = tau0 / (1.0 + kRefineReach), high = tau0 * (1.0 + kRefineReach);
     const double step = std::max(0.25, kRefineStepShare * tau0);
+    // The lags in the order the search walks them, their differences four at a time.
+    double taus[kMostRefineLags + 4], values[kMostRefineLags + 4];
+    int lags = 0;
+    for (double tau = low; tau <= high && lags < kMostRefineLags; tau += step) taus[lags++] = tau;
+    for (int l = lags; l % 4 != 0; ++l) taus[l] = taus[l - 1];
+    for (int l = 0; l < lags; l += 4) FourCentredDifferences(samples, centre, taus + l, length, values + l);
     Periodicity best;
     double before = -1, after = -1, previous = -1;
     bool takeNext = false;
-    for (double tau = low; tau <= high; tau += step) {
-        const double d = CentredDifference(samples, centre, tau, length);
+    for (int l = 0; l < lags; ++l) {
+        const double tau = taus[l];
+        const double d = values[l];
         if (d < 0) return {};
         if (takeNext) {
             after = d;

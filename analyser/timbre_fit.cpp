@@ -74,23 +74,36 @@ void TimbreFitter::addFrame(double frequency, const float* harmonics, int count)
 
 // The distance is the spread of the level differences: with d_k = L_k − M_k,
 // D² = mean(d²) − mean(d)² = (ΣL² − 2 Σ L·M + ΣM²) / K − ((ΣL − ΣM) / K)², where Σ L·M is the
-// product and ΣM, ΣM² are summed per block of candidates when the frame's K differs from the one
-// before it.
+// product and ΣM, ΣM² are summed per block of candidates in whole steps. The frames of a batch go
+// through a block in the order of their K, so that the sums grow by the harmonics the next frame
+// adds rather than starting again; whole steps add exactly, so the order changes no value.
 void TimbreFitter::flush() {
     const int size = table_.size();
     const int frames = static_cast<int>(pending_.size());
     const double levelStep = kStoredLevelStep;
+    int order[kBatch];
+    for (int f = 0; f < frames; ++f) order[f] = f;
+    std::stable_sort(order, order + frames, [this](int a, int b) { return pending_[a].count < pending_[b].count; });
+    // A candidate is playable at a frame's pitch f when its highest pitch h (whole Hz) is not below f:
+    // h < f exactly when h < ⌈f⌉.
+    int32_t below[kBatch];
+    for (int f = 0; f < frames; ++f) {
+        below[f] = static_cast<int32_t>(std::min(std::ceil(pending_[f].frequency), 65536.0));
+    }
+    const uint16_t* highest = table_.steps() + static_cast<size_t>(kTableHarmonics) * size;
     float sums[kBlock], squares[kBlock];  // Σ M and Σ M² of the block's candidates over `summed` harmonics
+    uint32_t stepSums[kBlock];            // in whole steps, exactly: Σ q < 2^23 and Σ q² < 2^39
+    uint64_t stepSquares[kBlock];
     for (int block = 0; block < size; block += kBlock) {
         const int n = std::min(kBlock, size - block);
         int summed = 0;
-        for (int f = 0; f < frames; ++f) {
+        std::fill(stepSums, stepSums + n, 0u);
+        std::fill(stepSquares, stepSquares + n, uint64_t{0});
+        for (int i = 0; i < frames; ++i) {
+            const int f = order[i];
             const Pending& frame = pending_[f];
             if (frame.count != summed) {
-                // In whole steps, exactly: Σ q < 2^23 and Σ q² < 2^39.
-                uint32_t stepSums[kBlock] = {};
-                uint64_t stepSquares[kBlock] = {};
-                for (int k = 0; k < frame.count; ++k) {
+                for (int k = summed; k < frame.count; ++k) {
                     const uint16_t* row = table_.steps() + static_cast<size_t>(k) * size + block;
                     for (int s = 0; s < n; ++s) {
                         stepSums[s] += row[s];
@@ -112,9 +125,9 @@ void TimbreFitter::flush() {
                 const float mean = (frame.sum - sums[s]) / count;
                 dot[s] = std::sqrt(std::max(0.0f, meanSquare - mean * mean));
             }
-            for (int s = 0; s < n; ++s) {
-                if (table_.highestPitch(block + s) < frame.frequency) dot[s] = kUnplayable;
-            }
+            const uint16_t* blockHighest = highest + block;
+            const int32_t limit = below[f];
+            for (int s = 0; s < n; ++s) dot[s] = static_cast<int32_t>(blockHighest[s]) < limit ? kUnplayable : dot[s];
         }
     }
     for (int f = 0; f < frames; ++f) step(distances_.data() + static_cast<size_t>(f) * size);
@@ -148,12 +161,19 @@ void TimbreFitter::step(const float* distance) {
         const size_t bitsAt = stayBits_.size();
         stayBits_.resize(bitsAt + (size + 7) / 8, 0);
         uint8_t* bits = stayBits_.data() + bitsAt;
-        for (int s = 0; s < size; ++s) {
-            if (score_[s] - lowest_ <= changeCost_) bits[s >> 3] = static_cast<uint8_t>(bits[s >> 3] | 1u << (s & 7));
-        }
         float* score = score_.data();
         const float lowest = lowest_, change = changeCost_;
-        for (int s = 0; s < size; ++s) score[s] = distance[s] + std::min(score[s] - lowest, change);
+        // Eight candidates a byte of stay bits, each read before its score moves on.
+        int s = 0;
+        for (; s + 8 <= size; s += 8) {
+            unsigned byte = 0;
+            for (int j = 0; j < 8; ++j) byte |= static_cast<unsigned>(score[s + j] - lowest <= change) << j;
+            bits[s >> 3] = static_cast<uint8_t>(byte);
+        }
+        for (; s < size; ++s) {
+            if (score[s] - lowest <= change) bits[s >> 3] = static_cast<uint8_t>(bits[s >> 3] | 1u << (s & 7));
+        }
+        for (s = 0; s < size; ++s) score[s] = distance[s] + std::min(score[s] - lowest, change);
     }
     Lowest(score_, lowest_, bestIndex_);
     ++stepped_;

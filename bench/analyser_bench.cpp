@@ -2,7 +2,8 @@
 // recordings in the same run: sung phrases synthesised with their pitch known (bass, alto and
 // soprano), synthesised tones, vibrato, glide, tone in noise and noise alone, and espeak-ng speech
 // (judged where two other trackers agree); then the whole voxtrope-analyse process on 1 s and 60 s
-// of singing beside the others' programs, with peak memory. Prints Markdown tables for the README
+// of singing beside the others' programs, with peak memory, and on 1 s and 60 s of 48 kHz speech
+// with the fitted timbre beside SWIPE'. Prints Markdown tables for the README
 // and docs/analyser.md. Figures, not assertions.
 //
 //   analyser_bench              everything
@@ -10,6 +11,7 @@
 //   analyser_bench --speech     the speech only
 //   analyser_bench --timbre     the timbre fit only
 //   analyser_bench --speed      the whole processes only
+//   analyser_bench --speech-speed  the whole processes on 48 kHz speech only
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -25,6 +27,7 @@
 #include "bench_support.h"
 #include "fm_voice.h"
 #include "frame_analysis.h"
+#include "resampling.h"
 #include "synthetic_voice.h"
 #include "test_support.h"
 
@@ -296,6 +299,68 @@ void Speed(const test::TempFolder& folder) {
     std::printf("\nvoxtrope-analyse on 60 s: %.2f× as fast as SWIPE'\n\n", swipe[1].seconds / ours[1].seconds);
 }
 
+// 48 kHz speech, the rate recordings mostly come at: espeak-ng's voices one after another, read at
+// its 22,050 Hz and brought to 48 kHz by the analyser's own resampler (through 44.1 kHz), 60 s of
+// it and the second from 2 s. voxtrope-analyse with its defaults (pitch and fitted timbre) and
+// without the timbre beside SWIPE' on the same samples, over the analyser's range 55-1000 Hz and
+// over SPTK's default range 60-240 Hz.
+void SpeechSpeed(const test::TempFolder& folder) {
+    constexpr int kRate = 48000;
+    std::vector<float> speech;
+    const char* const voices[] = {"en+m3", "en+f3", "en-us+m1", "en+f2", "de+m1", "fr+f2"};
+    for (int v = 0; speech.size() < static_cast<size_t>(60 * kRate); v = (v + 1) % 6) {
+        const std::string wav = folder.file("voice.wav");
+        const std::string command = std::string("espeak-ng -v ") + voices[v] + " -w " + wav +
+                                    " 'The quick brown fox jumps over the lazy dog while the morning sun rises slowly "
+                                    "above the quiet hills. Seven ships sailed into the harbour before noon, carrying "
+                                    "wool, grain and iron for the market.'";
+        if (std::system(command.c_str()) != 0) std::exit(1);
+        Recording recording;
+        ReadRecording(wav, {}, recording);
+        std::vector<float> resampled;
+        ResampleMono(recording.samples.data(), static_cast<int64_t>(recording.samples.size()), kAnalysisRate, kRate, resampled);
+        speech.insert(speech.end(), resampled.begin(), resampled.end());
+    }
+    speech.resize(static_cast<size_t>(60 * kRate));
+    const std::vector<float> second(speech.begin() + 2 * kRate, speech.begin() + 3 * kRate);
+    std::printf("| Whole process, espeak-ng speech at 48 kHz | 1 s: seconds | 60 s: seconds | 60 s: CPU seconds | 60 s: peak memory |\n"
+                "|---|---|---|---|---|\n");
+    std::array<ProcessFigures, 2> fitted, fixed, swipe, swipeNarrow;
+    for (int which = 0; which < 2; ++which) {
+        const std::vector<float>& samples = which == 0 ? second : speech;
+        const int runs = which == 0 ? 9 : 5;
+        const std::string wav = folder.file("speech48.wav"), raw = folder.file("speech48.f32");
+        WriteWav(wav, samples, kRate);
+        {
+            std::ofstream out(raw, std::ios::binary);
+            for (float x : samples) {
+                const float scaled = x * 32768.0f;
+                out.write(reinterpret_cast<const char*>(&scaled), sizeof scaled);
+            }
+        }
+        fitted[which] = TimeProgram(VOXTROPE_ANALYSE_PATH, {"-o", folder.file("speech48.bin"), wav}, folder, "", runs);
+        fixed[which] = TimeProgram(VOXTROPE_ANALYSE_PATH, {"--timbre", "0", "-o", folder.file("speech48.bin"), wav}, folder,
+                                   "", runs);
+        const std::string shift = std::to_string(kRate / 300);  // 1/300 s, as above
+        swipe[which] = TimeProgram(test::SptkPitchProgram(), {"-a", "1", "-s", "48", "-p", shift, "-L", "55", "-H", "1000", "-o", "1", raw},
+                                   folder, folder.file("sptk.out"), runs);
+        swipeNarrow[which] = TimeProgram(test::SptkPitchProgram(), {"-a", "1", "-s", "48", "-p", shift, "-o", "1", raw}, folder,
+                                         folder.file("sptk.out"), runs);
+    }
+    auto row = [](const char* what, const std::array<ProcessFigures, 2>& f) {
+        std::printf("| %s | %.3f | %.2f | %.2f | %.1f MiB |\n", what, f[0].seconds, f[1].seconds, f[1].cpuSeconds,
+                    f[1].peakKilobytes / 1024.0);
+    };
+    row("voxtrope-analyse (defaults: pitch and fitted timbre, frame file written)", fitted);
+    row("voxtrope-analyse --timbre 0 (pitch only)", fixed);
+    row("SPTK SWIPE' (pitch -a 1), 55-1000 Hz", swipe);
+    row("SPTK SWIPE' (pitch -a 1), its default 60-240 Hz", swipeNarrow);
+    std::printf("\nvoxtrope-analyse with the fitted timbre on 60 s of 48 kHz speech: %.2f× as fast as SWIPE' over "
+                "55-1000 Hz, %.2f× over 60-240 Hz (in CPU time %.2f× and %.2f×)\n\n",
+                swipe[1].seconds / fitted[1].seconds, swipeNarrow[1].seconds / fitted[1].seconds,
+                swipe[1].cpuSeconds / fitted[1].cpuSeconds, swipeNarrow[1].cpuSeconds / fitted[1].cpuSeconds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -311,5 +376,6 @@ int main(int argc, char** argv) {
     if (only.empty()) Tones(folder);
     if (only.empty() || only == "--timbre") Timbre();
     if (only.empty() || only == "--speed") Speed(folder);
+    if (only.empty() || only == "--speed" || only == "--speech-speed") SpeechSpeed(folder);
     return 0;
 }

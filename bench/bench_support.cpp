@@ -100,7 +100,7 @@ Tracks RunAll(const Recording& recording, const test::TempFolder& folder) {
 
 ProcessFigures TimeProgram(const std::string& program, const std::vector<std::string>& words,
                            const test::TempFolder& folder, const std::string& standardOutput, int runs) {
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     ProcessFigures figures;
     for (int r = 0; r < runs; ++r) {
         test::RunOptions options;
@@ -113,9 +113,12 @@ ProcessFigures TimeProgram(const std::string& program, const std::vector<std::st
             std::exit(1);
         }
         figures.peakKilobytes = std::max(figures.peakKilobytes, run.peakKilobytes);
+        cpuTimes.push_back(run.cpuSeconds);
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
     figures.seconds = times[times.size() / 2];
+    figures.cpuSeconds = cpuTimes[cpuTimes.size() / 2];
     return figures;
 }
 

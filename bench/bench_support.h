@@ -35,11 +35,12 @@ test::ReferenceTrack RunPraat(const std::vector<float>& samples, const test::Tem
 Tracks RunAll(const analyser::Recording& recording, const test::TempFolder& folder);
 
 struct ProcessFigures {
-    double seconds = 0;  // the median of the runs
+    double seconds = 0;     // the median of the runs
+    double cpuSeconds = 0;  // the median of the runs' user and system time, less swayed by other load
     long peakKilobytes = 0;
 };
 
-// Runs the program `runs` times (exiting with a message if it fails) and keeps the median time.
+// Runs the program `runs` times (exiting with a message if it fails) and keeps the median times.
 ProcessFigures TimeProgram(const std::string& program, const std::vector<std::string>& words,
                            const test::TempFolder& folder, const std::string& standardOutput, int runs);
 

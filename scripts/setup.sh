@@ -6,7 +6,7 @@ VOXTROPE_PACKAGES=(
   libgtest-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic
   clang libclang-rt-14-dev time
-  libsndfile1-dev libsamplerate0-dev libkissfft-dev
+  libsndfile1-dev libsamplerate0-dev libsoxr-dev libkissfft-dev
   espeak-ng sptk praat libgme-dev python3-mido
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   qt6-multimedia-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n pulseaudio pulseaudio-utils

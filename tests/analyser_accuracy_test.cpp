@@ -323,5 +323,25 @@ TEST(TimbreAccuracy, RecoversMultipleAndTotalLevelOfTwoOperatorTones) {
     EXPECT_GE(recovered, 0.99 * frames) << recovered << " of " << frames << ":" << misses;
 }
 
+// The frame file is the same bytes on every run, from 48 kHz singing (resampled) as from 44.1 kHz.
+TEST(Analysis, GivesTheSameBytesEveryRun) {
+    const TimbreTable table = BuildTimbreTable();
+    for (int rate : {48000, kAnalysisRate}) {
+        const test::SungRecording sung = test::SingPhrases(test::VoiceType::Alto, 4.0, rate, 5);
+        std::vector<uint8_t> first;
+        for (int run = 0; run < 3; ++run) {
+            Recording recording;
+            ASSERT_EQ(PrepareRecording(sung.samples.data(), static_cast<int64_t>(sung.samples.size()), 1, rate, {}, recording),
+                      AnalysisError{});
+            FrameTrack track;
+            ASSERT_EQ(AnalyseRecording(recording, AnalysisOptions{}, &table, track), AnalysisError{});
+            ASSERT_GT(track.voicedFrames, 0) << rate;
+            const std::vector<uint8_t> bytes = EncodeFrameFile(track);
+            if (run == 0) first = bytes;
+            EXPECT_EQ(bytes, first) << rate << " Hz, run " << run;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace voxtrope::analyser

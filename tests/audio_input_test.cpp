@@ -275,6 +275,43 @@ TEST(PrepareRecording, ResamplingKeepsTheRecordingsLength) {
     }
 }
 
+// Resampling keeps a tone in the band (within 1.5e-3 of the same tone recorded at the analysis
+// rate, of which the offset filter's own phase at 8 kHz makes up 1e-3) and takes out one above the
+// analysis rate's Nyquist frequency (below −60 dB), at the common rates and at one that the
+// whole-number ratios do not reach (73,536 Hz).
+TEST(PrepareRecording, ResamplesWithoutAudibleError) {
+    auto tone = [](double frequency, int rate) {
+        std::vector<float> samples(static_cast<size_t>(rate));  // 1 s
+        for (size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * frequency * static_cast<double>(i) / rate));
+        }
+        return samples;
+    };
+    // The largest difference from `expected` (silence when empty) between 0.1 s and 0.9 s.
+    auto largestError = [](const std::vector<float>& samples, const std::vector<float>& expected) {
+        double largest = 0;
+        for (size_t i = kAnalysisRate / 10; i < static_cast<size_t>(kAnalysisRate) * 9 / 10; ++i) {
+            largest = std::max(largest, std::abs(static_cast<double>(samples[i]) - (expected.empty() ? 0.0 : expected[i])));
+        }
+        return largest;
+    };
+    const std::vector<float> inBand = tone(1000, kAnalysisRate);
+    Recording reference;
+    ASSERT_EQ(PrepareRecording(inBand.data(), kAnalysisRate, 1, kAnalysisRate, {}, reference), AnalysisError{});
+    for (int rate : {8000, 11025, 16000, 22050, 24000, 32000, 48000, 73536, 88200, 96000, 176400, 192000}) {
+        const std::vector<float> samples = tone(1000, rate);
+        Recording recording;
+        ASSERT_EQ(PrepareRecording(samples.data(), rate, 1, rate, {}, recording), AnalysisError{}) << rate;
+        ASSERT_EQ(recording.samples.size(), static_cast<size_t>(kAnalysisRate)) << rate;
+        EXPECT_LT(largestError(recording.samples, reference.samples), 1.5e-3) << rate;
+        if (rate / 2 > 23800) {
+            const std::vector<float> above = tone(23800, rate);
+            ASSERT_EQ(PrepareRecording(above.data(), rate, 1, rate, {}, recording), AnalysisError{}) << rate;
+            EXPECT_LT(largestError(recording.samples, {}), 0.5e-3) << rate;
+        }
+    }
+}
+
 TEST(ReadRecording, BadFilesGetTheirError) {
     const test::TempFolder folder;
     test::WriteText(folder.file("text.wav"), "this is not a recording\n");

@@ -105,6 +105,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     ::wait4(child, &raw, 0, &usage);
     ProgramRun run;
     run.peakKilobytes = usage.ru_maxrss;
+    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
     run.out = options.standardOutput.empty() ? ReadText(out) : "";
     run.err = ReadText(err);

@@ -50,6 +50,7 @@ struct ProgramRun {
     int status = -1;
     std::string out, err;
     long peakKilobytes = 0;  // the program's largest resident set
+    double cpuSeconds = 0;   // the program's user and system time, all its threads
 };
 
 // Whether this build carries AddressSanitizer, whose shadow memory and quarantine make a
