@@ -2,12 +2,13 @@
 // today's default route (FM, the timbre fitted per frame) and the speech mode (a new SCC waveform
 // every frame on one channel and on two, and banks of 32, 64 and 128), then heard by pocketsphinx held to a grammar of the
 // digit words, scored by STOI (tests/stoi.h) against the recording, and tracked for pitch by our own
-// analyser beside the recording. The programs are those built here (voxtrope-analyse, voxtrope-cli,
+// analyser and by SPTK's SWIPE' beside the recording, in all and voice by voice (espeak-ng's Klatt voice
+// speaks at about 100-125 Hz, a low voice whose harmonics 1-15 reach only 1.5 kHz). The programs are those built here (voxtrope-analyse, voxtrope-cli,
 // voxtrope-render), run in a temporary folder that is removed at the end. Prints Markdown tables
 // for the README and docs/playback.md. Figures, not assertions.
 //
-//   speech_bench              36 digit strings in three voices, 3 English and 2 Japanese sentences
-//   speech_bench --quick      6 digit strings and 2 sentences, to try the bench out
+//   speech_bench              40 digit strings in four voices, 3 English and 2 Japanese sentences
+//   speech_bench --quick      8 digit strings and 2 sentences, to try the bench out
 #include <samplerate.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "audio_input.h"
 #include "digit_listener.h"
 #include "frame_analysis.h"
+#include "reference_trackers.h"
 #include "stoi.h"
 #include "test_support.h"
 
@@ -47,7 +49,7 @@ const char* const kDigitWords[] = {"zero", "one", "two", "three", "four", "five"
 // Digit strings of 4-7 digits, the same every run (a fixed linear congruential sequence), spread
 // over the voices in turn.
 std::vector<Utterance> DigitStrings(int count) {
-    const char* const voices[] = {"en+m3", "en+f3", "en-us+m1"};
+    const char* const voices[] = {"en+m3", "en+f3", "en-us+m1", "en+klatt"};
     uint32_t state = 19;
     auto next = [&state](uint32_t range) {
         state = state * 1664525u + 1013904223u;
@@ -56,7 +58,7 @@ std::vector<Utterance> DigitStrings(int count) {
     std::vector<Utterance> strings;
     for (int i = 0; i < count; ++i) {
         Utterance u;
-        u.voice = voices[i % 3];
+        u.voice = voices[i % 4];
         const uint32_t length = 4 + next(4);
         for (uint32_t d = 0; d < length; ++d) {
             const uint32_t digit = next(10);
@@ -94,7 +96,8 @@ struct Route {
 const std::vector<Route> kRoutes = {
     {"the recording itself (reference)", {}, true},
     {"FM, fitted timbre per frame (today's default)", {"--tempo", "120"}},
-    {"one SCC channel, a new waveform every frame (`--speech`)", {"--speech"}},
+    {"the speech mode's default (`--speech`)", {"--speech"}},
+    {"one SCC channel, a new waveform every frame (`--speech --channels 1`)", {"--speech", "--channels", "1"}},
     {"two SCC channels, f0 and 2·f0 (`--speech --channels 2`)", {"--speech", "--channels", "2"}},
     {"a bank of 32 waveforms (`--speech --bank 32`)", {"--speech", "--bank", "32"}},
     {"a bank of 64 waveforms (`--speech --bank 64`)", {"--speech", "--bank", "64"}},
@@ -215,8 +218,37 @@ struct PitchFigures {
     }
 };
 
+// SWIPE' (SPTK's pitch -a 1) on the recording and on the render: the recording's voiced frames, and
+// those the render is voiced in within 50 cents of the recording's pitch.
+constexpr int kSwipeShift = 147;  // 1/300 s at 44.1 kHz
+constexpr double kSwipeLow = 55, kSwipeHigh = 1000;
+
+std::vector<double> SwipeTrack(const std::vector<float>& samples) {
+    return test::RunSptk(samples, kAnalysisRate, test::SptkAlgorithm::Swipe, kSwipeLow, kSwipeHigh, kSwipeShift).f0;
+}
+
+struct SwipeFigures {
+    int recordingVoiced = 0, within = 0;
+    void add(const std::vector<double>& recording, const std::vector<double>& render) {
+        for (size_t k = 0; k < recording.size(); ++k) {
+            if (recording[k] <= 0) continue;
+            ++recordingVoiced;
+            if (k < render.size() && render[k] > 0 && std::abs(1200 * std::log2(render[k] / recording[k])) <= 50) ++within;
+        }
+    }
+    double share() const { return 100.0 * within / std::max(1, recordingVoiced); }
+};
+
+double Median(std::vector<double> values) {
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return !(v > 0); }), values.end());
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 struct RouteFigures {
     DigitScore digits;
+    SwipeFigures swipe;
     std::vector<double> stoiDigits, stoiEnglish, stoiJapanese;
     PitchFigures pitch;
     std::vector<int> lags;
@@ -242,10 +274,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const test::TempFolder folder;
-    std::vector<Utterance> material = DigitStrings(quick ? 6 : 36);
+    const int strings = quick ? 8 : 40;
+    std::vector<Utterance> material = DigitStrings(strings);
     for (const Utterance& sentence : Sentences(quick)) material.push_back(sentence);
 
     std::vector<RouteFigures> figures(kRoutes.size());
+    std::vector<std::string> voices;                         // in order of first use
+    std::vector<std::vector<RouteFigures>> byVoice;          // [voice][route]
+    std::vector<std::vector<double>> voicePitch;             // the recordings' SWIPE' f0, per voice
     std::vector<std::string> heardOnRecording;
     for (const Utterance& u : material) {
         const std::string wav = u.name + ".wav";
@@ -260,6 +296,14 @@ int main(int argc, char** argv) {
         Recording recording;
         if (ReadRecording(folder.file(wav), {}, recording) != AnalysisError{}) return 1;
         const std::vector<double> recordingPitch = PitchTrack(recording.samples);
+        const std::vector<double> recordingSwipe = SwipeTrack(recording.samples);
+        const size_t v = static_cast<size_t>(std::find(voices.begin(), voices.end(), u.voice) - voices.begin());
+        if (v == voices.size()) {
+            voices.push_back(u.voice);
+            byVoice.emplace_back(kRoutes.size());
+            voicePitch.emplace_back();
+        }
+        voicePitch[v].insert(voicePitch[v].end(), recordingSwipe.begin(), recordingSwipe.end());
         std::fprintf(stderr, "%s (%s):", u.name.c_str(), u.voice.c_str());
         for (size_t route = 0; route < kRoutes.size(); ++route) {
             RouteFigures& f = figures[route];
@@ -270,27 +314,31 @@ int main(int argc, char** argv) {
             const double stoi = test::Stoi(recording.samples, render, kAnalysisRate);
             (u.digits.empty() ? (u.japanese ? f.stoiJapanese : f.stoiEnglish) : f.stoiDigits).push_back(stoi);
             f.pitch.add(recordingPitch, kRoutes[route].recording ? recordingPitch : PitchTrack(render));
+            const std::vector<double> renderSwipe = kRoutes[route].recording ? recordingSwipe : SwipeTrack(render);
+            f.swipe.add(recordingSwipe, renderSwipe);
+            byVoice[v][route].swipe.add(recordingSwipe, renderSwipe);
             std::string heard;
             if (!u.digits.empty()) {
                 heard = listener.hear(ToListenerRate(render));
-                f.digits += bench::ScoreDigits(u.digits, heard);
+                const DigitScore score = bench::ScoreDigits(u.digits, heard);
+                f.digits += score;
+                byVoice[v][route].digits += score;
             }
             std::fprintf(stderr, " [%zu] %s STOI %.3f lag %d", route, heard.c_str(), stoi, lag);
         }
         std::fprintf(stderr, " (said %s)\n", u.digits.c_str());
     }
 
-    const int strings = quick ? 6 : 36;
     const double reference = figures[0].digits.accuracy(), referenceHits = figures[0].digits.hits;
-    std::printf("| route | digits recognised, relative to the original | STOI (0-1) | pitch within 50 cents |\n"
-                "|---|---|---|---|\n");
+    std::printf("| route | digits recognised, relative to the original | STOI (0-1) | pitch within 50 cents | "
+                "original's voiced frames voiced and within 50 cents on the render (SWIPE') |\n|---|---|---|---|---|\n");
     for (size_t route = 0; route < kRoutes.size(); ++route) {
         const RouteFigures& f = figures[route];
         std::vector<double> all = f.stoiDigits;
         all.insert(all.end(), f.stoiEnglish.begin(), f.stoiEnglish.end());
         all.insert(all.end(), f.stoiJapanese.begin(), f.stoiJapanese.end());
-        std::printf("| %s | %.2f | %.2f | %.1f %% |\n", kRoutes[route].label, f.digits.accuracy() / reference, Mean(all),
-                    100.0 * f.pitch.within / std::max(1, f.pitch.bothVoiced));
+        std::printf("| %s | %.2f | %.2f | %.1f %% | %.1f %% |\n", kRoutes[route].label, f.digits.accuracy() / reference,
+                    Mean(all), 100.0 * f.pitch.within / std::max(1, f.pitch.bothVoiced), f.swipe.share());
     }
     std::printf("\n| route | digit accuracy (hits, subst., del., ins.) | hits relative | STOI digits / English / Japanese | "
                 "recording's voiced frames voiced in the render | lag (ms, median) |\n|---|---|---|---|---|---|\n");
@@ -304,7 +352,19 @@ int main(int argc, char** argv) {
                     100.0 * f.pitch.bothVoiced / std::max(1, f.pitch.recordingVoiced), f.pitch.recordingVoiced,
                     1000.0 * f.lags[f.lags.size() / 2] / kAnalysisRate);
     }
-    std::printf("\n(%d digit strings of 4-7 digits in the voices en+m3, en+f3 and en-us+m1; %zu sentences; digit "
+    std::printf("\n| voice (median f0 by SWIPE') | route | digit accuracy | relative to the original | voiced and within 50 "
+                "cents (SWIPE') |\n|---|---|---|---|---|\n");
+    for (size_t v = 0; v < voices.size(); ++v) {
+        const double voiceReference = byVoice[v][0].digits.accuracy();
+        for (size_t route = 0; route < kRoutes.size(); ++route) {
+            const RouteFigures& f = byVoice[v][route];
+            std::printf("| %s (%.0f Hz) | %s | %.1f %% | %.2f | %.1f %% of %d |\n", voices[v].c_str(), Median(voicePitch[v]),
+                        kRoutes[route].label, 100 * f.digits.accuracy(),
+                        f.digits.said > 0 ? f.digits.accuracy() / voiceReference : NAN, f.swipe.share(),
+                        f.swipe.recordingVoiced);
+        }
+    }
+    std::printf("\n(%d digit strings of 4-7 digits in the voices en+m3, en+f3, en-us+m1 and en+klatt; %zu sentences; digit "
                 "accuracy = (said − substituted − deleted − inserted) / said after aligning the heard digits to the "
                 "said ones, relative to the same on the recordings; STOI over all utterances; pitch over frames "
                 "voiced in both)\n",

@@ -51,9 +51,11 @@ constexpr voxtrope::cli::Words kBankHelp = {
     "--speech と共に: 波形をこの数までにします (録音全体から選びます)"};
 constexpr voxtrope::cli::Words kChannelsHelp = {
     "With --speech: 2 adds a second SCC channel at twice the pitch with the even harmonics 16-30 (with a "
-    "waveform every frame, not with --bank)",
+    "waveform every frame, not with --bank); 1 keeps one. Unless given: 2 for a low voice (a "
+    "man's), else 1",
     "--speech と共に: 2 で、倍の音程で 16-30 倍音のうち偶数倍音を鳴らす SCC の2つ目のチャンネルを加えます "
-    "(フレームごとの波形で。--bank とは使えません)"};
+    "(フレームごとの波形で。--bank とは使えません)。1 は1チャンネルのみ。指定がなければ、低い声 (男声) は 2、"
+    "それ以外は 1"};
 constexpr voxtrope::cli::Words kFileHelp = {"Frame files to convert, in order", "変換するフレームファイル (順に変換します)"};
 
 // A usage error found after parsing.
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
     if (speech) {
         voxtrope::cli::Report report("voxtrope-cli");
         for (const std::string& file : files) {
-            const voxtrope::SpeechError error = voxtrope::RunSpeechConversion(file, bank, std::max(channels, 1));
+            const voxtrope::SpeechError error = voxtrope::RunSpeechConversion(file, bank, channels);
             if (error) {
                 report.failed(file, voxtrope::texts::ErrorText(error));
             } else {

@@ -42,7 +42,8 @@ SpeechError ReadSpeechFile(const std::string& speechFile, size_t frameCount, std
 
 // Reads `frameFile` and the speech file beside it (speech::SpeechFilePath) and saves the speech
 // text at MakeOutputPath(frameFile) the safe way. `bank`: 0, or the waveforms the text may hold;
-// `channels`: 1, or 2 for a second SCC channel with the upper harmonics (with bank 0).
-SpeechError RunSpeechConversion(const std::string& frameFile, int bank, int channels = 1);
+// `channels`: 1, or 2 for a second SCC channel with the upper harmonics (with bank 0); 0 chooses
+// (DefaultSpeechChannels: 2 for a low voice).
+SpeechError RunSpeechConversion(const std::string& frameFile, int bank, int channels = 0);
 
 }  // namespace voxtrope

@@ -241,7 +241,19 @@ SpeechWave SynthesiseWave(const double* amplitudes, const HarmonicPhases& phases
     return wave;
 }
 
+int DefaultSpeechChannels(const std::vector<speech::SpeechFrame>& frames, int bank) {
+    if (bank > 0) return 1;
+    std::vector<int> pitches;
+    for (const speech::SpeechFrame& frame : frames) {
+        if (frame.voiced()) pitches.push_back(frame.pitch);
+    }
+    if (pitches.empty()) return 1;
+    std::nth_element(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2), pitches.end());
+    return pitches[pitches.size() / 2] / 16.0 < kLowVoiceBelowHz ? 2 : 1;
+}
+
 SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank, int channels) {
+    if (channels == 0) channels = DefaultSpeechChannels(frames, bank);
     SpeechScore score;
     score.cells.resize(frames.size());
     // The loudest voiced frame sets the gates; in a whisper, where no frame is voiced, the loudest

@@ -43,8 +43,16 @@ inline constexpr int kSpeechHarmonics = 15;  // the harmonics a 32-byte wave hol
 // of the two SCC channels gains at most one wave a frame, so the waves of at most kMaxFrames
 // frames are no more than the MML reader takes (mml::kMostWaves).
 // `channels`: 1, or 2 for a second SCC channel at 2·f0 with the even harmonics 16-30 (every
-// frame's own waves only: with a bank, one channel).
+// frame's own waves only: with a bank, one channel); 0 for DefaultSpeechChannels' choice.
 SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank, int channels = 1);
+
+// A voice whose voiced frames' median f0 lies below this (Hz) is low: its harmonics 1-15 end below
+// 2.4 kHz, short of its second and third formants.
+inline constexpr double kLowVoiceBelowHz = 160;
+
+// The channels the speech takes unless told: 2 for a low voice, whose upper formants only the
+// second channel (the harmonics 16-30) carries, and 1 otherwise; 1 with a bank.
+int DefaultSpeechChannels(const std::vector<speech::SpeechFrame>& frames, int bank);
 
 // The phases of harmonics 1-15 (radians) with the lowest peak for the given powers of them (any
 // linear scale), M. R. Schroeder's; all zero when every power is 0.

@@ -86,6 +86,38 @@ TEST_F(CliTest, NoteModeWritesOneNotePerSungNote) {
     }
 }
 
+// Speech mode on a low voice (f0 100-140 Hz, below kLowVoiceBelowHz): two SCC channels unless told,
+// one when --channels 1 says so or with a bank; a voice above it keeps one.
+TEST_F(CliTest, SpeechModeGivesALowVoiceTwoChannelsUnlessTold) {
+    struct Case {
+        int hz;
+        std::vector<std::string> options;
+        bool two;
+    } cases[] = {
+        {100, {"--speech"}, true},
+        {100, {"--speech", "--channels", "1"}, false},
+        {100, {"--speech", "--channels", "2"}, true},
+        {100, {"--speech", "--bank", "32"}, false},
+        {200, {"--speech"}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<speech::SpeechFrame> frames(6);
+        for (int k = 0; k < 5; ++k) {
+            frames[k].pitch = static_cast<uint16_t>(16 * (c.hz + 10 * k));
+            frames[k].loudness = 600;
+            for (int h = 0; h < speech::kHarmonics; ++h) frames[k].harmonics[h] = static_cast<uint16_t>(600 + 100 * h + 200 * k);
+        }
+        test::WriteBytes(folder.file("said.bin"), test::Records(std::vector<test::FrameSpec>(6, {0x0C5A, 220, 900})));
+        test::WriteBytes(folder.file("said.speech"), speech::EncodeSpeechFile(frames));
+        std::vector<std::string> words = c.options;
+        words.push_back("said.bin");
+        const test::ProgramRun run = Cli(words);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string text = test::ReadText(folder.file("said.txt"));
+        EXPECT_EQ(text.find("\n5 ") != std::string::npos, c.two) << c.hz << " Hz, " << c.options.back() << "\n" << text;
+    }
+}
+
 // Speech mode: the speech file beside the frame file gives one SCC wave a voiced frame (or the
 // bank's; with two channels, channel 5 for the upper harmonics too), and each fault of the pair is
 // said on standard error.

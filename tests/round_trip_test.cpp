@@ -14,6 +14,7 @@
 #include "frame_analysis.h"
 #include "mml_reader.h"
 #include "mml_dialect.h"
+#include "reference_trackers.h"
 #include "renderer.h"
 #include "speech_analysis.h"
 #include "speech_text.h"
@@ -170,6 +171,64 @@ TEST(RoundTrip, SpokenLowVoiceKeepsItsPitchOnTheChip) {
         ASSERT_GT(voiced, 100);
         EXPECT_GE(both, 0.90 * voiced) << "channels " << channels;
         EXPECT_GE(within, 0.97 * both) << "channels " << channels;
+    }
+}
+
+// The speech mode's default on espeak-ng's voices, judged by SPTK's SWIPE' rather than our own
+// tracker: the Klatt voice (about 100 Hz) and en+m3 (about 110 Hz) are low and take two channels,
+// en+f3 (about 220 Hz) one; each render stays voiced within 50 cents of the recording on a share of
+// the recording's voiced frames no lower than measured. SWIPE' calls the chip's low voices
+// unvoiced on most of the frames it misses (never an octave off): far short of the 95 % aimed at.
+TEST(RoundTrip, SpokenVoicesStayVoicedBySwipe) {
+    if (std::system("command -v espeak-ng >/dev/null 2>&1") != 0) GTEST_SKIP() << "espeak-ng is installed by scripts/setup.sh";
+    if (test::SptkPitchProgram() == nullptr) GTEST_SKIP() << "sptk is installed by scripts/setup.sh";
+    struct Case {
+        const char* voice;
+        int channels;   // DefaultSpeechChannels' choice
+        double least;   // share of the recording's voiced frames voiced within 50 cents on the render
+    } cases[] = {
+        {"en+klatt", 2, 0.25},  // measured 0.31 (100 of 319 frames)
+        {"en+m3", 2, 0.35},     // 0.41 (339 of 821)
+        {"en+f3", 1, 0.70},     // 0.77 (885 of 1142)
+    };
+    for (const Case& c : cases) {
+        const test::TempFolder folder;
+        const std::string wav = folder.file("said.wav");
+        const std::string command = std::string("espeak-ng -v ") + c.voice + " -w " + wav +
+                                    " 'seven eight five six four, three nine two. The quick brown fox jumps over the lazy dog.'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        Recording recording;
+        ASSERT_EQ(ReadRecording(wav, {}, recording), AnalysisError{});
+        AnalysisOptions options;
+        options.fitTimbre = false;
+        FrameTrack recorded;
+        ASSERT_EQ(AnalyseRecording(recording, options, nullptr, recorded), AnalysisError{});
+        const std::vector<speech::SpeechFrame> frames = AnalyseSpeech(recording, recorded);
+        EXPECT_EQ(DefaultSpeechChannels(frames, 0), c.channels) << c.voice;
+        EXPECT_EQ(DefaultSpeechChannels(frames, 64), 1) << c.voice;
+        playback::MmlScore score;
+        ASSERT_EQ(texts::ErrorText(playback::ReadMml(WriteSpeechText(BuildSpeech(frames, 0, 0)), score)), "");
+        const std::vector<float> render = playback::RenderScore(score, score.tempo, kAnalysisRate);
+        const auto swipe = [](const std::vector<float>& samples) {
+            return test::RunSptk(samples, kAnalysisRate, test::SptkAlgorithm::Swipe, 55, 1000, 147).f0;
+        };
+        const std::vector<double> a = swipe(recording.samples), b = swipe(render);
+        int voiced = 0, within = 0, unvoiced = 0, octave = 0;
+        for (size_t k = 0; k < a.size(); ++k) {
+            if (a[k] <= 0) continue;
+            ++voiced;
+            if (k >= b.size() || b[k] <= 0) {
+                ++unvoiced;
+                continue;
+            }
+            const double cents = std::abs(1200 * std::log2(b[k] / a[k]));
+            if (cents <= 50) ++within;
+            if (std::abs(cents - 1200) <= 100) ++octave;
+        }
+        std::printf("%s: the recording voiced on %d frames by SWIPE', the render voiced within 50 cents on %d (unvoiced "
+                    "on %d, an octave off on %d)\n", c.voice, voiced, within, unvoiced, octave);
+        ASSERT_GT(voiced, 100) << c.voice;
+        EXPECT_GE(within, c.least * voiced) << c.voice;
     }
 }
 
