@@ -40,7 +40,7 @@ if grep -v '^\./usr/' "$work/contents" | grep -qv '^\./$'; then fail "files outs
 
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version $(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6multimedia6 libqt6svg6 libsndfile1 libsamplerate0 libc6; do
+for library in libqt6widgets6 libqt6multimedia6 libqt6svg6 libsndfile1 libsoxr0 libc6; do
   [[ $depends == *"$library "* ]] || fail "Depends lacks $library: $depends"
 done
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
