@@ -84,8 +84,8 @@ Converted ConvertFrames(const std::vector<FrameRecord>& records, const StudioSet
     try {
         if (settings.mode == ConversionMode::Notes) {
             // The command line's checks, in its order.
-            if (records.empty() || records.size() > static_cast<size_t>(kMaxFrames)) {
-                out.message = records.empty() ? messages::kNoData : messages::kTooMuchData;
+            if (ConversionResult refusal = FrameCountRefusal(static_cast<int64_t>(records.size())); !refusal.empty()) {
+                out.message = refusal;
                 return out;
             }
             out.notes = SegmentNotes(NoteFramesOf(records));

@@ -277,17 +277,9 @@ void Speed(const test::TempFolder& folder) {
         WriteWav(wav, samples, kAnalysisRate);
         WriteSptkInput(raw, samples);
         ours[which] = TimeProgram(VOXTROPE_ANALYSE_PATH, {"-o", folder.file("speed.bin"), wav}, folder, "", runs);
-        char step[32];
-        std::snprintf(step, sizeof step, "%.12g", static_cast<double>(kShift) / kAnalysisRate);
-        praat[which] = TimeProgram("/usr/bin/praat",
-                                   {"--run", VOXTROPE_BENCH_DIR "/praat_pitch.praat", wav, folder.file("praat.txt"), step, "55", "1000"},
-                                   folder, "", runs);
-        for (auto [algorithm, figures] : {std::pair{0, &rapt}, std::pair{1, &swipe}}) {
-            (*figures)[which] = TimeProgram(test::SptkPitchProgram(),
-                                            {"-a", std::to_string(algorithm), "-s", "44.1", "-p", std::to_string(kShift),
-                                             "-L", "55", "-H", "1000", "-o", "1", raw},
-                                            folder, folder.file("sptk.out"), runs);
-        }
+        praat[which] = TimePraat(wav, kAnalysisRate, kShift, folder, runs);
+        rapt[which] = TimeSptk(0, raw, kAnalysisRate, kShift, folder, runs);
+        swipe[which] = TimeSptk(1, raw, kAnalysisRate, kShift, folder, runs);
     }
     auto row = [](const char* what, const std::array<ProcessFigures, 2>& f) {
         std::printf("| %s | %.3f | %.2f | %.1f MiB |\n", what, f[0].seconds, f[1].seconds, f[1].peakKilobytes / 1024.0);
@@ -331,21 +323,13 @@ void SpeechSpeed(const test::TempFolder& folder) {
         const int runs = which == 0 ? 9 : 5;
         const std::string wav = folder.file("speech48.wav"), raw = folder.file("speech48.f32");
         WriteWav(wav, samples, kRate);
-        {
-            std::ofstream out(raw, std::ios::binary);
-            for (float x : samples) {
-                const float scaled = x * 32768.0f;
-                out.write(reinterpret_cast<const char*>(&scaled), sizeof scaled);
-            }
-        }
+        WriteSptkInput(raw, samples);
         fitted[which] = TimeProgram(VOXTROPE_ANALYSE_PATH, {"-o", folder.file("speech48.bin"), wav}, folder, "", runs);
         fixed[which] = TimeProgram(VOXTROPE_ANALYSE_PATH, {"--timbre", "0", "-o", folder.file("speech48.bin"), wav}, folder,
                                    "", runs);
-        const std::string shift = std::to_string(kRate / 300);  // 1/300 s, as above
-        swipe[which] = TimeProgram(test::SptkPitchProgram(), {"-a", "1", "-s", "48", "-p", shift, "-L", "55", "-H", "1000", "-o", "1", raw},
-                                   folder, folder.file("sptk.out"), runs);
-        swipeNarrow[which] = TimeProgram(test::SptkPitchProgram(), {"-a", "1", "-s", "48", "-p", shift, "-o", "1", raw}, folder,
-                                         folder.file("sptk.out"), runs);
+        const int shift = kRate / 300;  // 1/300 s, as above
+        swipe[which] = TimeSptk(1, raw, kRate, shift, folder, runs);
+        swipeNarrow[which] = TimeSptk(1, raw, kRate, shift, folder, runs, true);
     }
     auto row = [](const char* what, const std::array<ProcessFigures, 2>& f) {
         std::printf("| %s | %.3f | %.2f | %.2f | %.1f MiB |\n", what, f[0].seconds, f[1].seconds, f[1].cpuSeconds,

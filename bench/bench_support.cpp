@@ -122,6 +122,24 @@ ProcessFigures TimeProgram(const std::string& program, const std::vector<std::st
     return figures;
 }
 
+ProcessFigures TimePraat(const std::string& wav, int rate, int shift, const test::TempFolder& folder, int runs) {
+    char step[32];
+    std::snprintf(step, sizeof step, "%.12g", static_cast<double>(shift) / rate);
+    return TimeProgram("/usr/bin/praat",
+                       {"--run", VOXTROPE_BENCH_DIR "/praat_pitch.praat", wav, folder.file("praat.txt"), step, "55", "1000"},
+                       folder, "", runs);
+}
+
+ProcessFigures TimeSptk(int algorithm, const std::string& raw, int rate, int shift, const test::TempFolder& folder,
+                        int runs, bool defaultRange) {
+    char kilohertz[32];
+    std::snprintf(kilohertz, sizeof kilohertz, "%g", rate / 1000.0);
+    std::vector<std::string> words = {"-a", std::to_string(algorithm), "-s", kilohertz, "-p", std::to_string(shift)};
+    if (!defaultRange) words.insert(words.end(), {"-L", "55", "-H", "1000"});
+    words.insert(words.end(), {"-o", "1", raw});
+    return TimeProgram(test::SptkPitchProgram(), words, folder, folder.file("sptk.out"), runs);
+}
+
 std::string Format(const char* format, double a, double b) {
     char text[96];
     std::snprintf(text, sizeof text, format, a, b);

@@ -44,6 +44,13 @@ struct ProcessFigures {
 ProcessFigures TimeProgram(const std::string& program, const std::vector<std::string>& words,
                            const test::TempFolder& folder, const std::string& standardOutput, int runs);
 
+// Praat's To Pitch (praat_pitch.praat on `wav`) and SPTK's pitch program (`algorithm` 0 RAPT,
+// 1 SWIPE', on `raw` as WriteSptkInput writes it) timed as whole processes, a frame every `shift`
+// samples of `rate` Hz, over 55-1000 Hz (SPTK over its own default range with `defaultRange`).
+ProcessFigures TimePraat(const std::string& wav, int rate, int shift, const test::TempFolder& folder, int runs);
+ProcessFigures TimeSptk(int algorithm, const std::string& raw, int rate, int shift, const test::TempFolder& folder,
+                        int runs, bool defaultRange = false);
+
 // The samples as SPTK's pitch program reads them: 32-bit floats at 16-bit sample values.
 void WriteSptkInput(const std::string& path, const std::vector<float>& samples);
 

@@ -642,17 +642,9 @@ void Speed(const std::vector<std::string>& names) {
         fitted[which] = TimeProgram(VOXTROPE_ANALYSE_PATH, {"-o", folder.file("speed.bin"), wav}, folder, "", runs);
         fixed[which] = TimeProgram(VOXTROPE_ANALYSE_PATH, {"--timbre", "0", "-o", folder.file("speed.bin"), wav}, folder, "", runs);
         const int shift = kRate / 300;
-        char step[32];
-        std::snprintf(step, sizeof step, "%.12g", static_cast<double>(shift) / kRate);
-        praat[which] = TimeProgram("/usr/bin/praat",
-                                   {"--run", VOXTROPE_BENCH_DIR "/praat_pitch.praat", wav, folder.file("praat.txt"), step, "55", "1000"},
-                                   folder, "", runs);
-        for (auto [algorithm, figures] : {std::pair{0, &rapt}, std::pair{1, &swipe}}) {
-            (*figures)[which] = TimeProgram(test::SptkPitchProgram(),
-                                            {"-a", std::to_string(algorithm), "-s", "48", "-p", std::to_string(shift), "-L",
-                                             "55", "-H", "1000", "-o", "1", raw},
-                                            folder, folder.file("sptk.out"), runs);
-        }
+        praat[which] = TimePraat(wav, kRate, shift, folder, runs);
+        rapt[which] = TimeSptk(0, raw, kRate, shift, folder, runs);
+        swipe[which] = TimeSptk(1, raw, kRate, shift, folder, runs);
     }
     std::printf("Speed: 60 s of real speech at 48 kHz (%zu recordings joined, from %s on) and its loudest second; "
                 "median of 5 and 9 runs on a shared machine\n\n",

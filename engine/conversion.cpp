@@ -34,8 +34,7 @@ ConversionResult RunConversion(const ConversionSettings& settings, RememberedSet
     if (!status.empty()) return status;
 
     const int32_t frameCount = size / kRecordSize;
-    if (frameCount == 0) return messages::kNoData;
-    if (frameCount > kMaxFrames) return messages::kTooMuchData;
+    if (ConversionResult refusal = FrameCountRefusal(frameCount); !refusal.empty()) return refusal;
 
     const int32_t maximum = FindAmplitudeMaximum(records, frameCount);
     ClearSlotTable(workspace.tables.amplitudes);
@@ -48,6 +47,12 @@ ConversionResult RunConversion(const ConversionSettings& settings, RememberedSet
     MmlWriter::write(run, records, frameCount, workspace.tables.cells, workspace.output);
 
     return SaveTextFile(workspace.output.bytes, workspace.output.cursor, run.inputPath);
+}
+
+ConversionResult FrameCountRefusal(int64_t frameCount) {
+    if (frameCount == 0) return messages::kNoData;
+    if (frameCount > kMaxFrames) return messages::kTooMuchData;
+    return {};
 }
 
 ConversionResult TakeFrameUnit(ConversionSettings& run, RememberedSettings& remembered) {

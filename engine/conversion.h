@@ -29,6 +29,10 @@ struct Workspace {
 ConversionResult RunConversion(const ConversionSettings& settings, RememberedSettings& remembered,
                                Workspace& workspace);
 
+// Whether a run may go on with `frameCount` frames: "" for 1 to kMaxFrames, else the message that
+// ends it (データがありません for none, the too-much-data message past kMaxFrames).
+ConversionResult FrameCountRefusal(int64_t frameCount);
+
 // The frame unit of a run: the settings' own, which is then remembered, or the remembered one when
 // none is given. Returns "" for the frame file's unit, else the message that ends the run.
 ConversionResult TakeFrameUnit(ConversionSettings& run, RememberedSettings& remembered);

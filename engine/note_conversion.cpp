@@ -19,8 +19,7 @@ ConversionResult Convert(const ConversionSettings& settings, RememberedSettings&
         return std::string(ErrorText(failure));
     }
     const auto frameCount = static_cast<int32_t>(bytes.size() / kRecordSize);
-    if (frameCount == 0) return messages::kNoData;
-    if (frameCount > kMaxFrames) return messages::kTooMuchData;
+    if (ConversionResult refusal = FrameCountRefusal(frameCount); !refusal.empty()) return refusal;
 
     ConversionSettings run = settings;
     if (ConversionResult unit = TakeFrameUnit(run, remembered); !unit.empty()) return unit;

@@ -63,6 +63,30 @@ FrameTrack Analysed(const std::vector<float>& samples, const TimbreTable* table)
     return track;
 }
 
+// A sentence of digits and words said by espeak-ng's `voice`, read and analysed without the timbre:
+// the recording, its frames and its speech frames.
+struct Said {
+    Recording recording;
+    FrameTrack track;
+    std::vector<speech::SpeechFrame> speech;
+};
+
+::testing::AssertionResult Say(const std::string& voice, Said& said) {
+    const test::TempFolder folder;
+    const std::string wav = folder.file("said.wav");
+    const std::string command = "espeak-ng -v " + voice + " -w " + wav +
+                                " 'seven eight five six four, three nine two. The quick brown fox jumps over the lazy dog.'";
+    if (std::system(command.c_str()) != 0) return ::testing::AssertionFailure() << command;
+    if (ReadRecording(wav, {}, said.recording) != AnalysisError{}) return ::testing::AssertionFailure() << "reading " << voice;
+    AnalysisOptions options;
+    options.fitTimbre = false;
+    if (AnalyseRecording(said.recording, options, nullptr, said.track) != AnalysisError{}) {
+        return ::testing::AssertionFailure() << "analysing " << voice;
+    }
+    said.speech = AnalyseSpeech(said.recording, said.track);
+    return ::testing::AssertionSuccess();
+}
+
 TEST(RoundTrip, RenderedPitchFollowsTheRecording) {
     const TimbreTable table = BuildTimbreTable();
     const FrameTrack recorded = Analysed(SungPhrase(), &table);
@@ -143,18 +167,10 @@ TEST(RoundTrip, SpeechRenderedPitchFollowsTheRecording) {
 // computed).
 TEST(RoundTrip, SpokenLowVoiceKeepsItsPitchOnTheChip) {
     if (std::system("command -v espeak-ng >/dev/null 2>&1") != 0) GTEST_SKIP() << "espeak-ng is installed by scripts/setup.sh";
-    const test::TempFolder folder;
-    const std::string wav = folder.file("said.wav");
-    const std::string command = "espeak-ng -v en+m3 -w " + wav +
-                                " 'seven eight five six four, three nine two. The quick brown fox jumps over the lazy dog.'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    Recording recording;
-    ASSERT_EQ(ReadRecording(wav, {}, recording), AnalysisError{});
-    AnalysisOptions options;
-    options.fitTimbre = false;
-    FrameTrack recorded;
-    ASSERT_EQ(AnalyseRecording(recording, options, nullptr, recorded), AnalysisError{});
-    const std::vector<speech::SpeechFrame> frames = AnalyseSpeech(recording, recorded);
+    Said said;
+    ASSERT_TRUE(Say("en+m3", said));
+    const FrameTrack& recorded = said.track;
+    const std::vector<speech::SpeechFrame>& frames = said.speech;
     for (int channels : {1, 2}) {
         playback::MmlScore score;
         ASSERT_EQ(texts::ErrorText(playback::ReadMml(WriteSpeechText(BuildSpeech(frames, 0, channels)), score)), "");
@@ -192,18 +208,10 @@ TEST(RoundTrip, SpokenVoicesStayVoicedBySwipe) {
         {"en+f3", 1, 0.70},     // 0.77 (885 of 1142)
     };
     for (const Case& c : cases) {
-        const test::TempFolder folder;
-        const std::string wav = folder.file("said.wav");
-        const std::string command = std::string("espeak-ng -v ") + c.voice + " -w " + wav +
-                                    " 'seven eight five six four, three nine two. The quick brown fox jumps over the lazy dog.'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        Recording recording;
-        ASSERT_EQ(ReadRecording(wav, {}, recording), AnalysisError{});
-        AnalysisOptions options;
-        options.fitTimbre = false;
-        FrameTrack recorded;
-        ASSERT_EQ(AnalyseRecording(recording, options, nullptr, recorded), AnalysisError{});
-        const std::vector<speech::SpeechFrame> frames = AnalyseSpeech(recording, recorded);
+        Said said;
+        ASSERT_TRUE(Say(c.voice, said));
+        const Recording& recording = said.recording;
+        const std::vector<speech::SpeechFrame>& frames = said.speech;
         EXPECT_EQ(DefaultSpeechChannels(frames, 0), c.channels) << c.voice;
         EXPECT_EQ(DefaultSpeechChannels(frames, 64), 1) << c.voice;
         playback::MmlScore score;
