@@ -22,8 +22,9 @@ constexpr double kStrayPitch = 0.05;    // share of voiced frames whose pitch is
 
 // Notes of one pitch are two notes across this many unvoiced frames (33 ms: any consonant).
 constexpr int kPartingGap = 2;
-// Or across a dip in loudness to this share of the loudest frame on either side (-6 dB) ...
-constexpr double kDipShare = 0.5;
+// Or across a dip in loudness to this share of the loudest frame on either side (-12 dB: a
+// sustained voice wavers by up to 6 dB, more on phone recordings) ...
+constexpr double kDipShare = 0.25;
 // ... looked for this many frames (0.25 s) around it; each part keeps at least kShortestNote.
 constexpr int kDipReach = 15;
 // Notes shorter than this many frames (33 ms) are the model's leftovers, not sung notes.
@@ -38,6 +39,17 @@ constexpr int kGlideFrames = 4;
 constexpr int kPassingFrames = 10;
 constexpr double kPassingShare = 0.25;
 constexpr int kTouching = 2;  // frames between notes that touch
+// A note starts where its loudness comes within this many decibels of its peak over its first
+// kOnsetReach frames (200 ms).
+constexpr double kOnsetRise = 6;
+constexpr int kOnsetReach = 12;
+// A glide has arrived at a note's pitch within this many semitones of it; it is looked for up to
+// kArrivalReach frames (150 ms) after the model's step (and a third of that before).
+constexpr double kArrival = 0.5;
+constexpr int kArrivalReach = 9;
+// A note this share of the loudness of the take's typical note (-20 dB) is breath, the room or a
+// tracker's guess in a pause, not a sung note.
+constexpr double kFaintShare = 0.1;
 
 constexpr double kImpossible = -std::numeric_limits<double>::infinity();
 
@@ -200,6 +212,61 @@ void SplitNote(const std::vector<NoteFrame>& frames, int32_t first, int32_t end,
     }
 }
 
+// The loudness of frame t in decibels (of any reference), for comparing levels.
+double Level(const std::vector<NoteFrame>& frames, int32_t t) {
+    return 20 * std::log10(std::max(frames[t].loudness, 1.0));
+}
+
+// A legato step from `before` to `note` is heard where the glide between them arrives: the note
+// starts at the first frame whose pitch lies within kArrival of its own (or crosses it, as a
+// vibrato does), and the note the voice leaves ends at its last frame still within kArrival of
+// its pitch; the glide between the two belongs to neither.
+void PlaceLegatoStep(const std::vector<NoteFrame>& frames, SungNote& before, SungNote& note) {
+    const int32_t end = note.first + note.frames;
+    auto near = [&frames](int32_t t, double pitch) {
+        return frames[t].voiced && std::abs(frames[t].pitch - pitch) < kArrival;
+    };
+    auto arrived = [&](int32_t t) {
+        const bool crosses = t > 0 && frames[t].voiced && frames[t - 1].voiced &&
+                             (frames[t].pitch - note.pitch) * (frames[t - 1].pitch - note.pitch) <= 0;
+        return crosses || (near(t, note.pitch) && near(t + 1, note.pitch));
+    };
+    int32_t t = std::max(before.first + kShortestNote, note.first - kArrivalReach / 3);
+    const int32_t last = std::min(end - kShortestNote, note.first + kArrivalReach);
+    while (t < last && !arrived(t)) ++t;
+    if (t < last) {
+        note.first = t;
+        note.frames = end - t;
+    }
+    int32_t left = note.first;
+    while (left > before.first + kShortestNote && !near(left - 1, before.pitch)) --left;
+    before.frames = left - before.first;
+}
+
+// Where each note starts and ends for the ear (after the annotation practice of singing
+// transcription: Molina et al., ISMIR 2014). A legato step is placed by PlaceLegatoStep. A note
+// starts on its vowel: where the loudness first comes within kOnsetRise of its peak over the first
+// kOnsetReach frames, rather than on the voiced consonant or the soft start the voicing already
+// catches (Vos & Rasch, "The perceptual onset of musical tones", Perception & Psychophysics 29,
+// 1981: a tone is heard to begin as its envelope nears its full level).
+void PlaceNoteEdges(const std::vector<NoteFrame>& frames, std::vector<SungNote>& notes) {
+    for (size_t i = 0; i < notes.size(); ++i) {
+        SungNote& note = notes[i];
+        if (i > 0 && notes[i - 1].first + notes[i - 1].frames == note.first &&
+            std::abs(notes[i - 1].pitch - note.pitch) >= kArrival) {
+            PlaceLegatoStep(frames, notes[i - 1], note);
+        }
+        const int32_t end = note.first + note.frames;
+        double peak = -std::numeric_limits<double>::infinity();
+        for (int32_t t = note.first; t < std::min(end, note.first + kOnsetReach); ++t) peak = std::max(peak, Level(frames, t));
+        int32_t onset = note.first;
+        while (onset + kShortestNote < end && Level(frames, onset) < peak - kOnsetRise) ++onset;
+        if (i > 0 && notes[i - 1].first + notes[i - 1].frames == note.first) notes[i - 1].frames += onset - note.first;
+        note.first = onset;
+        note.frames = end - onset;
+    }
+}
+
 }  // namespace
 
 std::vector<SungNote> SegmentNotes(const std::vector<NoteFrame>& frames) {
@@ -321,7 +388,20 @@ std::vector<SungNote> SegmentNotes(const std::vector<NoteFrame>& frames) {
         if (notes[i].frames <= kPassingFrames && peaks[i] < kPassingShare * neighbour) continue;
         kept.push_back(notes[i]);
     }
-    return kept;
+    PlaceNoteEdges(frames, kept);
+
+    // Faint notes out.
+    if (kept.empty()) return kept;
+    std::vector<double> loudness(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) loudness[i] = peak(kept[i]);
+    std::vector<double> sorted = loudness;
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    std::vector<SungNote> sung;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (loudness[i] >= kFaintShare * *middle) sung.push_back(kept[i]);
+    }
+    return sung;
 }
 
 }  // namespace voxtrope

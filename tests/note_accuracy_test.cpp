@@ -94,7 +94,7 @@ TEST(NoteMode, FindsTheSungNotes) {
     std::printf("note F: onsets %.1f (P %.1f R %.1f), with offsets %.1f; frame by frame %.1f (P %.1f R %.1f)\n",
                 100 * onsets.f(), 100 * onsets.precision(), 100 * onsets.recall(), 100 * offsets.f(), 100 * before.f(),
                 100 * before.precision(), 100 * before.recall());
-    // Measured 99.7 and 99.7; the goals are 95 and 92. The frame-by-frame text's notes score about 32.
+    // Measured 99.3 and 99.3; the goals are 95 and 92. The frame-by-frame text's notes score about 32.
     EXPECT_GE(onsets.f(), 0.95);
     EXPECT_GE(offsets.f(), 0.92);
 }
@@ -133,7 +133,8 @@ TEST(NoteMode, PlayedBackItSingsTheRecording) {
     }
     std::printf("sung frames %d, rendered voiced %d, within 50 cents %d (%.1f %%)\n", voiced, both, within,
                 100.0 * within / std::max(1, both));
-    // Measured: 99.5 % of the sung frames sound, 100.0 % of those within 50 cents.
+    // Measured: 97.1 % of the sung frames sound (a legato glide belongs to neither note), 99.1 % of
+    // those within 50 cents.
     EXPECT_GE(both, 0.9 * voiced);
     EXPECT_GE(within, 0.95 * both);
 }

@@ -36,8 +36,9 @@ double Glide(int t, int start, int length, double from, double to) {
 }
 
 struct Expected {
-    int first;   // frame, within ±2
-    int pitch;   // rounded semitone
+    int first;     // frame, within ±2
+    int pitch;     // rounded semitone
+    int end = -1;  // the frame after its last, within ±2; not checked when below 0
 };
 
 TEST(SegmentNotes, OneNotePerSungNote) {
@@ -51,8 +52,26 @@ TEST(SegmentNotes, OneNotePerSungNote) {
          {{10, 57}}},
         {"a glide of a fourth in 50 ms parts two notes near its middle",
          Track(80, [](int t) { return t < 5 || t >= 75 ? kNone : Glide(t, 40, 3, 57, 62); }), {{5, 57}, {41, 62}}},
-        {"an octave leap in 100 ms leaves no note in between",
-         Track(80, [](int t) { return t < 5 || t >= 75 ? kNone : Glide(t, 40, 6, 50, 62); }), {{5, 50}, {43, 62}}},
+        // A legato step is heard where the glide arrives, and the note it leaves ends where the
+        // voice leaves its pitch: the glide belongs to neither.
+        {"an octave leap in 100 ms leaves no note in between, and the upper note starts where it arrives",
+         Track(80, [](int t) { return t < 5 || t >= 75 ? kNone : Glide(t, 40, 6, 50, 62); }),
+         {{5, 50, 41}, {46, 62, 75}}},
+        {"a step up sung with a scoop starts the note where the scoop reaches its pitch",
+         Track(90, [](int t) { return t < 5 || t >= 85 ? kNone : t < 40 ? 57.0 : Glide(t, 40, 8, 58.6, 60); }),
+         {{5, 57, 40}, {46, 60, 85}}},
+        // A note starts on its vowel, not on the voiced consonant before it (about 20 dB quieter).
+        {"a voiced consonant before the vowel is the start of no note",
+         Track(60, [](int t) { return t < 5 || t >= 55 ? kNone : 62.0; }, [](int t) { return t < 14 ? 100.0 : 1000.0; }),
+         {{14, 62, 55}}},
+        {"a sustained note whose loudness wavers by 8 dB stays one note",
+         Track(90, [](int t) { return t < 5 || t >= 85 ? kNone : 60.0; },
+               [](int t) { return 1000.0 * std::pow(10.0, -0.4 * (0.5 - 0.5 * std::cos(2 * M_PI * (t - 5) / 12))); }),
+         {{5, 60, 85}}},
+        {"a faint low murmur in a pause between notes is no note",
+         Track(120, [](int t) { return t < 5 || (t >= 40 && t < 50) || (t >= 70 && t < 80) || t >= 115 ? kNone : t < 50 ? 64.0 : t < 70 ? 33.0 : 62.0; },
+               [](int t) { return t >= 50 && t < 70 ? 50.0 : 1000.0; }),
+         {{5, 64, 40}, {80, 62, 115}}},
         {"a note repeated across a consonant is two notes",
          Track(80, [](int t) { return t < 5 || t >= 75 || (t >= 38 && t < 42) ? kNone : 60.1; },
                [](int t) { return t >= 38 && t < 42 ? 100.0 : 1000.0; }),
@@ -85,11 +104,15 @@ TEST(SegmentNotes, OneNotePerSungNote) {
     };
     for (const Case& c : cases) {
         const std::vector<SungNote> notes = SegmentNotes(c.track);
-        ASSERT_EQ(notes.size(), c.notes.size()) << c.what;
+        EXPECT_EQ(notes.size(), c.notes.size()) << c.what;
+        if (notes.size() != c.notes.size()) continue;
         for (size_t i = 0; i < notes.size(); ++i) {
             EXPECT_NEAR(notes[i].first, c.notes[i].first, 2) << c.what << ", note " << i;
             EXPECT_EQ(std::lround(notes[i].pitch), c.notes[i].pitch) << c.what << ", note " << i;
             EXPECT_GE(notes[i].frames, 1) << c.what;
+            if (c.notes[i].end >= 0) {
+                EXPECT_NEAR(notes[i].first + notes[i].frames, c.notes[i].end, 2) << c.what << ", note " << i;
+            }
             if (i > 0) {
                 EXPECT_GE(notes[i].first, notes[i - 1].first + notes[i - 1].frames) << c.what;
             }
