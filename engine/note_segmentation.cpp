@@ -43,6 +43,8 @@ constexpr int kTouching = 2;  // frames between notes that touch
 // kOnsetReach frames (200 ms).
 constexpr double kOnsetRise = 6;
 constexpr int kOnsetReach = 12;
+// It ends where its loudness has fallen this many decibels below its median.
+constexpr double kFadeDrop = 10;
 // A glide has arrived at a note's pitch within this many semitones of it; it is looked for up to
 // kArrivalReach frames (150 ms) after the model's step (and a third of that before).
 constexpr double kArrival = 0.5;
@@ -264,6 +266,19 @@ void PlaceNoteEdges(const std::vector<NoteFrame>& frames, std::vector<SungNote>&
         if (i > 0 && notes[i - 1].first + notes[i - 1].frames == note.first) notes[i - 1].frames += onset - note.first;
         note.first = onset;
         note.frames = end - onset;
+    }
+    // A note ends where the voice fades: at its last frame within kFadeDrop of its median loudness,
+    // not on the fundamental the tracker still hears after the harmonics have faded.
+    std::vector<double> levels;
+    for (SungNote& note : notes) {
+        const int32_t end = note.first + note.frames;
+        levels.clear();
+        for (int32_t t = note.first; t < end; ++t) levels.push_back(Level(frames, t));
+        const auto middle = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2);
+        std::nth_element(levels.begin(), middle, levels.end());
+        int32_t last = end;
+        while (last - kShortestNote > note.first && Level(frames, last - 1) < *middle - kFadeDrop) --last;
+        note.frames = last - note.first;
     }
 }
 
