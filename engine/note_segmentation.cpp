@@ -404,6 +404,11 @@ std::vector<SungNote> SegmentNotes(const std::vector<NoteFrame>& frames) {
         kept.push_back(notes[i]);
     }
     PlaceNoteEdges(frames, kept);
+    // Each note's pitch is the median over the frames it now holds: its scoop and its glides left out.
+    for (SungNote& note : kept) {
+        const double pitch = MedianPitch(frames, note.first, note.first + note.frames, scratch);
+        if (!std::isnan(pitch)) note.pitch = pitch;
+    }
 
     // Faint notes out.
     if (kept.empty()) return kept;
