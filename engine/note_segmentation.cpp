@@ -221,9 +221,10 @@ double Level(const std::vector<NoteFrame>& frames, int32_t t) {
 
 // A legato step from `before` to `note` is heard where the glide between them arrives: the note
 // starts at the first frame whose pitch lies within kArrival of its own (or crosses it, as a
-// vibrato does), and the note the voice leaves ends at its last frame still within kArrival of
-// its pitch; the glide between the two belongs to neither.
-void PlaceLegatoStep(const std::vector<NoteFrame>& frames, SungNote& before, SungNote& note) {
+// vibrato does). The voice does not fade on the way, so the note it leaves holds until then.
+// Returns the frame after the last one of `before` still within kArrival of its pitch: where its
+// pitch was sung.
+int32_t PlaceLegatoStep(const std::vector<NoteFrame>& frames, SungNote& before, SungNote& note) {
     const int32_t end = note.first + note.frames;
     auto near = [&frames](int32_t t, double pitch) {
         return frames[t].voiced && std::abs(frames[t].pitch - pitch) < kArrival;
@@ -240,9 +241,10 @@ void PlaceLegatoStep(const std::vector<NoteFrame>& frames, SungNote& before, Sun
         note.first = t;
         note.frames = end - t;
     }
+    before.frames = note.first - before.first;
     int32_t left = note.first;
     while (left > before.first + kShortestNote && !near(left - 1, before.pitch)) --left;
-    before.frames = left - before.first;
+    return left;
 }
 
 // Where each note starts and ends for the ear (after the annotation practice of singing
@@ -252,11 +254,13 @@ void PlaceLegatoStep(const std::vector<NoteFrame>& frames, SungNote& before, Sun
 // catches (Vos & Rasch, "The perceptual onset of musical tones", Perception & Psychophysics 29,
 // 1981: a tone is heard to begin as its envelope nears its full level).
 void PlaceNoteEdges(const std::vector<NoteFrame>& frames, std::vector<SungNote>& notes) {
+    // Where each note's own pitch ends: before the glide out of it.
+    std::vector<int32_t> pitchEnds(notes.size(), std::numeric_limits<int32_t>::max());
     for (size_t i = 0; i < notes.size(); ++i) {
         SungNote& note = notes[i];
         if (i > 0 && notes[i - 1].first + notes[i - 1].frames == note.first &&
             std::abs(notes[i - 1].pitch - note.pitch) >= kArrival) {
-            PlaceLegatoStep(frames, notes[i - 1], note);
+            pitchEnds[i - 1] = PlaceLegatoStep(frames, notes[i - 1], note);
         }
         const int32_t end = note.first + note.frames;
         double peak = -std::numeric_limits<double>::infinity();
@@ -270,7 +274,8 @@ void PlaceNoteEdges(const std::vector<NoteFrame>& frames, std::vector<SungNote>&
     // A note ends where the voice fades: at its last frame within kFadeDrop of its median loudness,
     // not on the fundamental the tracker still hears after the harmonics have faded.
     std::vector<double> levels;
-    for (SungNote& note : notes) {
+    for (size_t i = 0; i < notes.size(); ++i) {
+        SungNote& note = notes[i];
         const int32_t end = note.first + note.frames;
         levels.clear();
         for (int32_t t = note.first; t < end; ++t) levels.push_back(Level(frames, t));
@@ -279,6 +284,9 @@ void PlaceNoteEdges(const std::vector<NoteFrame>& frames, std::vector<SungNote>&
         int32_t last = end;
         while (last - kShortestNote > note.first && Level(frames, last - 1) < *middle - kFadeDrop) --last;
         note.frames = last - note.first;
+        // Its pitch is the median over the frames where it was sung: its scoop and glides left out.
+        const double pitch = MedianPitch(frames, note.first, std::min(last, pitchEnds[i]), levels);
+        if (!std::isnan(pitch)) note.pitch = pitch;
     }
 }
 
@@ -404,11 +412,6 @@ std::vector<SungNote> SegmentNotes(const std::vector<NoteFrame>& frames) {
         kept.push_back(notes[i]);
     }
     PlaceNoteEdges(frames, kept);
-    // Each note's pitch is the median over the frames it now holds: its scoop and its glides left out.
-    for (SungNote& note : kept) {
-        const double pitch = MedianPitch(frames, note.first, note.first + note.frames, scratch);
-        if (!std::isnan(pitch)) note.pitch = pitch;
-    }
 
     // Faint notes out.
     if (kept.empty()) return kept;

@@ -133,8 +133,7 @@ TEST(NoteMode, PlayedBackItSingsTheRecording) {
     }
     std::printf("sung frames %d, rendered voiced %d, within 50 cents %d (%.1f %%)\n", voiced, both, within,
                 100.0 * within / std::max(1, both));
-    // Measured: 97.1 % of the sung frames sound (a legato glide belongs to neither note), 99.1 % of
-    // those within 50 cents.
+    // Measured: 99.1 % of the sung frames sound, 100.0 % of those within 50 cents.
     EXPECT_GE(both, 0.9 * voiced);
     EXPECT_GE(within, 0.95 * both);
 }

@@ -52,14 +52,13 @@ TEST(SegmentNotes, OneNotePerSungNote) {
          {{10, 57}}},
         {"a glide of a fourth in 50 ms parts two notes near its middle",
          Track(80, [](int t) { return t < 5 || t >= 75 ? kNone : Glide(t, 40, 3, 57, 62); }), {{5, 57}, {41, 62}}},
-        // A legato step is heard where the glide arrives, and the note it leaves ends where the
-        // voice leaves its pitch: the glide belongs to neither.
+        // A legato step is heard where the glide arrives; the note it leaves holds until then.
         {"an octave leap in 100 ms leaves no note in between, and the upper note starts where it arrives",
          Track(80, [](int t) { return t < 5 || t >= 75 ? kNone : Glide(t, 40, 6, 50, 62); }),
-         {{5, 50, 41}, {46, 62, 75}}},
+         {{5, 50, 46}, {46, 62, 75}}},
         {"a step up sung with a scoop starts the note where the scoop reaches its pitch",
          Track(90, [](int t) { return t < 5 || t >= 85 ? kNone : t < 40 ? 57.0 : Glide(t, 40, 8, 58.6, 60); }),
-         {{5, 57, 40}, {46, 60, 85}}},
+         {{5, 57, 46}, {46, 60, 85}}},
         // A note starts on its vowel, not on the voiced consonant before it (about 20 dB quieter).
         {"a voiced consonant before the vowel is the start of no note",
          Track(60, [](int t) { return t < 5 || t >= 55 ? kNone : 62.0; }, [](int t) { return t < 14 ? 100.0 : 1000.0; }),
