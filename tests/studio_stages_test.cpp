@@ -174,7 +174,8 @@ const SoundRow kSoundRows[] = {
     {"the soft note lengthened over the rest before it",
      [](const Notes& n) { return Resize(n, 2, n[1].first + n[1].frames, n[2].first + n[2].frames, 240); }, {0, 1, 2}},
     {"the fading note moved up a fifth", [](const Notes& n) { return Transpose(n, {1}, 7); }, {0, 1, 2}},
-    {"the fading and the soft note merged", [](const Notes& n) { return Merge(n, {1, 2}); }, {0, 1}},
+    // The fading note ends where it has faded (note_segmentation.h), so the soft one is the longer.
+    {"the fading and the soft note merged", [](const Notes& n) { return Merge(n, {1, 2}); }, {0, 2}},
 };
 
 TEST(NoteEdits, AnEditChangesWhatItSaysAndNothingElse) {
