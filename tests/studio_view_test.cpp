@@ -213,7 +213,7 @@ private slots:
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
     }
 
-    // VOXTROPE_STYLE=dark, as the README says, gives the dark look; unset, the palette stays
+    // VOXTROPE_STYLE=dark, as docs/studio.md says, gives the dark look; unset, the palette stays
     // the desktop's.
     void styleFromTheEnvironment_data() {
         QTest::addColumn<QByteArray>("value");
