@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "mml_dialect.h"
+
 using voxtrope::studio::ConversionMode;
 using voxtrope::studio::StudioSettings;
 
@@ -39,9 +41,9 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     chip_->addItem(tr("FM (YM2413)"), static_cast<int>(voxtrope::SoundSource::Fm));
     chip_->addItem(tr("SCC (K051649)"), static_cast<int>(voxtrope::SoundSource::Scc));
     chip_->addItem(tr("PSG (AY-3-8910)"), static_cast<int>(voxtrope::SoundSource::Psg));
-    tempo_ = NumberBox(75, 320, QString(), this);
-    volume_ = NumberBox(20, 200, QStringLiteral(" %"), this);
-    correction_ = NumberBox(0, 191, tr(" ticks"), this);
+    tempo_ = NumberBox(voxtrope::mml::kLowestTempo, voxtrope::mml::kHighestTempo, QString(), this);
+    volume_ = NumberBox(voxtrope::studio::kLowestVolume, voxtrope::studio::kHighestVolume, QStringLiteral(" %"), this);
+    correction_ = NumberBox(0, voxtrope::studio::kHighestStartCorrection, tr(" ticks"), this);
     detune_ = new QCheckBox(tr("Fine pitch (detune)"), this);
     mode_ = new QComboBox(this);
     mode_->addItem(tr("Notes (one per sung note)"), static_cast<int>(ConversionMode::Notes));
@@ -61,12 +63,12 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     }
     bank_->setToolTip(tr("How many waveforms the speech text may hold: a new one every frame, or at most 32, 64 or "
                          "128 chosen over the whole recording for players that cannot load one every frame"));
-    lowest_ = NumberBox(30, 2000, QStringLiteral(" Hz"), this);
-    highest_ = NumberBox(60, 4000, QStringLiteral(" Hz"), this);
+    lowest_ = NumberBox(voxtrope::studio::kLowestLowHz, voxtrope::studio::kHighestLowHz, QStringLiteral(" Hz"), this);
+    highest_ = NumberBox(voxtrope::studio::kLowestHighHz, voxtrope::studio::kHighestHighHz, QStringLiteral(" Hz"), this);
     timbre_ = new QComboBox(this);
     timbre_->addItem(tr("Fitted to the voice"));
     timbre_->addItem(tr("Fixed"));
-    word_ = NumberBox(0, 0x7fff, QString(), this);
+    word_ = NumberBox(0, voxtrope::studio::kHighestTimbreWord, QString(), this);
     word_->setDisplayIntegerBase(16);
     word_->setPrefix(QStringLiteral("0x"));
     section_ = new QLabel(this);

@@ -1,6 +1,24 @@
 #include "studio_settings.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "mml_dialect.h"
+
 namespace voxtrope::studio {
+
+bool SettingsInRange(const StudioSettings& s) {
+    const bool bank = std::find(std::begin(kWaveBanks), std::end(kWaveBanks), s.bank) != std::end(kWaveBanks);
+    const bool section = s.sectionFrom >= 0 && std::isfinite(s.sectionFrom) &&
+                         (s.sectionTo < 0 || (std::isfinite(s.sectionTo) && s.sectionTo > s.sectionFrom));
+    return s.tempo >= mml::kLowestTempo && s.tempo <= mml::kHighestTempo && s.volumePercent >= kLowestVolume &&
+           s.volumePercent <= kHighestVolume && s.startCorrection >= 0 && s.startCorrection <= kHighestStartCorrection &&
+           bank && (s.speechChannels == 1 || s.speechChannels == 2) && section && s.lowestHz >= kLowestLowHz &&
+           s.lowestHz <= kHighestLowHz && s.highestHz >= kLowestHighHz && s.highestHz <= kHighestHighHz &&
+           s.lowestHz < s.highestHz && s.fixedWord <= kHighestTimbreWord;
+}
+
 
 Stage FirstStageAffected(const StudioSettings& before, const StudioSettings& after, bool speechHeld) {
     if (before.sectionFrom != after.sectionFrom || before.sectionTo != after.sectionTo ||

@@ -28,6 +28,13 @@ enum class ConversionMode : uint8_t {
 // The wave banks speech mode offers: 0, a new waveform every frame, or at most this many.
 inline constexpr int kWaveBanks[] = {0, 32, 64, 128};
 
+// The ranges the settings panel offers (the tempo's are the text's, mml::kLowestTempo-kHighestTempo).
+inline constexpr int kLowestVolume = 20, kHighestVolume = 200;  // percent
+inline constexpr int kHighestStartCorrection = 191;              // ticks
+inline constexpr int kLowestLowHz = 30, kHighestLowHz = 2000;    // the pitch range's low end
+inline constexpr int kLowestHighHz = 60, kHighestHighHz = 4000;  // and its high end
+inline constexpr uint16_t kHighestTimbreWord = 0x7fff;
+
 struct StudioSettings {
     SoundSource chip = SoundSource::Fm;
     int tempo = 120;            // quarter notes a minute, 75-320
@@ -46,6 +53,11 @@ struct StudioSettings {
 
     bool operator==(const StudioSettings&) const = default;
 };
+
+// Whether every value lies within what the panel offers: the tempo, volume, start correction, a
+// bank of kWaveBanks with one or two speech channels, a section from 0 on (its end after its
+// start, or below 0 for as far as it reaches), a pitch range low below high within the ranges above.
+bool SettingsInRange(const StudioSettings& settings);
 
 // The first stage a change from `before` to `after` re-runs; None when it changes nothing the
 // mode reads (speech mode reads only the frames and the bank: the chip is the SCC with the PSG's

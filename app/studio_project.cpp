@@ -1,0 +1,281 @@
+#include "studio_project.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "frame_record.h"
+#include "mml_dialect.h"
+
+namespace voxtrope::studio {
+namespace {
+
+constexpr std::string_view kMagic = "voxtrope-project";
+
+struct Named {
+    std::string_view name;
+    int value;
+};
+constexpr Named kModes[] = {{"notes", static_cast<int>(ConversionMode::Notes)},
+                            {"frames", static_cast<int>(ConversionMode::Frames)},
+                            {"speech", static_cast<int>(ConversionMode::Speech)}};
+constexpr Named kChips[] = {{"fm", static_cast<int>(SoundSource::Fm)},
+                            {"psg", static_cast<int>(SoundSource::Psg)},
+                            {"scc", static_cast<int>(SoundSource::Scc)}};
+
+template <size_t N>
+std::string_view NameOf(const Named (&names)[N], int value) {
+    for (const Named& n : names) {
+        if (n.value == value) return n.name;
+    }
+    return names[0].name;
+}
+
+template <size_t N>
+bool ValueOf(const Named (&names)[N], std::string_view name, int& value) {
+    for (const Named& n : names) {
+        if (n.name == name) {
+            value = n.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A double written so that it reads back to the same value.
+std::string Exact(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// The source's bytes with "\\" and line breaks escaped, so that any name stays on its line.
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+bool Unescaped(std::string_view text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size()) return false;
+        if (text[i] == '\\') out += '\\';
+        else if (text[i] == 'n') out += '\n';
+        else if (text[i] == 'r') out += '\r';
+        else return false;
+    }
+    return !out.empty();
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && line[at] == ' ') ++at;
+        const size_t end = line.find(' ', at);
+        const size_t stop = end == std::string_view::npos ? line.size() : end;
+        if (stop > at) words.push_back(line.substr(at, stop - at));
+        at = stop;
+    }
+    return words;
+}
+
+template <typename T>
+bool Number(std::string_view word, T& value) {
+    if (word.empty()) return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        // from_chars for double, which reads what %.17g wrote back exactly.
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+        return error == std::errc() && end == word.data() + word.size() && std::isfinite(value);
+    } else {
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+        return error == std::errc() && end == word.data() + word.size();
+    }
+}
+
+std::string NoteLine(const SungNote& note) {
+    std::string line = "note " + std::to_string(note.first) + " " + std::to_string(note.frames) + " " +
+                       Exact(note.pitch) + " " + Exact(note.loudness);
+    const NoteSound& sound = note.sound;
+    if (!sound.written) return line;
+    line += " sound " + std::string(NameOf(kChips, static_cast<int>(sound.source))) + " " + std::to_string(sound.name) +
+            " " + std::to_string(sound.volume);
+    for (uint8_t r : sound.registers) line += " " + std::to_string(r);
+    if (!sound.pieces.empty()) {
+        line += " fine";
+        for (const FinePitch& piece : sound.pieces) line += " " + std::to_string(piece.frame) + ":" + std::to_string(piece.detune);
+    }
+    return line;
+}
+
+bool ReadNote(const std::vector<std::string_view>& words, SungNote& note) {
+    if (words.size() < 5) return false;
+    if (!Number(words[1], note.first) || !Number(words[2], note.frames) || !Number(words[3], note.pitch) ||
+        !Number(words[4], note.loudness)) {
+        return false;
+    }
+    if (note.first < 0 || note.frames < 1 || note.pitch < 0 || note.pitch > mml::kHighestNote) return false;
+    size_t at = 5;
+    if (at == words.size()) return true;
+    if (words[at] != "sound" || words.size() < at + 7) return false;
+    NoteSound& sound = note.sound;
+    sound.written = true;
+    int chip = 0;
+    if (!ValueOf(kChips, words[at + 1], chip)) return false;
+    sound.source = static_cast<SoundSource>(chip);
+    if (!Number(words[at + 2], sound.name) || sound.name < 0 || sound.name > mml::kHighestNote) return false;
+    if (!Number(words[at + 3], sound.volume) || sound.volume < 0 || sound.volume > 15) return false;
+    for (int r = 0; r < 3; ++r) {
+        if (!Number(words[at + 4 + r], sound.registers[r])) return false;
+    }
+    at += 7;
+    if (at == words.size()) return true;
+    if (words[at] != "fine" || at + 1 == words.size()) return false;
+    for (++at; at < words.size(); ++at) {
+        const size_t colon = words[at].find(':');
+        FinePitch piece;
+        if (colon == std::string_view::npos || !Number(words[at].substr(0, colon), piece.frame) ||
+            !Number(words[at].substr(colon + 1), piece.detune)) {
+            return false;
+        }
+        const int32_t after = sound.pieces.empty() ? -1 : sound.pieces.back().frame;
+        if (piece.frame <= after || piece.frame >= note.frames || (sound.pieces.empty() && piece.frame != 0)) return false;
+        sound.pieces.push_back(piece);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string WriteProject(const Project& project) {
+    const StudioSettings& s = project.settings;
+    std::string text = std::string(kMagic) + " " + std::to_string(kProjectVersion) + "\n";
+    text += "source " + Escaped(project.source) + "\n";
+    text += "mode " + std::string(NameOf(kModes, static_cast<int>(s.mode))) + "\n";
+    text += "chip " + std::string(NameOf(kChips, static_cast<int>(s.chip))) + "\n";
+    text += "tempo " + std::to_string(s.tempo) + "\n";
+    text += "volume " + std::to_string(s.volumePercent) + "\n";
+    text += "start-correction " + std::to_string(s.startCorrection) + "\n";
+    text += std::string("detune ") + (s.detune ? "yes" : "no") + "\n";
+    text += "bank " + std::to_string(s.bank) + "\n";
+    text += "speech-channels " + std::to_string(s.speechChannels) + "\n";
+    text += "section " + Exact(s.sectionFrom) + " " + (s.sectionTo < 0 ? std::string("end") : Exact(s.sectionTo)) + "\n";
+    text += "pitch-range " + Exact(s.lowestHz) + " " + Exact(s.highestHz) + "\n";
+    text += "timbre " + (s.fitTimbre ? std::string("fit") : std::to_string(s.fixedWord)) + "\n";
+    for (const SungNote& note : project.notes) text += NoteLine(note) + "\n";
+    return text;
+}
+
+ProjectReading ReadProject(const std::string& text, Project& project) {
+    Project read;
+    std::set<std::string, std::less<>> seen;
+    StudioSettings& s = read.settings;
+    int lineNumber = 0;
+    bool first = true, haveSource = false;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        at = end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::vector<std::string_view> words = Words(line);
+        if (first) {
+            first = false;
+            int version = 0;
+            if (words.size() != 2 || words[0] != kMagic || !Number(words[1], version) || version < 1) {
+                return {ProjectFault::NotAProject, 1, ""};
+            }
+            if (version > kProjectVersion) return {ProjectFault::NewerVersion, 1, ""};
+            continue;
+        }
+        if (words.empty() || words[0].front() == '#') continue;
+        const std::string_view key = words[0];
+        const ProjectReading bad{ProjectFault::BadValue, lineNumber, std::string(key)};
+        if (key == "note") {
+            SungNote note;
+            if (!ReadNote(words, note)) return bad;
+            if (note.first > kMaxFrames - note.frames ||
+                (!read.notes.empty() && note.first < read.notes.back().first + read.notes.back().frames)) {
+                return {ProjectFault::NotesOverlap, lineNumber, "note"};
+            }
+            read.notes.push_back(note);
+            continue;
+        }
+        if (!seen.insert(std::string(key)).second) return {ProjectFault::Repeated, lineNumber, std::string(key)};
+        int value = 0;
+        if (key == "source") {
+            const size_t from = line.find("source") + 6;
+            const size_t start = line.find_first_not_of(' ', from);
+            if (start == std::string_view::npos || !Unescaped(line.substr(start), read.source)) return bad;
+            haveSource = true;
+        } else if (key == "mode" || key == "chip") {
+            const bool mode = key == "mode";
+            if (words.size() != 2 || !(mode ? ValueOf(kModes, words[1], value) : ValueOf(kChips, words[1], value))) return bad;
+            if (mode) s.mode = static_cast<ConversionMode>(value);
+            else s.chip = static_cast<SoundSource>(value);
+        } else if (key == "tempo" || key == "volume" || key == "start-correction" || key == "bank" ||
+                   key == "speech-channels") {
+            if (words.size() != 2 || !Number(words[1], value)) return bad;
+            int& into = key == "tempo" ? s.tempo
+                        : key == "volume" ? s.volumePercent
+                        : key == "start-correction" ? s.startCorrection
+                        : key == "bank" ? s.bank
+                                        : s.speechChannels;
+            into = value;
+        } else if (key == "detune") {
+            if (words.size() != 2 || (words[1] != "yes" && words[1] != "no")) return bad;
+            s.detune = words[1] == "yes";
+        } else if (key == "section") {
+            if (words.size() != 3 || !Number(words[1], s.sectionFrom)) return bad;
+            if (words[2] == "end") s.sectionTo = -1;
+            else if (!Number(words[2], s.sectionTo) || s.sectionTo < 0) return bad;
+        } else if (key == "pitch-range") {
+            if (words.size() != 3 || !Number(words[1], s.lowestHz) || !Number(words[2], s.highestHz)) return bad;
+        } else if (key == "timbre") {
+            if (words.size() != 2) return bad;
+            s.fitTimbre = words[1] == "fit";
+            if (!s.fitTimbre && !Number(words[1], s.fixedWord)) return bad;
+        } else {
+            return {ProjectFault::UnknownLine, lineNumber, std::string(key)};
+        }
+        if (!SettingsInRange(s)) return bad;
+    }
+    if (first) return {ProjectFault::NotAProject, 0, ""};
+    if (!haveSource) return {ProjectFault::NoSource, 0, "source"};
+    project = std::move(read);
+    return {};
+}
+
+std::string SourceForProject(const std::string& sourcePath, const std::string& projectPath) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder = fs::absolute(fs::path(projectPath), error).parent_path();
+    const fs::path source = fs::absolute(fs::path(sourcePath), error);
+    if (error) return sourcePath;
+    const fs::path relative = source.lexically_normal().lexically_relative(folder.lexically_normal());
+    return relative.empty() ? sourcePath : relative.string();
+}
+
+std::string SourceOfProject(const std::string& source, const std::string& projectPath) {
+    namespace fs = std::filesystem;
+    const fs::path path(source);
+    if (path.is_absolute()) return source;
+    return (fs::path(projectPath).parent_path() / path).lexically_normal().string();
+}
+
+}  // namespace voxtrope::studio
