@@ -224,26 +224,35 @@ double Level(const std::vector<NoteFrame>& frames, int32_t t) {
 // vibrato does). The voice does not fade on the way, so the note it leaves holds until then.
 // Returns the frame after the last one of `before` still within kArrival of its pitch: where its
 // pitch was sung.
-int32_t PlaceLegatoStep(const std::vector<NoteFrame>& frames, SungNote& before, SungNote& note) {
-    const int32_t end = note.first + note.frames;
-    auto near = [&frames](int32_t t, double pitch) {
-        return frames[t].voiced && std::abs(frames[t].pitch - pitch) < kArrival;
-    };
+// Whether frame t is voiced within kArrival of `pitch`.
+bool Near(const std::vector<NoteFrame>& frames, int32_t t, double pitch) {
+    return frames[t].voiced && std::abs(frames[t].pitch - pitch) < kArrival;
+}
+
+// The first frame in [from, last) where the voice has arrived at the note's pitch: two frames
+// within kArrival of it, or a step that crosses it (as a vibrato does); `last` when it has not.
+int32_t Arrival(const std::vector<NoteFrame>& frames, const SungNote& note, int32_t from, int32_t last) {
     auto arrived = [&](int32_t t) {
         const bool crosses = t > 0 && frames[t].voiced && frames[t - 1].voiced &&
                              (frames[t].pitch - note.pitch) * (frames[t - 1].pitch - note.pitch) <= 0;
-        return crosses || (near(t, note.pitch) && near(t + 1, note.pitch));
+        return crosses || (Near(frames, t, note.pitch) && Near(frames, t + 1, note.pitch));
     };
-    int32_t t = std::max(before.first + kShortestNote, note.first - kArrivalReach / 3);
-    const int32_t last = std::min(end - kShortestNote, note.first + kArrivalReach);
+    int32_t t = from;
     while (t < last && !arrived(t)) ++t;
+    return t;
+}
+
+int32_t PlaceLegatoStep(const std::vector<NoteFrame>& frames, SungNote& before, SungNote& note) {
+    const int32_t end = note.first + note.frames;
+    const int32_t last = std::min(end - kShortestNote, note.first + kArrivalReach);
+    const int32_t t = Arrival(frames, note, std::max(before.first + kShortestNote, note.first - kArrivalReach / 3), last);
     if (t < last) {
         note.first = t;
         note.frames = end - t;
     }
     before.frames = note.first - before.first;
     int32_t left = note.first;
-    while (left > before.first + kShortestNote && !near(left - 1, before.pitch)) --left;
+    while (left > before.first + kShortestNote && !Near(frames, left - 1, before.pitch)) --left;
     return left;
 }
 
