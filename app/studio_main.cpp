@@ -1,5 +1,5 @@
 // voxtrope-studio: the main window over the whole path, from a recording to a corrected,
-// exported text. `voxtrope-studio FILE` opens FILE in it: a recording, a frame file or a text.
+// exported text. `voxtrope-studio FILE` opens FILE in it: a recording, a frame file, a text or a project.
 // Its texts follow the system's language (Japanese or English), Qt's own dialogs too; its look the
 // desktop's palette, or VOXTROPE_STYLE=dark (studio_style.h).
 #include <QApplication>
@@ -50,7 +50,7 @@ void Describe(QCommandLineParser& parser) {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QCoreApplication::translate("main", "a recording, a frame file (.bin) or a text (.txt) to open"),
+                                 QCoreApplication::translate("main", "a recording, a frame file (.bin), a text (.txt) or a project (.vxproj) to open"),
                                  QStringLiteral("[FILE]"));
 }
 

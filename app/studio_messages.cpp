@@ -77,6 +77,25 @@ QString StudioMessages::text(voxtrope::speech::SpeechFileFault fault) {
     return tr("Not a speech file (.speech)");
 }
 
+QString StudioMessages::projectText(const voxtrope::studio::ProjectReading& reading, const QString& name) {
+    using voxtrope::studio::ProjectFault;
+    const QString key = QString::fromStdString(reading.what);
+    QString why;
+    switch (reading.fault) {
+        case ProjectFault::None: return {};
+        case ProjectFault::NotAProject: why = tr("it is not a Voxtrope project"); break;
+        case ProjectFault::NewerVersion: why = tr("it was saved by a later Voxtrope, which this one cannot read"); break;
+        case ProjectFault::UnknownLine: why = tr("line %1 says \"%2\", which this version does not know").arg(reading.line).arg(key); break;
+        case ProjectFault::BadValue: why = tr("line %1 gives %2 a value it cannot take").arg(reading.line).arg(key); break;
+        case ProjectFault::Repeated: why = tr("line %1 gives %2 a second time").arg(reading.line).arg(key); break;
+        case ProjectFault::NoSource: why = tr("it names no recording or frame file (a \"source\" line)"); break;
+        case ProjectFault::NotesOverlap:
+            why = tr("the note on line %1 starts before the one above it ends, or past five minutes").arg(reading.line);
+            break;
+    }
+    return tr("%1 was not opened: %2").arg(name, why);
+}
+
 QString StudioMessages::text(const voxtrope::SpeechError& error) {
     using voxtrope::SpeechProblem;
     switch (error.problem) {

@@ -12,6 +12,7 @@
 #include "playback_error.h"
 #include "roll_view.h"
 #include "speech_conversion.h"
+#include "studio_project.h"
 
 class StudioMessages {
     Q_DECLARE_TR_FUNCTIONS(StudioMessages)
@@ -26,6 +27,8 @@ public:
     // as it stands.
     static QString converterText(const std::string& message);
     static QString noMemory();
+    // Why the project file `name` was not opened, with the line at fault.
+    static QString projectText(const voxtrope::studio::ProjectReading& reading, const QString& name);
 
     // The roll's readout under the mouse and why nothing can be played.
     static PianoRollView::ValuesWords valuesWords();

@@ -284,7 +284,10 @@ void StudioWindow::buildMenus() {
     QAction* saveAs = file->addAction(tr("Save &As…"), this, &StudioWindow::chooseSaveAs);
     saveAs->setObjectName(QStringLiteral("actionSaveAs"));
     saveAs->setShortcut(QKeySequence::SaveAs);
-    exportActions_ << saveAction_ << saveAs;
+    QAction* saveProject = file->addAction(tr("Save as &Project…"), this, &StudioWindow::chooseSaveProjectAs);
+    saveProject->setObjectName(QStringLiteral("actionSaveProject"));
+    saveProject->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    exportActions_ << saveAction_ << saveAs << saveProject;
     QMenu* exports = file->addMenu(tr("&Export"));
     const struct {
         ExportFormat format;
@@ -453,7 +456,60 @@ QString StudioWindow::textPath() const { return FromNative(textFile_); }
 void StudioWindow::openFile(const QString& path) { openNative(ToNative(path)); }
 
 void StudioWindow::openNative(const std::string& path) {
+    if (QFileInfo(FromNative(path)).suffix().compare(QLatin1String(voxtrope::studio::kProjectEnding + 1), Qt::CaseInsensitive) == 0) {
+        openProject(path);
+        return;
+    }
+    openDocument(path, nullptr);
+}
+
+void StudioWindow::openProject(const std::string& path) {
+    std::string bytes;
+    voxtrope::studio::Project project;
+    if (voxtrope::FileError failure = voxtrope::ReadFileBytes(path, 64u << 20, bytes); failure != voxtrope::FileError::None) {
+        report(StudioMessages::text(failure));
+        emit failed(lastMessage_);
+        return;
+    }
+    if (const voxtrope::studio::ProjectReading reading = voxtrope::studio::ReadProject(bytes, project); reading.fault != voxtrope::studio::ProjectFault::None) {
+        report(StudioMessages::projectText(reading, ShownName(path)));
+        emit failed(lastMessage_);
+        return;
+    }
+    std::string source = voxtrope::studio::SourceOfProject(project.source, path);
+    if (!voxtrope::studio::IsRegularFile(source)) {
+        // As a DAW asks for a moved take: where is it now? The project keeps its edits meanwhile.
+        QMessageBox box(QMessageBox::Warning, tr("Voxtrope Studio"),
+                        tr("%1 is missing: the project %2 is made from it.").arg(FromNative(source), ShownName(path)),
+                        QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("MissingSourceQuestion"));
+        box.setInformativeText(tr("Find it to open the project with its edits; the project file stays as it is."));
+        QPushButton* locate = box.addButton(tr("&Find It…"), QMessageBox::AcceptRole);
+        locate->setObjectName(QStringLiteral("FindSourceButton"));
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(locate);
+        box.setEscapeButton(cancel);
+        box.exec();
+        const QString found = box.clickedButton() == locate
+                                  ? QFileDialog::getOpenFileName(this, tr("Find %1").arg(ShownName(source)),
+                                                                 QFileInfo(FromNative(path)).absolutePath())
+                                  : QString();
+        if (found.isEmpty()) {
+            report(tr("%1 was not opened: %2 is missing").arg(ShownName(path), ShownName(source)));
+            emit failed(lastMessage_);
+            return;
+        }
+        source = ToNative(found);
+    }
     if (!maybeKeepEdits()) return;
+    openDocument(source, &project);
+    projectFile_ = AbsoluteNative(path);
+    rememberFile(path);
+    updateTitle();
+}
+
+void StudioWindow::openDocument(const std::string& path, const voxtrope::studio::Project* project) {
+    if (!project && !maybeKeepEdits()) return;
     ++document_;  // a run of the file before ends unheard
     pending_ = Stage::None;
     work_->cancel();
@@ -492,15 +548,24 @@ void StudioWindow::openNative(const std::string& path) {
     legend_->setEntries(roll_->legend());
     updateEditable();
     values_->clear();
-    rememberFile(path);
+    projectFile_.clear();
+    projectNotes_ = project ? project->notes : voxtrope::studio::Notes{};
+    projectNotesPending_ = project && !project->notes.empty();
+    if (project) {
+        panel_->setSettings(project->settings);
+        settings_ = panel_->settings();  // as the fields hold it
+        saveSettings();
+    }
     switch (source) {
         case Source::Recording: {
             // The text lands beside the recording, as voxtrope-analyse and voxtrope-cli put it.
             textFile_ = voxtrope::MakeOutputPath(voxtrope::analyser::FrameFilePath(path));
-            settings_.sectionFrom = 0;
-            settings_.sectionTo = -1;
-            panel_->setSection(0, -1);
-            strip_->setSection(0, -1);
+            if (!project) {
+                settings_.sectionFrom = 0;
+                settings_.sectionTo = -1;
+            }
+            panel_->setSection(settings_.sectionFrom, settings_.sectionTo);
+            strip_->setSection(settings_.sectionFrom, settings_.sectionTo);
             break;
         }
         case Source::Frames: textFile_ = voxtrope::MakeOutputPath(path); break;
@@ -510,9 +575,10 @@ void StudioWindow::openNative(const std::string& path) {
     heldText_ = source == Source::Text;
     // A text saved beside earlier may hold edits: the conversion is compared with it before it is shown.
     // (Not where that name leads to the file opened itself: saving there is refused anyway.)
-    compareBeside_ = source != Source::Text && voxtrope::studio::IsRegularFile(textFile_) &&
+    compareBeside_ = !project && source != Source::Text && voxtrope::studio::IsRegularFile(textFile_) &&
                      !voxtrope::studio::ReplacesAny(textFile_, {path, recordingFile_});
     panel_->setStagesAvailable(source == Source::Recording, source != Source::Text);
+    if (!project) rememberFile(path);
     updateTitle();
     if (source == Source::Text) {
         // Read here: a text is small, and the frames beside it say what the roll draws under it.
@@ -772,6 +838,20 @@ void StudioWindow::workEnded(const Outcome& outcome) {
         compareBeside_ = false;
         if (openedSavedTextInstead(outcome.conversion.text)) return;
     }
+    if (projectNotesPending_ && outcome.settings.mode == ConversionMode::Notes) {
+        // The project's edits over the notes its source gives now.
+        projectNotesPending_ = false;
+        convertedNotes_ = outcome.conversion.notes;
+        resetting_ = true;
+        notes_->reset(projectNotes_);
+        resetting_ = false;
+        undo_->clear();
+        savedNotes_ = true;
+        text_ = voxtrope::studio::WriteEditedText(projectNotes_, records_, outcome.settings);
+        showText(fitOnShow_);
+        return;
+    }
+    projectNotesPending_ = false;
     if (outcome.keepsNotes && outcome.conversion.notes == convertedNotes_) {
         // Analysed again into the same notes: the edits and their history stay.
         writeKeptNotes();
@@ -1025,6 +1105,7 @@ bool StudioWindow::saveNative(const std::string& native) {
 }
 
 bool StudioWindow::save() {
+    if (!projectFile_.empty()) return saveProjectNative(projectFile_);
     if (text_.empty()) return false;
     if (textFile_.empty()) return chooseSaveAs();
     // Where the name leads to a file the text is made from, saving there is refused unasked.
@@ -1049,6 +1130,54 @@ bool StudioWindow::save() {
         if (box.clickedButton() != replace) return false;
     }
     return saveNative(textFile_);
+}
+
+std::string StudioWindow::projectSource() const {
+    if (source_ == Source::Recording || source_ == Source::Frames) return sourceFile_;
+    return !recordingFile_.empty() ? recordingFile_ : framesFile_;
+}
+
+bool StudioWindow::saveProject(const QString& path) { return saveProjectNative(ToNative(path)); }
+
+bool StudioWindow::saveProjectNative(const std::string& native) {
+    const std::string source = projectSource();
+    if (source.empty() || text_.empty()) {
+        report(tr("A project is made from a recording or a frame file: open one (or a text beside one) first"));
+        return false;
+    }
+    if (voxtrope::studio::ReplacesAny(native, documentInputs(true))) {
+        report(StudioMessages::text(voxtrope::FileError::OutputIsInput));
+        return false;
+    }
+    voxtrope::studio::Project project;
+    project.source = voxtrope::studio::SourceForProject(AbsoluteNative(source), AbsoluteNative(native));
+    project.settings = settings_;
+    // The notes where they are the musician's: edited, or read back from a saved text or project.
+    if (notesEditable_ && (undo_->count() > 0 || savedNotes_)) project.notes = notes_->notes();
+    const std::string text = voxtrope::studio::WriteProject(project);
+    if (voxtrope::FileError failure = voxtrope::SaveFile(text.data(), text.size(), native);
+        failure != voxtrope::FileError::None) {
+        report(StudioMessages::text(failure));
+        return false;
+    }
+    projectFile_ = AbsoluteNative(native);
+    undo_->setClean();
+    rememberFile(native);
+    report(tr("Saved %1").arg(FromNative(native)));
+    updateTitle();
+    return true;
+}
+
+bool StudioWindow::chooseSaveProjectAs() {
+    std::string suggestion = projectFile_;
+    if (suggestion.empty()) {
+        const std::string source = projectSource();
+        if (source.empty()) return saveProjectNative(std::string());
+        suggestion = std::filesystem::path(source).replace_extension(voxtrope::studio::kProjectEnding).string();
+    }
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save the project"), FromNative(suggestion),
+                                                      tr("Voxtrope projects (*%1)").arg(QLatin1String(voxtrope::studio::kProjectEnding)));
+    return !path.isEmpty() && saveProject(path);
 }
 
 QString StudioWindow::noMidiInSpeech() {
@@ -1086,8 +1215,8 @@ void StudioWindow::chooseOpen() {
     for (const char* ending : voxtrope::studio::kRecordingEndings) recordings << QLatin1Char('*') + QLatin1String(ending);
     const QString path = QFileDialog::getOpenFileName(
         this, tr("Open"), folder,
-        tr("Recordings, frame files and texts (%1 *.bin *.txt);;Recordings (%1);;Frame files (*.bin);;MML texts "
-           "(*.txt);;All files (*)")
+        tr("Recordings, frame files, texts and projects (%1 *.bin *.txt *.vxproj);;Recordings (%1);;Frame files "
+           "(*.bin);;MML texts (*.txt);;Voxtrope projects (*.vxproj);;All files (*)")
             .arg(recordings.join(QLatin1Char(' '))));
     if (path.isEmpty()) return;
     store.setValue(QStringLiteral("studio/folder"), QFileInfo(path).absolutePath());
@@ -1142,7 +1271,7 @@ void StudioWindow::updateActions() {
 
 void StudioWindow::updateTitle() {
     // The file the window holds: the text where it was opened or saved, else the file opened.
-    const std::string& held = heldText_ ? textFile_ : sourceFile_;
+    const std::string& held = !projectFile_.empty() ? projectFile_ : heldText_ ? textFile_ : sourceFile_;
     const QString name = held.empty() ? QString() : ShownName(held) + QStringLiteral("[*] — ");
     setWindowTitle(name + tr("Voxtrope Studio"));
     setWindowModified(!undo_->isClean());

@@ -25,6 +25,7 @@
 #include "platform_signals.h"
 #include "speech_file.h"
 #include "studio_export.h"
+#include "studio_project.h"
 #include "studio_settings.h"
 
 class AudioPlayback;
@@ -62,7 +63,8 @@ public:
                  const QAudioDevice& device, QWidget* parent = nullptr);
     ~StudioWindow() override;
 
-    // Opens a recording (any format the analyser reads), a frame file (.bin) or a text (.txt):
+    // Opens a recording (any format the analyser reads), a frame file (.bin), a text (.txt) or a
+    // project (.vxproj: its source converted with its settings, then its edited notes shown):
     // the work starts and documentReady() follows, or failed(). A text or a frame file is heard
     // beside the recording found next to it (recordingFile()). Opening a recording or a frame
     // file whose text beside it holds other notes than the conversion asks which to go on with.
@@ -77,6 +79,13 @@ public:
     // load (its edits would be lost), or choosing a name where there is none.
     bool save();
     bool exportTo(voxtrope::studio::ExportFormat format, const QString& path);
+    // Saves the document as a project (studio_project.h): its recording or frame file by a path
+    // relative to the project, the settings, and the notes where they were edited. False with the
+    // reason shown (a text with neither a recording nor a frame file beside it makes no project).
+    // Once the window holds a project, File → Save saves it.
+    bool saveProject(const QString& path);
+    bool saveProjectNative(const std::string& path);
+    const std::string& projectFile() const { return projectFile_; }
 
     Source source() const { return source_; }
     QString sourcePath() const;
@@ -158,6 +167,13 @@ private:
     void saveSettings() const;
     void loadSettings();
     bool maybeKeepEdits();  // false when the user cancels what would drop them
+    void openProject(const std::string& path);
+    // Opens `path` as openNative does; with `project`, its settings are the run's and its notes
+    // replace the converted ones.
+    void openDocument(const std::string& path, const voxtrope::studio::Project* project);
+    // The recording or frame file a project of this document names; "" where there is none.
+    std::string projectSource() const;
+    bool chooseSaveProjectAs();
     // The files the document is made from, which no output may replace: the recording, the frame
     // file and the speech file read, and with `withText` the text file held.
     std::vector<std::string> documentInputs(bool withText) const;
@@ -191,6 +207,9 @@ private:
     std::string recordingFile_;          // the recording analysed or heard beside, or ""
     std::string framesFile_;             // the frame file read (a frame file, or beside a text), or ""
     bool heldText_ = false;              // textFile_ holds the text shown (as opened or saved)
+    std::string projectFile_;            // the project the window holds, or ""
+    voxtrope::studio::Notes projectNotes_;  // a project's edited notes, shown once its source is converted
+    bool projectNotesPending_ = false;
     bool compareBeside_ = false;         // the first conversion is compared with the text beside
     bool savedNotes_ = false;            // the notes are a saved text's: they count as edits
     bool notesLocked_ = false;           // a run that replaces the notes is going: no edits meanwhile

@@ -199,6 +199,7 @@ private slots:
         QTest::newRow("open") << "actionOpen" << QKeySequence(QKeySequence::Open);
         QTest::newRow("save") << "actionSave" << QKeySequence(QKeySequence::Save);
         QTest::newRow("save as") << "actionSaveAs" << QKeySequence(QKeySequence::SaveAs);
+        QTest::newRow("save as project") << "actionSaveProject" << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S);
         QTest::newRow("quit") << "actionQuit" << QKeySequence(QKeySequence::Quit);
         QTest::newRow("undo") << "actionUndo" << QKeySequence(QKeySequence::Undo);
         QTest::newRow("redo") << "actionRedo" << QKeySequence(QKeySequence::Redo);
@@ -1017,6 +1018,74 @@ private slots:
         QVERIFY(text->notes()->notes() == reopened);
         QCOMPARE(text->settings().mode, voxtrope::studio::ConversionMode::Notes);
         close(text);
+    }
+
+    // A project saved from a recording reopens with its settings and edits, over the recording
+    // converted again; Save then saves the project. A moved recording is asked for, and a project
+    // file with a fault is named with its line, leaving the window as it was.
+    void projectsReopenWithTheirEditsAndSettings() {
+        StudioWindow* window = openSungMelody();
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        window->settingsPanel()->tempoBox()->setValue(130);
+        QVERIFY(ready.wait(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
+        window->notes()->select({1});
+        window->rollView()->transposeBy(2);
+        const Notes edited = window->notes()->notes();
+        const std::string editedText = window->text();
+        QVERIFY2(window->saveProject(file("song.vxproj")), qPrintable(window->lastMessage()));
+        QVERIFY(!window->isWindowModified());
+        QVERIFY(window->windowTitle().startsWith(QStringLiteral("song.vxproj")));
+        const QByteArray saved = FileBytes(file("song.vxproj"));
+        QVERIFY2(saved.contains("\nsource sung.wav\n") && saved.contains("\ntempo 130\n"), saved.constData());
+        close(window);
+        QSettings().setValue(QStringLiteral("studio/tempo"), 100);
+
+        StudioWindow* reopened = open(file("song.vxproj"));
+        QTRY_VERIFY_WITH_TIMEOUT(!reopened->isWorking(), 60000);
+        QCOMPARE(reopened->projectFile(), folder->file("song.vxproj"));
+        QCOMPARE(reopened->settingsPanel()->tempoBox()->value(), 130);
+        QVERIFY(reopened->notes()->notes() == edited);
+        QCOMPARE(reopened->text(), editedText);
+        QVERIFY(reopened->recentFiles().contains(file("song.vxproj")));
+        // Another edit, saved by File → Save into the project.
+        reopened->notes()->select({0});
+        reopened->rollView()->transposeBy(-1);
+        const Notes again = reopened->notes()->notes();
+        QVERIFY(reopened->save());
+        QVERIFY(FileBytes(file("song.vxproj")) != saved);
+        close(reopened);
+
+        // The recording moved: asked for, and found again.
+        QVERIFY(QFile::rename(file("sung.wav"), file("moved.wav")));
+        auto* moved = new StudioWindow(tables, workspace, QAudioDevice());
+        moved->show();
+        QString asked;
+        const std::shared_ptr<bool> question = answerQuestion(moved, QStringLiteral("no such button"), &asked);
+        QSignalSpy failed(moved, &StudioWindow::failed);
+        moved->openFile(file("song.vxproj"));
+        QVERIFY(*question);
+        QVERIFY2(asked.contains(QStringLiteral("sung.wav")), qPrintable(asked));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(moved->lastMessage().contains(QStringLiteral("sung.wav")), qPrintable(moved->lastMessage()));
+        QCOMPARE(moved->projectFile(), std::string());
+        close(moved);
+
+        // A hand-edited fault.
+        QByteArray faulty = FileBytes(file("song.vxproj"));
+        faulty.replace("tempo 130", "tempo 999");
+        QFile edit(file("bad.vxproj"));
+        QVERIFY(edit.open(QIODevice::WriteOnly));
+        edit.write(faulty);
+        edit.close();
+        auto* bad = new StudioWindow(tables, workspace, QAudioDevice());
+        bad->show();
+        bad->openFile(file("bad.vxproj"));
+        QVERIFY2(bad->lastMessage().contains(QStringLiteral("bad.vxproj")) && bad->lastMessage().contains(QStringLiteral("5")),
+                 qPrintable(bad->lastMessage()));
+        QCOMPARE(bad->source(), StudioWindow::Source::None);
+        close(bad);
+        Q_UNUSED(again);
     }
 
     // A failed open shows no other file's notes under its name; the speech mode's word goes with

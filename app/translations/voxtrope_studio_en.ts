@@ -378,6 +378,38 @@
         <source>The speech file (.speech) holds another number of frames than the frame file</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>it is not a Voxtrope project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it was saved by a later Voxtrope, which this one cannot read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1 says &quot;%2&quot;, which this version does not know</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1 gives %2 a value it cannot take</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1 gives %2 a second time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it names no recording or frame file (a &quot;source&quot; line)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the note on line %1 starts before the one above it ends, or past five minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 was not opened: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StudioWindow</name>
@@ -722,7 +754,43 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Recordings, frame files and texts (%1 *.bin *.txt);;Recordings (%1);;Frame files (*.bin);;MML texts (*.txt);;All files (*)</source>
+        <source>Save as &amp;Project…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is missing: the project %2 is made from it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find it to open the project with its edits; the project file stays as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Find It…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 was not opened: %2 is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A project is made from a recording or a frame file: open one (or a text beside one) first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voxtrope projects (*%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recordings, frame files, texts and projects (%1 *.bin *.txt *.vxproj);;Recordings (%1);;Frame files (*.bin);;MML texts (*.txt);;Voxtrope projects (*.vxproj);;All files (*)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -754,7 +822,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>a recording, a frame file (.bin) or a text (.txt) to open</source>
+        <source>a recording, a frame file (.bin), a text (.txt) or a project (.vxproj) to open</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -378,6 +378,38 @@
         <source>The speech file (.speech) holds another number of frames than the frame file</source>
         <translation>音声ファイル (.speech) とBINファイルのフレーム数が違います</translation>
     </message>
+    <message>
+        <source>it is not a Voxtrope project</source>
+        <translation>Voxtrope のプロジェクトではありません</translation>
+    </message>
+    <message>
+        <source>it was saved by a later Voxtrope, which this one cannot read</source>
+        <translation>新しい Voxtrope で保存されたもので、この版では読めません</translation>
+    </message>
+    <message>
+        <source>line %1 says &quot;%2&quot;, which this version does not know</source>
+        <translation>%1 行目の「%2」はこの版の知らない行です</translation>
+    </message>
+    <message>
+        <source>line %1 gives %2 a value it cannot take</source>
+        <translation>%1 行目の %2 の値が読めないか範囲外です</translation>
+    </message>
+    <message>
+        <source>line %1 gives %2 a second time</source>
+        <translation>%1 行目で %2 が二度目に指定されています</translation>
+    </message>
+    <message>
+        <source>it names no recording or frame file (a &quot;source&quot; line)</source>
+        <translation>録音も BIN ファイルも指定されていません (「source」の行)</translation>
+    </message>
+    <message>
+        <source>the note on line %1 starts before the one above it ends, or past five minutes</source>
+        <translation>%1 行目の音符が前の音符の終わる前か 5 分より後に始まります</translation>
+    </message>
+    <message>
+        <source>%1 was not opened: %2</source>
+        <translation>%1 を開けませんでした: %2</translation>
+    </message>
 </context>
 <context>
     <name>StudioWindow</name>
@@ -722,8 +754,44 @@
         <translation>置き換える(&amp;R)</translation>
     </message>
     <message>
-        <source>Recordings, frame files and texts (%1 *.bin *.txt);;Recordings (%1);;Frame files (*.bin);;MML texts (*.txt);;All files (*)</source>
-        <translation>録音・BINファイル・テキスト (%1 *.bin *.txt);;録音 (%1);;BINファイル (*.bin);;MMLテキスト (*.txt);;すべてのファイル (*)</translation>
+        <source>Save as &amp;Project…</source>
+        <translation>プロジェクトとして保存(&amp;P)…</translation>
+    </message>
+    <message>
+        <source>%1 is missing: the project %2 is made from it.</source>
+        <translation>%1 が見つかりません: プロジェクト %2 はこのファイルから作られています。</translation>
+    </message>
+    <message>
+        <source>Find it to open the project with its edits; the project file stays as it is.</source>
+        <translation>場所を指定すると編集ごとプロジェクトを開きます。プロジェクトファイルはそのまま残ります。</translation>
+    </message>
+    <message>
+        <source>&amp;Find It…</source>
+        <translation>場所を指定(&amp;F)…</translation>
+    </message>
+    <message>
+        <source>Find %1</source>
+        <translation>%1 を探す</translation>
+    </message>
+    <message>
+        <source>%1 was not opened: %2 is missing</source>
+        <translation>%1 を開けませんでした: %2 が見つかりません</translation>
+    </message>
+    <message>
+        <source>A project is made from a recording or a frame file: open one (or a text beside one) first</source>
+        <translation>プロジェクトは録音か BIN ファイルから作ります: 先にそれ (またはその横のテキスト) を開いて下さい</translation>
+    </message>
+    <message>
+        <source>Save the project</source>
+        <translation>プロジェクトの保存</translation>
+    </message>
+    <message>
+        <source>Voxtrope projects (*%1)</source>
+        <translation>Voxtrope プロジェクト (*%1)</translation>
+    </message>
+    <message>
+        <source>Recordings, frame files, texts and projects (%1 *.bin *.txt *.vxproj);;Recordings (%1);;Frame files (*.bin);;MML texts (*.txt);;Voxtrope projects (*.vxproj);;All files (*)</source>
+        <translation>録音・BINファイル・テキスト・プロジェクト (%1 *.bin *.txt *.vxproj);;録音 (%1);;BINファイル (*.bin);;MMLテキスト (*.txt);;Voxtrope プロジェクト (*.vxproj);;すべてのファイル (*)</translation>
     </message>
 </context>
 <context>
@@ -754,8 +822,8 @@
         <translation>Voxtrope Studio のウィンドウを開きます: 録音をFM音源 (YM2413)・SCC・PSG用のMMLにし、録音と聴き比べ、音符を直して書き出します。</translation>
     </message>
     <message>
-        <source>a recording, a frame file (.bin) or a text (.txt) to open</source>
-        <translation>開く録音、BINファイル (.bin) またはテキスト (.txt)</translation>
+        <source>a recording, a frame file (.bin), a text (.txt) or a project (.vxproj) to open</source>
+        <translation>開く録音、BINファイル (.bin)、テキスト (.txt) またはプロジェクト (.vxproj)</translation>
     </message>
 </context>
 </TS>
