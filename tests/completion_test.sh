@@ -11,7 +11,7 @@ folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cd "$folder"
 mkdir songs
-touch take.wav take.FLAC take.ogg take.aiff voice.bin voice.txt notes.md voice.render.wav
+touch take.wav take.FLAC take.ogg take.aiff voice.bin voice.txt notes.md voice.render.wav song.vxproj
 
 failures=0
 # complete LINE EXPECTED: completes the last word of LINE (a trailing blank starts an empty word)
@@ -56,6 +56,6 @@ complete_line 'voxtrope-analyse ' 'songs take.FLAC take.aiff take.ogg take.wav v
 complete_line 'voxtrope-analyse -o ' 'songs voice.bin'
 complete_line 'voxtrope-render ' 'songs voice.txt'
 complete_line 'voxtrope ' 'songs take.FLAC take.aiff take.ogg take.wav voice.bin voice.render.wav'
-complete_line 'voxtrope-studio ' 'songs take.FLAC take.aiff take.ogg take.wav voice.bin voice.render.wav voice.txt'
+complete_line 'voxtrope-studio ' 'song.vxproj songs take.FLAC take.aiff take.ogg take.wav voice.bin voice.render.wav voice.txt'
 [ $failures -eq 0 ] && echo "completions checked"
 exit $failures
