@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mml_dialect.h"
 #include "roll_columns.h"
 #include "roll_lanes.h"
 #include "window_texts.h"
@@ -178,7 +179,7 @@ QString PianoRollView::describeAt(double x) const {
                         .arg(NoteName(nearest))
                         .arg(cents >= 0 ? QStringLiteral("+") : QString())
                         .arg(cents)
-                        .arg(440.0 * std::exp2((frame.pitch - 57) / 12), 0, 'f', 1);
+                        .arg(voxtrope::mml::PitchFrequency(frame.pitch), 0, 'f', 1);
         } else {
             text += words_.noVoice;
         }

@@ -50,6 +50,7 @@
 #include "edit_render.h"
 #include "file_read.h"
 #include "file_save.h"
+#include "mml_dialect.h"
 #include "mml_error.h"
 #include "note_commands.h"
 #include "lane_legend_bar.h"
@@ -915,7 +916,7 @@ QString StudioWindow::speechHasNoNotes() {
 void StudioWindow::showText(bool fit) {
     using namespace voxtrope::playback;
     MmlScore score;
-    if (MmlError error = ReadMml(text_, score, LongestScoreTicks(320)); error) {
+    if (MmlError error = ReadMml(text_, score, LongestScoreTicks(voxtrope::mml::kHighestTempo)); error) {
         PlaybackError failure(PlaybackProblem::NotMml);
         failure.mml = error;
         report(StudioMessages::text(failure));
@@ -1427,7 +1428,7 @@ void StudioWindow::loadSettings() {
     StudioSettings settings;
     const int chip = store.value(QStringLiteral("chip"), static_cast<int>(defaults.chip)).toInt();
     settings.chip = chip >= 0 && chip <= 2 ? static_cast<voxtrope::SoundSource>(chip) : defaults.chip;
-    settings.tempo = std::clamp(store.value(QStringLiteral("tempo"), defaults.tempo).toInt(), 75, 320);
+    settings.tempo = std::clamp(store.value(QStringLiteral("tempo"), defaults.tempo).toInt(), voxtrope::mml::kLowestTempo, voxtrope::mml::kHighestTempo);
     settings.volumePercent = std::clamp(store.value(QStringLiteral("volume"), defaults.volumePercent).toInt(), 20, 200);
     settings.startCorrection = std::clamp(store.value(QStringLiteral("correction"), 0).toInt(), 0, 191);
     settings.detune = store.value(QStringLiteral("detune"), defaults.detune).toBool();

@@ -2,6 +2,7 @@
 // strings per sound source, note names, the total line, and the length of a tick.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -41,6 +42,12 @@ inline constexpr std::string_view kTotalLine = "  ;TOTAL R";
 // Notes are 12 × octave + pitch class, O0C (0) to O8B (107); 57 is A4 (440 Hz).
 inline constexpr int kHighestNote = 107;
 inline constexpr int kNoteA4 = 57;
+inline constexpr double kA4Hz = 440.0;
+
+// The frequency of a pitch in semitones on the notes' scale (57 = A4, fractions between), and the
+// pitch of a frequency.
+inline double PitchFrequency(double pitch) { return kA4Hz * std::exp2((pitch - kNoteA4) / 12); }
+inline double FrequencyPitch(double hz) { return kNoteA4 + 12 * std::log2(hz / kA4Hz); }
 
 // The tempos a text is written and played at, beats a minute; a text may say its own ("T120").
 inline constexpr int kLowestTempo = 75;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "channel_cells.h"
+#include "mml_dialect.h"
 
 namespace voxtrope {
 namespace {
@@ -18,7 +19,7 @@ int32_t DetuneOf(double frequency, int name, SoundSource source) {
 }
 
 double FineFrequency(int32_t detune, int name, SoundSource source) {
-    if (source == SoundSource::Fm) return 440 * std::exp2((name + detune / 256.0 - 57) / 12);
+    if (source == SoundSource::Fm) return mml::PitchFrequency(name + detune / 256.0);
     return PitchWordFrequency(detune, source);
 }
 

@@ -110,7 +110,7 @@ std::vector<FinePitch> PiecesOf(const SungNote& note, int name, const std::vecto
         held = pitch;
         detune = DetuneOf(frames[f].frequency, name, source);
     }
-    if (held < 0) detune = DetuneOf(440 * std::exp2((name - 57) / 12.0), name, source);
+    if (held < 0) detune = DetuneOf(mml::PitchFrequency(name), name, source);
     flush(end);
     return pieces;
 }
@@ -230,7 +230,7 @@ std::string WriteNoteText(const std::vector<SungNote>& notes, const std::vector<
             // Normalised as the converter does.
             const double amplitude = flat ? 65535 : std::floor(loudness * 65535 / maximum);
             const ChannelCell cell =
-                AnalyseCell(440 * std::exp2((names[i] - 57) / 12.0), amplitude, settings.volumePercent, source, false);
+                AnalyseCell(mml::PitchFrequency(names[i]), amplitude, settings.volumePercent, source, false);
             out.volume(std::max(1, cell.level & 15));
             if (settings.detune) pieces = PiecesOf(note, names[i], frames, source);
         }

@@ -21,7 +21,7 @@ inline constexpr double kA4PeriodMilli = 254.229;          // kPeriodBase / 440,
 
 // The frequency of note n (57 = A4 = 440 Hz) raised by `cents`.
 inline double NoteFrequency(int note, double cents = 0) {
-    return 440.0 * std::exp2((note - mml::kNoteA4 + cents / 100.0) / 12.0);
+    return mml::kA4Hz * std::exp2((note - mml::kNoteA4 + cents / 100.0) / 12.0);
 }
 
 // F-number and block of a frequency: the lowest block whose F-number fits in 9 bits, the F-number

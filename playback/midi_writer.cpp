@@ -12,7 +12,7 @@
 namespace voxtrope::playback {
 namespace {
 
-constexpr int kMidiKeyA4 = 69;                     // 440 Hz
+constexpr int kMidiKeyA4 = 69;                     // mml::kA4Hz
 constexpr int kBendCentre = 8192;                  // 14-bit pitch bend, no bend
 constexpr uint32_t kLongestQuantity = 0x0FFFFFFF;  // four bytes of a variable-length quantity
 constexpr int kNoteOff = 0x80, kNoteOn = 0x90, kControl = 0xB0, kProgram = 0xC0, kBend = 0xE0;
@@ -84,7 +84,7 @@ private:
 // The MIDI key, fractional, of a frequency; the lowest key for none.
 double PitchOf(double frequency) {
     if (!(frequency > 0)) return 0;
-    return std::clamp(kMidiKeyA4 + 12 * std::log2(frequency / 440.0), 0.0, 127.0);
+    return std::clamp(kMidiKeyA4 + 12 * std::log2(frequency / mml::kA4Hz), 0.0, 127.0);
 }
 
 // The 14-bit bend for `semitones` off the key, within the range.

@@ -18,7 +18,7 @@ double SoundingPitch(const MmlEvent& event, SoundSource chip) {
     if (!event.detuned) return event.note;
     if (chip == SoundSource::Fm) return event.note + event.detune / 256.0;
     const double period = kA4PeriodMilli + event.detune / 8.0 + (chip == SoundSource::Scc ? 1.0 : 0.0);
-    return 57 + 12 * std::log2(kPeriodBase / std::max(1.0, period) / 440.0);
+    return mml::FrequencyPitch(kPeriodBase / std::max(1.0, period));
 }
 
 int PitchClass(int semitone) { return ((semitone % 12) + 12) % 12; }
@@ -98,7 +98,7 @@ PianoRoll BuildPianoRoll(const MmlScore& score, int tempo, const std::vector<uin
             const int word = record.frequencyWord;
             RollFrame frame{(k + 0.5) / 60.0, -1.0, record.amplitude / static_cast<double>(loudest), false};
             if (word > 0) {
-                frame.pitch = std::clamp(57 + 12 * std::log2(2.0 * word / 440.0), double{kLowestShownPitch},
+                frame.pitch = std::clamp(mml::FrequencyPitch(2.0 * word), double{kLowestShownPitch},
                                          double{kHighestShownPitch});
                 low = std::min(low, frame.pitch), high = std::max(high, frame.pitch);
                 while (noteAt < first.endNote && roll.notes[noteAt].end <= frame.time) ++noteAt;
