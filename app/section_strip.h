@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "frame_record.h"
+
 class SectionStrip : public QWidget {
     Q_OBJECT
 
@@ -20,7 +22,8 @@ public:
     double sectionFrom() const { return from_; }
     double sectionTo() const;  // the end shown
 
-    static constexpr double kLongestSection = 300;  // seconds
+    // Seconds: as long as a frame file may be.
+    static constexpr double kLongestSection = static_cast<double>(voxtrope::kMaxFrames) / voxtrope::kFramesPerSecond;
 
     QSize sizeHint() const override { return {400, 48}; }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "mml_dialect.h"
+#include "speech_conversion.h"
 
 using voxtrope::studio::ConversionMode;
 using voxtrope::studio::StudioSettings;
@@ -58,9 +59,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     bank_->addItem(tr("A new one every frame"), 0);
     bank_->addItem(tr("A new one every frame, two channels"), 0);
     bank_->setItemData(1, 2, kChannelsRole);
-    for (int size : voxtrope::studio::kWaveBanks) {
-        if (size > 0) bank_->addItem(tr("%1 waveforms").arg(size), size);
-    }
+    for (int size : voxtrope::kSpeechBanks) bank_->addItem(tr("%1 waveforms").arg(size), size);
     bank_->setToolTip(tr("How many waveforms the speech text may hold: a new one every frame, or at most 32, 64 or "
                          "128 chosen over the whole recording for players that cannot load one every frame"));
     lowest_ = NumberBox(voxtrope::studio::kLowestLowHz, voxtrope::studio::kHighestLowHz, QStringLiteral(" Hz"), this);

@@ -5,11 +5,16 @@
 #include <iterator>
 
 #include "mml_dialect.h"
+#include "speech_conversion.h"
 
 namespace voxtrope::studio {
 
+bool IsWaveBank(int bank) {
+    return bank == 0 || std::find(std::begin(kSpeechBanks), std::end(kSpeechBanks), bank) != std::end(kSpeechBanks);
+}
+
 bool SettingsInRange(const StudioSettings& s) {
-    const bool bank = std::find(std::begin(kWaveBanks), std::end(kWaveBanks), s.bank) != std::end(kWaveBanks);
+    const bool bank = IsWaveBank(s.bank);
     const bool section = s.sectionFrom >= 0 && std::isfinite(s.sectionFrom) &&
                          (s.sectionTo < 0 || (std::isfinite(s.sectionTo) && s.sectionTo > s.sectionFrom));
     return s.tempo >= mml::kLowestTempo && s.tempo <= mml::kHighestTempo && s.volumePercent >= kLowestVolume &&

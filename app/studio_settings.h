@@ -25,8 +25,9 @@ enum class ConversionMode : uint8_t {
     Speech,  // the SCC's waveform of the voice every frame, the PSG's noise for consonants
 };
 
-// The wave banks speech mode offers: 0, a new waveform every frame, or at most this many.
-inline constexpr int kWaveBanks[] = {0, 32, 64, 128};
+// The wave banks speech mode offers: 0, a new waveform every frame, or at most one of
+// kSpeechBanks (engine/speech_conversion.h) waveforms.
+bool IsWaveBank(int bank);
 
 // The ranges the settings panel offers (the tempo's are the text's, mml::kLowestTempo-kHighestTempo).
 inline constexpr int kLowestVolume = 20, kHighestVolume = 200;  // percent
@@ -55,7 +56,7 @@ struct StudioSettings {
 };
 
 // Whether every value lies within what the panel offers: the tempo, volume, start correction, a
-// bank of kWaveBanks with one or two speech channels, a section from 0 on (its end after its
+// wave bank (IsWaveBank) with one or two speech channels, a section from 0 on (its end after its
 // start, or below 0 for as far as it reaches), a pitch range low below high within the ranges above.
 bool SettingsInRange(const StudioSettings& settings);
 

@@ -1437,8 +1437,7 @@ void StudioWindow::loadSettings() {
     const int mode = store.value(QStringLiteral("mode"), oldMode).toInt();
     settings.mode = mode >= 0 && mode <= 2 ? static_cast<ConversionMode>(mode) : defaults.mode;
     const int bank = store.value(QStringLiteral("bank"), defaults.bank).toInt();
-    const auto* known = std::find(std::begin(voxtrope::studio::kWaveBanks), std::end(voxtrope::studio::kWaveBanks), bank);
-    settings.bank = known != std::end(voxtrope::studio::kWaveBanks) ? bank : defaults.bank;
+    settings.bank = voxtrope::studio::IsWaveBank(bank) ? bank : defaults.bank;
     settings.speechChannels = store.value(QStringLiteral("speechChannels"), defaults.speechChannels).toInt() == 2 ? 2 : 1;
     settings.lowestHz = store.value(QStringLiteral("lowest"), defaults.lowestHz).toDouble();
     settings.highestHz = store.value(QStringLiteral("highest"), defaults.highestHz).toDouble();

@@ -9,6 +9,7 @@
 #include "conversion.h"
 #include "note_conversion.h"
 #include "settings.h"
+#include "speech_conversion.h"
 #include "usage_errors.h"
 
 namespace {
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
         ->check(voxtrope::cli::OneOf(std::vector<int>{15, 20, 30, 60}, language))
         ->capture_default_str();
     app.add_flag("--speech", speech, in(kSpeechHelp));
-    app.add_option("--bank", bank, in(kBankHelp))->check(voxtrope::cli::OneOf(std::vector<int>{32, 64, 128}, language));
+    app.add_option("--bank", bank, in(kBankHelp))->check(voxtrope::cli::OneOf(std::vector<int>(std::begin(voxtrope::kSpeechBanks), std::end(voxtrope::kSpeechBanks)), language));
     app.add_option("--channels", channels, in(kChannelsHelp))->check(voxtrope::cli::OneOf(std::vector<int>{1, 2}, language));
     app.add_option("FILE", files, in(kFileHelp))->required();
 

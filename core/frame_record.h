@@ -7,6 +7,7 @@
 namespace voxtrope {
 
 inline constexpr int kRecordSize = 16;
+inline constexpr int kFramesPerSecond = 60;
 inline constexpr int32_t kMaxFrames = 18000;  // 5 minutes; one more is refused
 // The longest file that holds no more than kMaxFrames records: 288,015 bytes (a last partial
 // record of up to 15 bytes is ignored). Anything longer is refused before it is read.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame_record.h"
 #include "sound_source.h"
 
 namespace voxtrope {
@@ -14,7 +15,7 @@ namespace voxtrope {
 using FrameUnit = int32_t;
 
 // Every frame file has one frame every 1/60 s.
-inline constexpr FrameUnit kFileFrameUnit = 60;
+inline constexpr FrameUnit kFileFrameUnit = kFramesPerSecond;
 
 // Every option of one conversion.
 struct ConversionSettings {
