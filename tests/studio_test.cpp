@@ -1164,10 +1164,15 @@ private slots:
         QSettings().setValue(QStringLiteral("studio/mode"), mode);
         const std::filesystem::path temporary = folder->path() / "tmp";
         std::filesystem::create_directories(temporary);
+        const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
         const QByteArray before = qgetenv("TMPDIR");
         qputenv("TMPDIR", QByteArray::fromStdString(temporary.string()));
         StudioWindow* window = openMelody();
-        qputenv("TMPDIR", before);
+        if (wasSet) {
+            qputenv("TMPDIR", before);
+        } else {
+            qunsetenv("TMPDIR");
+        }
         QVERIFY2(!window->text().empty(), qPrintable(window->lastMessage()));
 
         const std::vector<std::string> beside = voxtrope::test::FolderEntries(folder->path());
