@@ -43,9 +43,10 @@ void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records
     int previousRegisters[3] = {255, 255, 255};  // shared by all channels
     for (int32_t group = 0; group < frameCount; group += framesPerLine) {
         for (int c = 0; c < channels; ++c) {
-            ChannelClock& clock = clocks[c];
-            writeText(out, mml::kChannelLetters.substr(letterOffset + static_cast<size_t>(c), 1));
-            writeText(out, " ");
+            // A copy for the line, so that the clock's state stays in registers frame to frame.
+            ChannelClock clock = clocks[c];
+            writeByte(out, mml::kChannelLetters[letterOffset + static_cast<size_t>(c)]);
+            writeByte(out, ' ');
             int32_t restTicks = 0;     // ticks of the rest run on this line
             size_t restStart = 0;      // where the run's "R" begins
             for (int32_t frame = group; frame < group + framesPerLine; ++frame) {
@@ -58,7 +59,7 @@ void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records
                     if (restTicks > 0) out.cursor = restStart;  // lengthen the rest already written
                     restTicks += ticks;
                     restStart = out.cursor;
-                    writeText(out, "R");
+                    writeByte(out, 'R');
                     writeLength(out, restTicks);
                     continue;
                 }
@@ -68,16 +69,16 @@ void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records
                     registers[2] != previousRegisters[2]) {
                     for (int k = 0; k < 3; ++k) {
                         if (registers[k] != previousRegisters[k]) {
-                            writeText(out, "y");
-                            writeText(out, std::string_view(&mml::kRegisterDigits[k], 1));
-                            writeText(out, ",");
+                            writeByte(out, 'y');
+                            writeByte(out, mml::kRegisterDigits[k]);
+                            writeByte(out, ',');
                             writeNumber(out, registers[k]);
                         }
                         previousRegisters[k] = registers[k];
                     }
                 }
                 if (cell.level != previousLevel[c]) {
-                    writeText(out, "V");
+                    writeByte(out, 'V');
                     writeNumber(out, cell.level & 15);
                     previousLevel[c] = cell.level;
                 }
@@ -87,15 +88,17 @@ void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records
                 }
                 const int note = std::min<int>(cell.note, mml::kHighestNote);
                 if (note / 12 != previousOctave[c]) {
-                    writeText(out, "O");
+                    writeByte(out, 'O');
                     writeNumber(out, note / 12);
                     previousOctave[c] = note / 12;
                 }
-                const int pitchClass = note % 12;
-                writeText(out, mml::kNoteNames[pitchClass]);
+                const std::string_view name = mml::kNoteNames[note % 12];  // a letter, then "+" for a sharp
+                writeByte(out, name[0]);
+                if (name.size() > 1) writeByte(out, name[1]);
                 if (ticks != timing.defaultLength) writeLength(out, ticks);
                 restTicks = 0;
             }
+            clocks[c] = clock;
             writeText(out, mml::kLineEnd);
         }
     }

@@ -16,6 +16,8 @@ struct OutputBuffer {
     size_t cursor;  // bytes written by the current conversion
 };
 
+inline void writeByte(OutputBuffer& out, char byte) { out.bytes[out.cursor++] = byte; }
+
 inline void writeText(OutputBuffer& out, std::string_view text) {
     std::memcpy(out.bytes + out.cursor, text.data(), text.size());
     out.cursor += text.size();
