@@ -57,7 +57,11 @@ struct ChannelClock {
                             : static_cast<int32_t>(frames * 192.0 / timing.framesPerWhole);
         for (int step = 0; step < 100 && frames > ticks * timing.framesPerTick + carry; ++step) ++ticks;
         const double covered = ticks * timing.framesPerTick + carry;
-        carry = covered - static_cast<int32_t>(covered);
+        // Its whole part is nearly always `frames` (the ticks cover the frames by less than one
+        // tick, a frame at most): then taking it off needs no round trip through an integer, and
+        // gives the same bits (both subtractions are exact).
+        const double whole = frames;
+        carry = covered >= whole && covered < whole + 1.0 ? covered - whole : covered - static_cast<int32_t>(covered);
         totalTicks += ticks;
         return ticks;
     }
