@@ -1,7 +1,7 @@
 #include "studio_messages.h"
 
 #include "error_texts.h"
-#include "messages.h"
+#include "settings.h"
 
 using voxtrope::FileError;
 using voxtrope::analyser::AnalysisProblem;
@@ -116,36 +116,22 @@ QString StudioMessages::text(const voxtrope::SpeechError& error) {
     return {};
 }
 
-QString StudioMessages::converterText(const std::string& message) {
-    namespace m = voxtrope::messages;
-    const struct {
-        const char* message;
-        QString text;
-    } known[] = {
-        {m::kTempoRange, tr("The tempo must be 75-320")},
-        {m::kMeasuredTempo, tr("The measured tempo is not valid")},
-        {m::kVolumeRange, tr("The volume must be 20-200 %")},
-        {m::kCorrectionRange, tr("The start correction must be 0-191 (192 to a whole note)")},
-        {m::kNotBinFile, tr("Not a frame file (.bin)")},
-        {m::kFileNotFound, text(FileError::NotFound)},
-        {m::kCannotOpen, text(FileError::CannotOpen)},
-        {m::kNoMemory, noMemory()},
-        {m::kReadError, text(FileError::ReadError)},
-        {m::kNoData, tr("There are no frames")},
-        {m::kTooMuchData, tr("There are too many frames")},
-        {m::kCannotCreate, text(FileError::CannotCreate)},
-        {m::kCannotWrite, text(FileError::CannotWrite)},
-        {m::kOutputIsInput, text(FileError::OutputIsInput)},
-    };
-    for (const auto& entry : known) {
-        if (message == entry.message) return entry.text;
+QString StudioMessages::text(const voxtrope::ConversionError& error) {
+    using voxtrope::ConversionProblem;
+    switch (error.problem) {
+        case ConversionProblem::None: return {};
+        case ConversionProblem::TempoRange: return tr("The tempo must be 75-320");
+        case ConversionProblem::MeasuredTempo: return tr("The measured tempo is not valid");
+        case ConversionProblem::VolumeRange: return tr("The volume must be 20-200 %");
+        case ConversionProblem::CorrectionRange: return tr("The start correction must be 0-191 (192 to a whole note)");
+        case ConversionProblem::NotBinFile: return tr("Not a frame file (.bin)");
+        case ConversionProblem::File: return text(error.file);
+        case ConversionProblem::NoMemory: return noMemory();
+        case ConversionProblem::NoData: return tr("There are no frames");
+        case ConversionProblem::TooMuchData: return tr("There are too many frames");
+        case ConversionProblem::WrongUnit: return tr("The frame unit differs (1/%1 s)").arg(voxtrope::kFileFrameUnit);
     }
-    const std::string before = m::kWrongUnitBefore, after = m::kWrongUnitAfter;
-    if (message.size() > before.size() + after.size() && message.starts_with(before) && message.ends_with(after)) {
-        const std::string unit = message.substr(before.size(), message.size() - before.size() - after.size());
-        return tr("The frame unit differs (1/%1 s)").arg(QString::fromStdString(unit));
-    }
-    return QString::fromStdString(message);
+    return {};
 }
 
 PianoRollView::ValuesWords StudioMessages::valuesWords() {

@@ -1,13 +1,13 @@
-// The studio's words for the error values the stages hand up, for the converter's messages and for
-// the roll's readout, in the window's language (through Qt's translations). The converter dialog,
+// The studio's words for the error values the stages and the conversion hand up, and for the
+// roll's readout, in the window's language (through Qt's translations). The converter dialog,
 // its preview and the command line keep theirs (texts/, core/messages.h, window_texts.h).
 #pragma once
 
 #include <QCoreApplication>
 #include <QString>
-#include <string>
 
 #include "analysis_error.h"
+#include "conversion_error.h"
 #include "file_error.h"
 #include "playback_error.h"
 #include "roll_view.h"
@@ -23,9 +23,7 @@ public:
     static QString text(const voxtrope::playback::PlaybackError& error);
     static QString text(voxtrope::speech::SpeechFileFault fault);
     static QString text(const voxtrope::SpeechError& error);
-    // A message of the converter (core/messages.h) in the window's language; one it does not know
-    // as it stands.
-    static QString converterText(const std::string& message);
+    static QString text(const voxtrope::ConversionError& error);
     static QString noMemory();
     // Why the project file `name` was not opened, with the line at fault.
     static QString projectText(const voxtrope::studio::ProjectReading& reading, const QString& name);

@@ -4,30 +4,14 @@
 #include <cmath>
 #include <new>
 
-#include "file_read.h"
-#include "file_save.h"
-#include "messages.h"
 #include "note_conversion.h"
 #include "note_writer.h"
-#include "output_path.h"
 #include "speech_analysis.h"
 #include "speech_text.h"
 #include "speech_waves.h"
 #include "timeline.h"
 
 namespace voxtrope::studio {
-
-std::vector<FrameRecord> DecodeFrames(const std::vector<uint8_t>& bytes) {
-    std::vector<FrameRecord> records(bytes.size() / kRecordSize);
-    for (size_t f = 0; f < records.size(); ++f) records[f] = DecodeFrameRecord(bytes.data() + f * kRecordSize);
-    return records;
-}
-
-std::vector<uint8_t> EncodeFrames(const std::vector<FrameRecord>& records) {
-    std::vector<uint8_t> bytes(records.size() * kRecordSize);
-    for (size_t f = 0; f < records.size(); ++f) EncodeFrameRecord(records[f], bytes.data() + f * kRecordSize);
-    return bytes;
-}
 
 analyser::AnalysisError AnalyseSection(const std::string& audio, const StudioSettings& settings,
                                        analyser::TimbreTableCache& tables, const analyser::Progress& progress,
@@ -71,46 +55,15 @@ ConversionSettings EngineSettings(const StudioSettings& settings) {
     return engine;
 }
 
-Converted ConvertFrames(const std::vector<FrameRecord>& records, const StudioSettings& settings,
-                        const std::string& folder, Workspace& workspace) {
+Converted ConvertFrames(const std::vector<FrameRecord>& records, const StudioSettings& settings, Workspace& workspace) {
     Converted out;
-    ConversionSettings engine = EngineSettings(settings);
-    engine.inputPath = folder + "/" + kScratchFrameFile;
+    const ConversionSettings engine = EngineSettings(settings);
     RememberedSettings remembered;
-    if (std::string refusal = ValidateSettings(engine, remembered); !refusal.empty()) {
-        out.message = refusal;
-        return out;
-    }
-    try {
-        if (settings.mode == ConversionMode::Notes) {
-            // The command line's checks, in its order.
-            if (ConversionResult refusal = FrameCountRefusal(static_cast<int64_t>(records.size())); !refusal.empty()) {
-                out.message = refusal;
-                return out;
-            }
-            out.notes = SegmentNotes(NoteFramesOf(records));
-            // Each note's loudness is kept with it through the edits.
-            for (SungNote& note : out.notes) note.loudness = NoteLoudness(records, note.first, note.first + note.frames);
-            out.text = WriteNoteText(out.notes, records, engine);
-            return out;
-        }
-        // The frame-by-frame converter reads and writes files: its bytes stay those of the command line.
-        const std::vector<uint8_t> bytes = EncodeFrames(records);
-        if (FileError failure = SaveFile(bytes.data(), bytes.size(), engine.inputPath); failure != FileError::None) {
-            out.message = ErrorText(failure);
-            return out;
-        }
-        if (ConversionResult result = RunConversion(engine, remembered, workspace); !result.empty()) {
-            out.message = result;
-            return out;
-        }
-        if (FileError failure = ReadFileBytes(MakeOutputPath(engine.inputPath), kLongestFrameFile * 64, out.text);
-            failure != FileError::None) {
-            out.message = ErrorText(failure);
-        }
-    } catch (const std::bad_alloc&) {
-        out = {};
-        out.message = messages::kNoMemory;
+    if ((out.error = CheckOptions(engine, remembered))) return out;
+    if (settings.mode == ConversionMode::Notes) {
+        out.error = ConvertNotesToText(records, engine, remembered, out.notes, out.text);
+    } else {
+        out.error = ConvertFramesToText(records, engine, remembered, workspace, out.text);
     }
     return out;
 }
@@ -121,7 +74,7 @@ Converted ConvertSpeech(const std::vector<speech::SpeechFrame>& frames, const St
         out.text = WriteSpeechText(BuildSpeech(frames, settings.bank, settings.bank == 0 ? settings.speechChannels : 1));
     } catch (const std::bad_alloc&) {
         out = {};
-        out.message = messages::kNoMemory;
+        out.error = ConversionProblem::NoMemory;
     }
     return out;
 }

@@ -1,5 +1,5 @@
 // The studio window's stages as plain calls, run on its worker: a section of a recording analysed
-// into frames (and speech frames) held in memory, the frames converted into text (frame by frame,
+// into frames (and speech frames) held in memory, the frames converted in memory into text (frame by frame,
 // note mode's notes and their text, or speech mode's waveforms), edited notes written back into
 // text, and a note-mode text read back into the notes it was written from. Without Qt, so that
 // each is tested and timed on its own.
@@ -19,10 +19,6 @@
 
 namespace voxtrope::studio {
 
-// The frame records held in the frame file's bytes (a last partial record ignored), and back.
-std::vector<FrameRecord> DecodeFrames(const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> EncodeFrames(const std::vector<FrameRecord>& records);
-
 // The settings' section of the recording at `audio` analysed with their pitch range and timbre
 // into `records`, and with `speech` its speech frames there too, as voxtrope-analyse --speech
 // makes them. Returns no error, or why not (Cancelled when `progress` asked to stop).
@@ -36,20 +32,15 @@ ConversionSettings EngineSettings(const StudioSettings& settings);
 
 // What a conversion gives the window: the text, and in note mode the notes it was written from.
 struct Converted {
-    std::string message;  // "" when converted, else the converter's message that stopped it
+    ConversionError error;  // none when converted, else what stopped it
     std::string text;
-    Notes notes;          // note mode only
+    Notes notes;            // note mode only
 };
 
-// The frame file ConvertFrames writes into its folder (the converter's text of it lands beside,
-// at MakeOutputPath of it).
-inline constexpr const char* kScratchFrameFile = "frames.bin";
-
-// The frames converted with the settings, exactly as voxtrope-cli converts their frame file
-// (with --notes in note mode). `folder` is a folder the frame-by-frame converter may write its
-// files into; `workspace` its working memory.
-Converted ConvertFrames(const std::vector<FrameRecord>& records, const StudioSettings& settings,
-                        const std::string& folder, Workspace& workspace);
+// The frames converted in memory with the settings, the text exactly as voxtrope-cli writes for
+// their frame file (with --notes in note mode). `workspace` is the frame-by-frame converter's
+// working memory.
+Converted ConvertFrames(const std::vector<FrameRecord>& records, const StudioSettings& settings, Workspace& workspace);
 
 // The SCC speech text of the speech frames with the settings' bank, exactly as voxtrope-cli
 // --speech [--bank] writes it.

@@ -32,7 +32,6 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
@@ -161,12 +160,6 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     playback_->setUnavailableWords(StudioMessages::noAudioOutput(), StudioMessages::audioFormatRefused());
     follow_ = new QTimer(this);
     follow_->setInterval(30);
-    scratch_ = new QTemporaryDir;
-    if (scratch_->isValid()) {
-        // An interrupt, a termination or a hang-up leaves nothing of it behind.
-        const std::string text = voxtrope::MakeOutputPath(voxtrope::studio::kScratchFrameFile);
-        scratchGuard_.arm(ToNative(scratch_->path()), {voxtrope::studio::kScratchFrameFile, text.c_str()});
-    }
 
     auto* roll = new QWidget(this);
     auto* rollLayout = new QVBoxLayout(roll);
@@ -258,8 +251,6 @@ StudioWindow::~StudioWindow() {
     render_->disconnect(this);
     work_->disconnect(this);
     playback_->stop();
-    scratchGuard_.disarm();
-    delete scratch_;
 }
 
 bool StudioWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -593,7 +584,7 @@ void StudioWindow::openDocument(const std::string& path, const voxtrope::studio:
         std::vector<uint8_t> frameBytes;
         const std::string frames = voxtrope::playback::BesideText(path, ".bin");
         if (voxtrope::playback::ReadFrameBytes(frames, frameBytes) == voxtrope::FileError::None) {
-            records_ = voxtrope::studio::DecodeFrames(frameBytes);
+            records_ = voxtrope::DecodeFrames(frameBytes);
             if (!records_.empty()) framesFile_ = frames;
         }
         text_ = std::move(bytes);
@@ -724,7 +715,6 @@ void StudioWindow::runFrom(Stage stage) {
     const std::vector<voxtrope::speech::SpeechFrame> held = analyse ? std::vector<voxtrope::speech::SpeechFrame>{} : speech_;
     const bool keepsNotes = keepNotes_;
     const int document = document_;
-    const std::string folder = ToNative(scratch_->path());
     voxtrope::analyser::TimbreTableCache& tables = tables_;
     voxtrope::Workspace& workspace = workspace_;
     work_->start([=, this, &tables, &workspace](const BackgroundJob::Progress& progress) -> std::function<void()> {
@@ -750,7 +740,7 @@ void StudioWindow::runFrom(Stage stage) {
                     outcome->message = StudioMessages::text(failure);
                     return [this, outcome] { workEnded(*outcome); };
                 }
-                frames = voxtrope::studio::DecodeFrames(bytes);
+                frames = voxtrope::DecodeFrames(bytes);
                 outcome->analysed = true;
             }
             std::vector<voxtrope::speech::SpeechFrame> speechFrames = held;
@@ -772,10 +762,10 @@ void StudioWindow::runFrom(Stage stage) {
             }
             if (!progress(0.95)) return [this, outcome] { workEnded(*outcome); };
             outcome->conversion = speech ? voxtrope::studio::ConvertSpeech(speechFrames, settings)
-                                         : voxtrope::studio::ConvertFrames(frames, settings, folder, workspace);
+                                         : voxtrope::studio::ConvertFrames(frames, settings, workspace);
             outcome->speech = std::move(speechFrames);
-            outcome->converted = outcome->conversion.message.empty();
-            if (!outcome->converted) outcome->message = StudioMessages::converterText(outcome->conversion.message);
+            outcome->converted = !outcome->conversion.error;
+            if (!outcome->converted) outcome->message = StudioMessages::text(outcome->conversion.error);
             outcome->records = std::move(frames);
         } catch (const std::bad_alloc&) {
             outcome->message = StudioMessages::noMemory();
@@ -927,7 +917,7 @@ void StudioWindow::showText(bool fit) {
     if (source_ == Source::Text) speechText_ = !score_.waves.empty();
     tempo_ = PlayingTempo(score_, settings_.tempo);
     const bool framesFit = !records_.empty() && source_ != Source::None;
-    const std::vector<uint8_t> frameBytes = framesFit ? voxtrope::studio::EncodeFrames(records_) : std::vector<uint8_t>{};
+    const std::vector<uint8_t> frameBytes = framesFit ? voxtrope::EncodeFrames(records_) : std::vector<uint8_t>{};
     PianoRoll roll = BuildPianoRoll(score_, tempo_, framesFit ? &frameBytes : nullptr);
     roll.origin = source_ == Source::Recording ? settings_.sectionFrom : 0;  // the recording's time on the axis
     roll_->setRoll(std::move(roll));
@@ -1091,7 +1081,7 @@ bool StudioWindow::saveNative(const std::string& native) {
     };
     if (source_ == Source::Recording && !records_.empty()) {
         const std::string frames = voxtrope::playback::BesideText(native, ".bin");
-        saveBeside(frames, voxtrope::studio::EncodeFrames(records_));
+        saveBeside(frames, voxtrope::EncodeFrames(records_));
         if (speechText_ && !speech_.empty() && besideFailed.isEmpty()) {
             saveBeside(voxtrope::speech::SpeechFilePath(frames), voxtrope::speech::EncodeSpeechFile(speech_));
         }

@@ -22,7 +22,6 @@
 #include "mml_reader.h"
 #include "note_edits.h"
 #include "piano_roll.h"
-#include "platform_signals.h"
 #include "speech_file.h"
 #include "studio_export.h"
 #include "studio_project.h"
@@ -42,7 +41,6 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSlider;
-class QTemporaryDir;
 class QTimer;
 class QUndoStack;
 class SectionStrip;
@@ -260,7 +258,5 @@ private:
     QByteArray chipPcm_;  // the render, 16-bit mono
     AudioPlayback* playback_;
     QTimer* follow_;
-    QTemporaryDir* scratch_;  // where the frame-by-frame converter writes
-    voxtrope::platform::ScratchFolderGuard scratchGuard_;  // removes it on a signal
     double startAt_ = 0;      // seconds: where play starts
 };

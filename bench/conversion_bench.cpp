@@ -103,10 +103,7 @@ BENCHMARK(IoBaseline)->Apply(Arguments);
 // Note mode: the segmentation alone on 5 minutes of frames, and the whole note-mode conversion.
 void NoteSegmentation(benchmark::State& state) {
     const auto bytes = voxtrope::examples::SampleTrack(18000);
-    std::vector<voxtrope::FrameRecord> records;
-    for (size_t at = 0; at + voxtrope::kRecordSize <= bytes.size(); at += voxtrope::kRecordSize) {
-        records.push_back(voxtrope::DecodeFrameRecord(bytes.data() + at));
-    }
+    const std::vector<voxtrope::FrameRecord> records = voxtrope::DecodeFrames(bytes);
     const std::vector<voxtrope::NoteFrame> frames = voxtrope::NoteFramesOf(records);
     size_t notes = 0;
     for (auto _ : state) {

@@ -2,7 +2,10 @@
 // a headerless run of 16-byte little-endian records, one per 1/60 s frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace voxtrope {
 
@@ -44,5 +47,14 @@ inline void EncodeFrameRecord(const FrameRecord& record, uint8_t* bytes) {
     StoreU16(bytes + kFrequencyWordAt, record.frequencyWord);
     StoreU16(bytes + kAmplitudeAt, record.amplitude);
 }
+
+// The records of a frame file's bytes, in order (a last partial record is ignored): the one
+// decoder of frame files, for the converter's note mode, the studio and the roll.
+std::vector<FrameRecord> DecodeFrames(std::span<const uint8_t> bytes);
+
+// The frame file's bytes of the records, kRecordSize each: into `bytes`, which holds
+// records.size() × kRecordSize bytes, or as a new buffer.
+void EncodeFrames(std::span<const FrameRecord> records, uint8_t* bytes);
+std::vector<uint8_t> EncodeFrames(std::span<const FrameRecord> records);
 
 }  // namespace voxtrope

@@ -24,29 +24,11 @@ static_assert(std::atomic<int>::is_always_lock_free);
 constexpr int kSlotCount = 8;
 GuardSlot slots[kSlotCount];
 
-// The scratch folders, read by the signal handler as the slots above: their files' full paths
-// and their own, made before the slot is marked armed.
-constexpr int kFolderSlotCount = 2;
-constexpr int kFolderFiles = 4;
-constexpr size_t kLongestGuardedPath = 4096;
-struct FolderSlot {
-    std::atomic<int> state{kFree};
-    int files = 0;
-    char file[kFolderFiles][kLongestGuardedPath] = {};
-    char folder[kLongestGuardedPath] = {};
-};
-FolderSlot folderSlots[kFolderSlotCount];
-
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void CleanUpAndEnd(int signal) {
     for (GuardSlot& slot : slots) {
         if (slot.state.load() == kArmed) ::unlinkat(slot.folder, slot.name, 0);
-    }
-    for (FolderSlot& slot : folderSlots) {
-        if (slot.state.load() != kArmed) continue;
-        for (int i = 0; i < slot.files; ++i) ::unlink(slot.file[i]);
-        ::rmdir(slot.folder);
     }
     // Ends the process the way the signal would have: its status says which signal it was.
     ::signal(signal, SIG_DFL);
@@ -89,36 +71,6 @@ void TemporaryGuard::arm(int folder, const char* name) {
 void TemporaryGuard::disarm() {
     if (slot_ < 0) return;
     slots[slot_].state.store(kFree);
-    slot_ = -1;
-}
-
-void ScratchFolderGuard::arm(const std::string& folder, std::initializer_list<const char*> names) {
-    disarm();
-    if (names.size() > kFolderFiles || folder.size() >= kLongestGuardedPath) return;
-    for (const char* name : names) {
-        if (folder.size() + 1 + std::strlen(name) >= kLongestGuardedPath) return;
-    }
-    for (int i = 0; i < kFolderSlotCount; ++i) {
-        int expected = kFree;
-        if (!folderSlots[i].state.compare_exchange_strong(expected, kFilling)) continue;
-        FolderSlot& slot = folderSlots[i];
-        std::memcpy(slot.folder, folder.c_str(), folder.size() + 1);
-        slot.files = 0;
-        for (const char* name : names) {
-            char* path = slot.file[slot.files++];
-            std::memcpy(path, folder.data(), folder.size());
-            path[folder.size()] = '/';
-            std::strcpy(path + folder.size() + 1, name);
-        }
-        slot.state.store(kArmed);
-        slot_ = i;
-        return;
-    }
-}
-
-void ScratchFolderGuard::disarm() {
-    if (slot_ < 0) return;
-    folderSlots[slot_].state.store(kFree);
     slot_ = -1;
 }
 

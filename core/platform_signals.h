@@ -1,13 +1,9 @@
 // Process-wide signal handling for programs that save files: a write past a file size limit fails
 // with an error instead of killing the process, and an interrupt, termination or hang-up removes
-// the temporary file a save has in progress, and a scratch folder the program keeps, before the
-// process ends as the signal asks.
+// the temporary file a save has in progress before the process ends as the signal asks.
 #pragma once
 
 #include <signal.h>
-
-#include <initializer_list>
-#include <string>
 
 namespace voxtrope::platform {
 
@@ -28,25 +24,6 @@ public:
 
     // `name` is at most 63 bytes; `folder` stays open while armed.
     void arm(int folder, const char* name);
-    void disarm();
-
-private:
-    int slot_ = -1;
-};
-
-// A scratch folder of the program's own holding files of names known in advance. Between arm and
-// disarm the cleanup handler removes those files, then the folder (when that leaves it empty).
-// A couple may be armed at once; one that finds no free place, or whose paths are too long,
-// goes unguarded.
-class ScratchFolderGuard {
-public:
-    ScratchFolderGuard() = default;
-    ~ScratchFolderGuard() { disarm(); }
-    ScratchFolderGuard(const ScratchFolderGuard&) = delete;
-    ScratchFolderGuard& operator=(const ScratchFolderGuard&) = delete;
-
-    // `folder`: its path; `names`: at most 4 names of files in it.
-    void arm(const std::string& folder, std::initializer_list<const char*> names);
     void disarm();
 
 private:

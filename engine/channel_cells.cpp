@@ -173,8 +173,35 @@ int32_t RawLevel(int32_t volumePercent, int32_t amplitude) {
     return static_cast<int32_t>(int64_t{volumePercent} * amplitude / 100);
 }
 
+namespace {
+
+// amplitude × 65535 / maximum in whole numbers, for the maximum of a run (1-65535), without a
+// division per frame: with m = ceil(2^48 / maximum) = (2^48 + r) / maximum, r < maximum, the
+// product n × m / 2^48 exceeds n / maximum by less than n / 2^48 < 2^-16, less than the 1 / maximum
+// by which a quotient that is not whole stays below the next whole number. So its whole part is
+// the quotient's, for every amplitude.
+class AmplitudeScale {
+public:
+    explicit AmplitudeScale(int32_t maximum)
+        : maximum_(static_cast<uint32_t>(maximum)),
+          multiplier_(maximum >= 1 && maximum <= 65535 ? ((uint64_t{1} << 48) + maximum_ - 1) / maximum_ : 0) {}
+
+    uint32_t operator()(uint32_t amplitude) const {
+        const uint32_t scaled = amplitude * 65535u;  // below 2^32: both are 16-bit
+        if (multiplier_ == 0) return scaled / maximum_;
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(scaled) * multiplier_) >> 48);
+    }
+
+private:
+    uint32_t maximum_;
+    uint64_t multiplier_;  // 0: divide
+};
+
+}  // namespace
+
 void AnalyseFrames(uint8_t* records, int32_t frameCount, int32_t maximum, const ConversionSettings& settings,
                    AnalysisTables& tables) {
+    const AmplitudeScale scale(maximum);
     double* amplitudes = tables.amplitudes.values[0];
     double* frequencies = tables.frequencies.values[0];
     // Each record is normalised, entered in the tables and unpacked in one visit: the steps touch
@@ -184,7 +211,7 @@ void AnalyseFrames(uint8_t* records, int32_t frameCount, int32_t maximum, const 
         // Bytes 10-11 are 0 in a well-formed file; elsewhere they are ignored, so that every
         // amplitude scales into 0-65535. The product needs 32 unsigned bits: 65535 × 65535 < 2^32.
         const uint32_t amplitude = LoadU16(record + kAmplitudeAt);
-        StoreI32(record + kAmplitudeAt, static_cast<int32_t>(amplitude * 65535u / static_cast<uint32_t>(maximum)));
+        StoreI32(record + kAmplitudeAt, static_cast<int32_t>(scale(amplitude)));
         amplitudes[frame] = LoadU16(record + kAmplitudeAt);
         frequencies[frame] = 2.0 * LoadU16(record + kFrequencyWordAt);
         UnpackRegisterWord(record);

@@ -1,12 +1,16 @@
-// One conversion from a checked settings record to the saved ".txt" file, and the process-wide
-// working memory it uses.
+// One frame-by-frame conversion: in memory, from frame records to the text, and as the file
+// conversion over it, from a frame file to the saved ".txt" file; and the process-wide working
+// memory both use.
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 
-#include "channel_cells.h"
 #include "buffer_pool.h"
+#include "channel_cells.h"
+#include "conversion_error.h"
+#include "frame_record.h"
 #include "output_buffer.h"
 #include "settings.h"
 
@@ -23,25 +27,39 @@ struct Workspace {
     OutputBuffer output;
 };
 
-// Loads, analyses, writes and saves, for settings that passed ValidateSettings. Records the
-// frame unit in `remembered` (or takes it from there when none is given). Every run that reaches
-// the loader leaves the pool empty.
+// The conversion in memory, the one path every frame-by-frame conversion takes: `frames` made into
+// the frame-by-frame text, byte for byte the text the file conversion saves of their frame file.
+// For settings that passed CheckOptions (the input's path is not used). Records the frame unit in
+// `remembered` (or takes it from there when none is given). On success `text` holds the text,
+// otherwise it is empty and the value says what ended the run (NoData, TooMuchData, NoMemory,
+// WrongUnit). Every run leaves the pool empty.
+ConversionError ConvertFramesToText(std::span<const FrameRecord> frames, const ConversionSettings& settings,
+                                    RememberedSettings& remembered, Workspace& workspace, std::string& text);
+
+// The file conversion: the frame file at the settings' path loaded into the pool, converted as
+// ConvertFramesToText converts its records, and the text saved beside it (SaveTextFile). For
+// settings that passed CheckSettings. Every run that reaches the loader leaves the pool empty.
+ConversionError ConvertFile(const ConversionSettings& settings, RememberedSettings& remembered,
+                            Workspace& workspace);
+
+// ConvertFile's outcome as the command line and the dialog show it: "" or its message
+// (ConversionMessage).
 ConversionResult RunConversion(const ConversionSettings& settings, RememberedSettings& remembered,
                                Workspace& workspace);
 
-// Whether a run may go on with `frameCount` frames: "" for 1 to kMaxFrames, else the message that
-// ends it (データがありません for none, the too-much-data message past kMaxFrames).
-ConversionResult FrameCountRefusal(int64_t frameCount);
+// Whether a run may go on with `frameCount` frames: none for 1 to kMaxFrames, else NoData for none
+// and TooMuchData past kMaxFrames.
+ConversionError FrameCountError(int64_t frameCount);
 
 // The frame unit of a run: the settings' own, which is then remembered, or the remembered one when
-// none is given. Returns "" for the frame file's unit, else the message that ends the run.
-ConversionResult TakeFrameUnit(ConversionSettings& run, RememberedSettings& remembered);
+// none is given. No error for the frame file's unit, else WrongUnit.
+ConversionError TakeFrameUnit(ConversionSettings& run, RememberedSettings& remembered);
 
 // The run's save: makes the text file beside `inputPath` (MakeOutputPath) hold exactly the `count`
-// bytes, the safe way (core/file_save.h). Returns "", "出力ファイル名が入力と同じになります" when
-// that name leads to the input itself (a link, a hard link; nothing is written),
-// "ファイルを作成できませんでした" when the file cannot be created (nothing is written) or
-// "ファイルを書き込めませんでした" when writing fails (an existing file keeps its bytes).
-std::string SaveTextFile(const void* bytes, size_t count, const std::string& inputPath);
+// bytes, the safe way (core/file_save.h). No error, or File with OutputIsInput when that name
+// leads to the input itself (a link, a hard link; nothing is written), CannotCreate when the file
+// cannot be created (nothing is written) or CannotWrite when writing fails (an existing file keeps
+// its bytes).
+ConversionError SaveTextFile(const void* bytes, size_t count, const std::string& inputPath);
 
 }  // namespace voxtrope

@@ -5,16 +5,17 @@
 #include <string>
 
 #include "buffer_pool.h"
+#include "conversion_error.h"
 
 namespace voxtrope {
 
 // Loads the file at `path` into a new block of `pool`, followed by `extraBytes` zero bytes.
 // `size` is set once the file is open (the file's length, saturated to 32 bits); `buffer` once
 // the allocation was tried. A file longer than `longestAccepted` bytes is refused from its length
-// with "データが大き過ぎます", before anything is allocated or read. Returns "" on success,
-// otherwise the loader's message. The block stays in the pool whatever the outcome; the caller
-// releases the pool.
-std::string ReadWholeFile(BufferPool& pool, const std::string& path, int32_t extraBytes, uint64_t longestAccepted,
-                          uint8_t*& buffer, int32_t& size);
+// (TooMuchData, "データが大き過ぎます"), before anything is allocated or read. Returns no error, or
+// the loader's: File (NotFound, CannotOpen, ReadError), TooMuchData or NoMemory. The block stays in
+// the pool whatever the outcome; the caller releases the pool.
+ConversionError ReadWholeFile(BufferPool& pool, const std::string& path, int32_t extraBytes, uint64_t longestAccepted,
+                              uint8_t*& buffer, int32_t& size);
 
 }  // namespace voxtrope

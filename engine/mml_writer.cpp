@@ -27,25 +27,27 @@ void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records
     const size_t letterOffset = ChannelLetterOffset(settings.soundSource);
 
     out.cursor = 0;
+    OutputCursor text(out);
     ChannelClock clocks[CellTable::kCells];
     int previousLevel[CellTable::kCells] = {};
     int previousOctave[CellTable::kCells] = {};
 
     for (int c = 0; c < channels; ++c) {
-        writeText(out, mml::kChannelLetters.substr(letterOffset + static_cast<size_t>(c), 1));
-        writeText(out, mml::HeaderString(settings.soundSource));
-        writeLength(out, timing.defaultLength);
+        text.byte(mml::kChannelLetters[letterOffset + static_cast<size_t>(c)]);
+        text.text(mml::HeaderString(settings.soundSource));
+        text.length(timing.defaultLength);
         clocks[c].start(timing, settings.startCorrection);
-        writeText(out, mml::kLineEnd);
+        text.text(mml::kLineEnd);
     }
-    writeText(out, mml::kLineEnd);
+    text.text(mml::kLineEnd);
 
     int previousRegisters[3] = {255, 255, 255};  // shared by all channels
     for (int32_t group = 0; group < frameCount; group += framesPerLine) {
         for (int c = 0; c < channels; ++c) {
-            ChannelClock& clock = clocks[c];
-            writeText(out, mml::kChannelLetters.substr(letterOffset + static_cast<size_t>(c), 1));
-            writeText(out, " ");
+            // A copy for the line, so that the clock's state stays in registers frame to frame.
+            ChannelClock clock = clocks[c];
+            text.byte(mml::kChannelLetters[letterOffset + static_cast<size_t>(c)]);
+            text.byte(' ');
             int32_t restTicks = 0;     // ticks of the rest run on this line
             size_t restStart = 0;      // where the run's "R" begins
             for (int32_t frame = group; frame < group + framesPerLine; ++frame) {
@@ -55,11 +57,11 @@ void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records
                 const ChannelCell cell = cells.cells[frame][c];
                 const bool sounding = fm ? cell.level > 15 : cell.level != 0;
                 if (!sounding) {
-                    if (restTicks > 0) out.cursor = restStart;  // lengthen the rest already written
+                    if (restTicks > 0) text.moveTo(restStart);  // lengthen the rest already written
                     restTicks += ticks;
-                    restStart = out.cursor;
-                    writeText(out, "R");
-                    writeLength(out, restTicks);
+                    restStart = text.position();
+                    text.byte('R');
+                    text.length(restTicks);
                     continue;
                 }
                 const uint8_t* record = RecordAt(records, frame);
@@ -68,43 +70,46 @@ void MmlWriter::write(const ConversionSettings& settings, const uint8_t* records
                     registers[2] != previousRegisters[2]) {
                     for (int k = 0; k < 3; ++k) {
                         if (registers[k] != previousRegisters[k]) {
-                            writeText(out, "y");
-                            writeText(out, std::string_view(&mml::kRegisterDigits[k], 1));
-                            writeText(out, ",");
-                            writeNumber(out, registers[k]);
+                            text.byte('y');
+                            text.byte(mml::kRegisterDigits[k]);
+                            text.byte(',');
+                            text.number(registers[k]);
                         }
                         previousRegisters[k] = registers[k];
                     }
                 }
                 if (cell.level != previousLevel[c]) {
-                    writeText(out, "V");
-                    writeNumber(out, cell.level & 15);
+                    text.byte('V');
+                    text.number(cell.level & 15);
                     previousLevel[c] = cell.level;
                 }
                 if (settings.detune) {
-                    writeText(out, "@\\");
-                    writeNumber(out, cell.pitchWord);
+                    text.text("@\\");
+                    text.number(cell.pitchWord);
                 }
                 const int note = std::min<int>(cell.note, mml::kHighestNote);
                 if (note / 12 != previousOctave[c]) {
-                    writeText(out, "O");
-                    writeNumber(out, note / 12);
+                    text.byte('O');
+                    text.number(note / 12);
                     previousOctave[c] = note / 12;
                 }
-                const int pitchClass = note % 12;
-                writeText(out, mml::kNoteNames[pitchClass]);
-                if (ticks != timing.defaultLength) writeLength(out, ticks);
+                const std::string_view name = mml::kNoteNames[note % 12];  // a letter, then "+" for a sharp
+                text.byte(name[0]);
+                if (name.size() > 1) text.byte(name[1]);
+                if (ticks != timing.defaultLength) text.length(ticks);
                 restTicks = 0;
             }
-            writeText(out, mml::kLineEnd);
+            clocks[c] = clock;
+            text.text(mml::kLineEnd);
         }
     }
 
     for (int c = 0; c < channels; ++c) {
-        writeText(out, mml::kTotalLine);
-        writeLength(out, clocks[c].totalTicks);
-        writeText(out, mml::kLineEnd);
+        text.text(mml::kTotalLine);
+        text.length(clocks[c].totalTicks);
+        text.text(mml::kLineEnd);
     }
+    text.finish();
 }
 
 }  // namespace voxtrope

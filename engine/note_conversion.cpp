@@ -4,32 +4,40 @@
 
 #include "channel_cells.h"
 #include "file_read.h"
-#include "frame_file.h"
-#include "messages.h"
 #include "note_segmentation.h"
 #include "note_writer.h"
 
 namespace voxtrope {
 namespace {
 
-ConversionResult Convert(const ConversionSettings& settings, RememberedSettings& remembered) {
+ConversionError ConvertInMemory(const std::vector<FrameRecord>& frames, const ConversionSettings& settings,
+                                RememberedSettings& remembered, std::vector<SungNote>& notes, std::string& text) {
+    if (ConversionError refusal = FrameCountError(static_cast<int64_t>(frames.size()))) return refusal;
+
+    ConversionSettings run = settings;
+    if (ConversionError unit = TakeFrameUnit(run, remembered)) return unit;
+
+    notes = SegmentNotes(NoteFramesOf(frames));
+    // Each note's loudness is kept with it through the studio's edits.
+    for (SungNote& note : notes) note.loudness = NoteLoudness(frames, note.first, note.first + note.frames);
+    text = WriteNoteText(notes, frames, run);
+    return {};
+}
+
+ConversionError ConvertNoteFile(const ConversionSettings& settings, RememberedSettings& remembered) {
     std::string bytes;
     if (const FileError failure = ReadFileBytes(settings.inputPath, kLongestFrameFile, bytes);
         failure != FileError::None) {
-        return std::string(ErrorText(failure));
+        if (failure == FileError::TooLarge) return ConversionProblem::TooMuchData;
+        if (failure == FileError::NoMemory) return ConversionProblem::NoMemory;
+        return ConversionError(failure);
     }
-    const auto frameCount = static_cast<int32_t>(bytes.size() / kRecordSize);
-    if (ConversionResult refusal = FrameCountRefusal(frameCount); !refusal.empty()) return refusal;
-
-    ConversionSettings run = settings;
-    if (ConversionResult unit = TakeFrameUnit(run, remembered); !unit.empty()) return unit;
-
-    std::vector<FrameRecord> records(static_cast<size_t>(frameCount));
-    for (int32_t f = 0; f < frameCount; ++f) {
-        records[f] = DecodeFrameRecord(reinterpret_cast<const uint8_t*>(bytes.data()) + f * kRecordSize);
-    }
-    const std::string text = WriteNoteText(SegmentNotes(NoteFramesOf(records)), records, run);
-    return SaveTextFile(text.data(), text.size(), run.inputPath);
+    const std::vector<FrameRecord> frames =
+        DecodeFrames({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    std::vector<SungNote> notes;
+    std::string text;
+    if (ConversionError error = ConvertNotesToText(frames, settings, remembered, notes, text)) return error;
+    return SaveTextFile(text.data(), text.size(), settings.inputPath);
 }
 
 }  // namespace
@@ -44,11 +52,24 @@ std::vector<NoteFrame> NoteFramesOf(const std::vector<FrameRecord>& records) {
     return frames;
 }
 
+ConversionError ConvertNotesToText(const std::vector<FrameRecord>& frames, const ConversionSettings& settings,
+                                   RememberedSettings& remembered, std::vector<SungNote>& notes, std::string& text) {
+    notes.clear();
+    text.clear();
+    try {
+        return ConvertInMemory(frames, settings, remembered, notes, text);
+    } catch (const std::bad_alloc&) {
+        notes.clear();
+        text.clear();
+        return ConversionProblem::NoMemory;
+    }
+}
+
 ConversionResult RunNoteConversion(const ConversionSettings& settings, RememberedSettings& remembered) {
     try {
-        return Convert(settings, remembered);
+        return ConversionMessage(ConvertNoteFile(settings, remembered));
     } catch (const std::bad_alloc&) {
-        return messages::kNoMemory;
+        return ConversionMessage(ConversionProblem::NoMemory);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "messages.h"
 
 namespace voxtrope {
 namespace {
@@ -72,26 +71,34 @@ ConversionSettings SettingsFromFields(const SettingsFields& fields) {
     return settings;
 }
 
-std::string ValidateSettings(const ConversionSettings& settings, RememberedSettings& remembered) {
+ConversionError CheckOptions(const ConversionSettings& settings, RememberedSettings& remembered) {
     remembered.tempo = settings.tempo;
-    if (settings.tempo < 75 || settings.tempo > 320) return messages::kTempoRange;
+    if (settings.tempo < 75 || settings.tempo > 320) return ConversionProblem::TempoRange;
 
     const int64_t drift = int64_t{settings.measuredTempo} - int64_t{settings.tempo} * 1000;
-    if (drift < -5000 || drift > 5000) return messages::kMeasuredTempo;
+    if (drift < -5000 || drift > 5000) return ConversionProblem::MeasuredTempo;
 
-    if (settings.volumePercent < 20 || settings.volumePercent > 200) return messages::kVolumeRange;
+    if (settings.volumePercent < 20 || settings.volumePercent > 200) return ConversionProblem::VolumeRange;
     remembered.volumePercent = settings.volumePercent;
 
-    if (settings.startCorrection < 0 || settings.startCorrection > 191) return messages::kCorrectionRange;
+    if (settings.startCorrection < 0 || settings.startCorrection > 191) return ConversionProblem::CorrectionRange;
     remembered.startCorrection = settings.startCorrection;
+    return {};
+}
 
+ConversionError CheckSettings(const ConversionSettings& settings, RememberedSettings& remembered) {
+    if (ConversionError error = CheckOptions(settings, remembered)) return error;
     const std::string& path = settings.inputPath;
     std::string ending = path.substr(path.size() < 3 ? 0 : path.size() - 3);
     for (char& byte : ending) {
         if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
     }
-    if (ending != "bin") return messages::kNotBinFile;
-    return "";
+    if (ending != "bin") return ConversionProblem::NotBinFile;
+    return {};
+}
+
+std::string ValidateSettings(const ConversionSettings& settings, RememberedSettings& remembered) {
+    return ConversionMessage(CheckSettings(settings, remembered));
 }
 
 }  // namespace voxtrope

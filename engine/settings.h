@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion_error.h"
 #include "frame_record.h"
 #include "sound_source.h"
 
@@ -71,8 +72,16 @@ std::string TrimTrailingWhiteSpace(std::string_view text);
 // The settings record for the given field values.
 ConversionSettings SettingsFromFields(const SettingsFields& fields);
 
-// Applies the five checks in order; returns the first failing check's message, or "" when all
-// pass. Updates `remembered` as each check passes (the tempo before the first check).
+// Applies the five checks in order; returns the first failing check's problem (TempoRange to
+// NotBinFile), or none when all pass. Updates `remembered` as each check passes (the tempo before
+// the first check).
+ConversionError CheckSettings(const ConversionSettings& settings, RememberedSettings& remembered);
+
+// The first four of them, the checks of the options without the input's path: for a conversion
+// in memory, which has none.
+ConversionError CheckOptions(const ConversionSettings& settings, RememberedSettings& remembered);
+
+// CheckSettings' message (ConversionMessage), "" when all pass.
 std::string ValidateSettings(const ConversionSettings& settings, RememberedSettings& remembered);
 
 }  // namespace voxtrope

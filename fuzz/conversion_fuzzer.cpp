@@ -1,5 +1,6 @@
 // Fuzzes a whole conversion: arbitrary file bytes (up to a little over 288,016) with fuzzer-chosen
-// settings, source and detune, loaded from and saved into a temporary folder.
+// settings, source and detune, loaded from and saved into a temporary folder; and the same frames
+// converted in memory, to the same bytes.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,6 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         Require(lines == 3 + (frames + 4) / 5);
+        // The conversion in memory of the same frames writes the same bytes.
+        const std::string saved(workspace.output.bytes, workspace.output.cursor);
+        std::string text;
+        RememberedSettings again = remembered;
+        Require(!ConvertFramesToText(DecodeFrames({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}),
+                                     settings, again, workspace, text));
+        Require(text == saved && workspace.pool.count == 0);
     } else {
         Require(!std::filesystem::exists(outputPath));
         if (frames == 0) Require(result == messages::kNoData);

@@ -87,14 +87,12 @@ PianoRoll BuildPianoRoll(const MmlScore& score, int tempo, const std::vector<uin
 
     if (frameFile != nullptr) {
         const RollChannel& first = roll.channels[0];
-        const size_t count = frameFile->size() / kRecordSize;
+        const std::vector<FrameRecord> records = DecodeFrames(*frameFile);
         int loudest = 1;
-        for (size_t k = 0; k < count; ++k) {
-            loudest = std::max<int>(loudest, DecodeFrameRecord(frameFile->data() + k * kRecordSize).amplitude);
-        }
+        for (const FrameRecord& record : records) loudest = std::max<int>(loudest, record.amplitude);
         size_t noteAt = first.firstNote;
-        for (size_t k = 0; k < count; ++k) {
-            const FrameRecord record = DecodeFrameRecord(frameFile->data() + k * kRecordSize);
+        for (size_t k = 0; k < records.size(); ++k) {
+            const FrameRecord& record = records[k];
             const int word = record.frequencyWord;
             RollFrame frame{(k + 0.5) / 60.0, -1.0, record.amplitude / static_cast<double>(loudest), false};
             if (word > 0) {

@@ -143,6 +143,25 @@ protected:
     int32_t maximum = 0;
 };
 
+// Every amplitude up to the loudest one of a file becomes the whole quotient amplitude × 65535 /
+// loudest, whichever the loudest is (the analysis multiplies by a reciprocal rather than divide).
+TEST_F(AnalyseFramesTest, NormalisesEveryAmplitudeToTheWholeQuotient) {
+    for (const uint32_t loudest : {1u, 2u, 3u, 7u, 255u, 641u, 12345u, 40000u, 65534u, 65535u}) {
+        for (uint32_t first = 0; first <= loudest; first += 16000) {
+            std::vector<test::FrameSpec> frames{{0, 220, static_cast<uint16_t>(loudest)}};
+            for (uint32_t a = first; a <= loudest && a < first + 16000; ++a) frames.push_back({0, 220, static_cast<uint16_t>(a)});
+            Analyse(frames);
+            ASSERT_EQ(maximum, static_cast<int32_t>(loudest));
+            for (size_t f = 1; f < frames.size(); ++f) {
+                const uint32_t amplitude = frames[f].amplitude;
+                if (StoredAmplitude(static_cast<int>(f)) != static_cast<int32_t>(amplitude * 65535u / loudest)) {
+                    FAIL() << amplitude << " of " << loudest;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(AnalyseFramesTest, NormalisesSoTheLoudestFrameIs65535) {
     Analyse({{0, 220, 1}, {0, 220, 2}, {0, 220, 3}, {0, 220, 0}});
     EXPECT_EQ(maximum, 3);

@@ -57,7 +57,7 @@ protected:
     std::string Load(const std::string& path) {
         buffer = nullptr;
         size = -1;
-        return ReadWholeFile(pool, path, kLoaderExtraBytes, kLongestFrameFile, buffer, size);
+        return ConversionMessage(ReadWholeFile(pool, path, kLoaderExtraBytes, kLongestFrameFile, buffer, size));
     }
 
     bool ZerosBehind(int32_t from) const {

@@ -39,10 +39,7 @@ Sung SingAndAnalyse(test::VoiceType type, double seconds, unsigned seed) {
     options.fixedWord = fm::PackWord({1, 40, 0});  // a mellow voice: the carrier's own pitch leads
     analyser::FrameTrack track;
     EXPECT_EQ(analyser::AnalyseRecording(recording, options, nullptr, track), analyser::AnalysisError{});
-    const std::vector<uint8_t> bytes = analyser::EncodeFrameFile(track);
-    for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-        sung.records.push_back(DecodeFrameRecord(bytes.data() + at));
-    }
+    sung.records = DecodeFrames(analyser::EncodeFrameFile(track));
     return sung;
 }
 
@@ -105,9 +102,7 @@ TEST(NoteMode, PlayedBackItSingsTheRecording) {
     for (const auto type : {test::VoiceType::Bass, test::VoiceType::Alto, test::VoiceType::Soprano}) {
         const Sung sung = SingAndAnalyse(type, 20, 3);
         const test::TempFolder folder;
-        std::vector<uint8_t> bytes(sung.records.size() * kRecordSize);
-        for (size_t f = 0; f < sung.records.size(); ++f) EncodeFrameRecord(sung.records[f], &bytes[f * kRecordSize]);
-        test::WriteBytes(folder.file("voice.bin"), bytes);
+        test::WriteBytes(folder.file("voice.bin"), EncodeFrames(sung.records));
         ASSERT_EQ(test::ConvertFrameFileToNotes(folder.file("voice.bin"), SoundSource::Fm, true, "120"), "");
         playback::MmlScore score;
         ASSERT_EQ(texts::ErrorText(playback::ReadMml(test::ReadText(folder.file("voice.txt")), score)), "");

@@ -1,7 +1,8 @@
 // The studio's pieces without Qt: the note edits on small fixtures, what an edit leaves of what
 // the notes say and a reopened text's notes written again as they were, which stage a change of a
 // setting takes the document back to (speech mode's too) and which changes keep note mode's
-// notes, a conversion of no frames, what the listening mix puts in each ear, and which files a
+// notes, a conversion of no frames or too many, the conversion in memory against the command
+// line's of the frame file, what the listening mix puts in each ear, and which files a
 // save may not replace and which recording a text is heard beside.
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "listening_mix.h"
-#include "messages.h"
 #include "mml_reader.h"
 #include "note_conversion.h"
 #include "note_edits.h"
@@ -180,11 +180,10 @@ const SoundRow kSoundRows[] = {
 
 TEST(NoteEdits, AnEditChangesWhatItSaysAndNothingElse) {
     const std::vector<FrameRecord> records = SungFrames();
-    const test::TempFolder folder;
     for (SoundSource chip : {SoundSource::Fm, SoundSource::Psg, SoundSource::Scc}) {
         const StudioSettings settings = NoteSettings(chip, false, 100);
-        const Converted converted = ConvertFrames(records, settings, folder.path().string(), workspace);
-        ASSERT_EQ(converted.message, "");
+        const Converted converted = ConvertFrames(records, settings, workspace);
+        ASSERT_FALSE(converted.error);
         ASSERT_EQ(converted.notes.size(), 3u) << Show(converted.notes);
         const std::vector<int> before = Volumes(converted.text);
         for (const SoundRow& row : kSoundRows) {
@@ -301,15 +300,68 @@ TEST(WrittenNotes, AReopenedTextIsWrittenAgainAsItWas) {
     }
 }
 
-// An empty frame file is "no frames" in every mode, as the command line says, not a text of none.
-TEST(ConvertFrames, NoFramesInEveryMode) {
-    const test::TempFolder folder;
+// An empty frame file is "no frames" in every mode, as the command line says, not a text of none;
+// so are frames past five minutes.
+TEST(ConvertFrames, NoFramesAndTooManyInEveryMode) {
     for (ConversionMode mode : {ConversionMode::Notes, ConversionMode::Frames}) {
+        for (const size_t frames : {size_t{0}, size_t{kMaxFrames} + 1}) {
+            StudioSettings settings;
+            settings.mode = mode;
+            const Converted converted = ConvertFrames(std::vector<FrameRecord>(frames, {0x0141, 220, 900}), settings, workspace);
+            EXPECT_EQ(converted.error, frames == 0 ? ConversionProblem::NoData : ConversionProblem::TooMuchData)
+                << static_cast<int>(mode) << ", " << frames << " frames";
+            EXPECT_EQ(converted.text, "") << static_cast<int>(mode) << ", " << frames << " frames";
+            EXPECT_TRUE(converted.notes.empty()) << static_cast<int>(mode) << ", " << frames << " frames";
+        }
+    }
+}
+
+// The studio converts in memory exactly as voxtrope-cli converts the frame file of the same frames
+// (with --notes in note mode).
+struct CommandLineRow {
+    const char* what;
+    ConversionMode mode;
+    SoundSource chip;
+    bool detune;
+    int tempo;
+    int volume;
+    int correction;
+};
+
+const CommandLineRow kCommandLineRows[] = {
+    {"frame by frame, FM", ConversionMode::Frames, SoundSource::Fm, false, 120, 100, 0},
+    {"frame by frame, PSG detuned, corrected", ConversionMode::Frames, SoundSource::Psg, true, 150, 60, 30},
+    {"frame by frame, SCC loud and slow", ConversionMode::Frames, SoundSource::Scc, false, 75, 200, 191},
+    {"notes, FM detuned", ConversionMode::Notes, SoundSource::Fm, true, 120, 100, 0},
+    {"notes, PSG quiet and fast", ConversionMode::Notes, SoundSource::Psg, false, 320, 20, 0},
+    {"notes, SCC", ConversionMode::Notes, SoundSource::Scc, false, 97, 100, 0},
+};
+
+TEST(ConvertFrames, InMemoryAsTheCommandLineConvertsTheFrameFile) {
+    const std::vector<FrameRecord> records = SungFrames();
+    for (const CommandLineRow& row : kCommandLineRows) {
         StudioSettings settings;
-        settings.mode = mode;
-        const Converted converted = ConvertFrames({}, settings, folder.path().string(), workspace);
-        EXPECT_EQ(converted.message, messages::kNoData) << static_cast<int>(mode);
-        EXPECT_EQ(converted.text, "") << static_cast<int>(mode);
+        settings.mode = row.mode;
+        settings.chip = row.chip;
+        settings.detune = row.detune;
+        settings.tempo = row.tempo;
+        settings.volumePercent = row.volume;
+        settings.startCorrection = row.correction;
+        const Converted converted = ConvertFrames(records, settings, workspace);
+        ASSERT_FALSE(converted.error) << row.what;
+        EXPECT_EQ(converted.notes.empty(), row.mode == ConversionMode::Frames) << row.what;
+
+        const test::TempFolder folder;
+        ConversionSettings engine = EngineSettings(settings);
+        engine.inputPath = folder.file("take.bin");
+        test::WriteBytes(engine.inputPath, EncodeFrames(records));
+        RememberedSettings remembered;
+        ASSERT_EQ(ValidateSettings(engine, remembered), "") << row.what;
+        const std::string message = row.mode == ConversionMode::Notes ? RunNoteConversion(engine, remembered)
+                                                                       : RunConversion(engine, remembered, workspace);
+        ASSERT_EQ(message, "") << row.what;
+        EXPECT_EQ(converted.text, test::ReadText(folder.file("take.txt"))) << row.what;
+        EXPECT_EQ(workspace.pool.count, 0) << row.what;
     }
 }
 

@@ -28,9 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "audio_playback.h"
 #include "kept_render.h"
@@ -447,8 +444,8 @@ private slots:
             // setting writes them; redo brings the edit back.
             window->undoStack()->undo();
             QVERIFY(window->notes()->notes() == converted);
-            const voxtrope::studio::Converted fresh = voxtrope::studio::ConvertFrames(
-                window->frames(), window->settings(), folder->path().string(), workspace);
+            const voxtrope::studio::Converted fresh =
+                voxtrope::studio::ConvertFrames(window->frames(), window->settings(), workspace);
             QCOMPARE(window->text(), fresh.text);
             window->undoStack()->redo();
             QVERIFY(window->notes()->notes() == edited);
@@ -1223,60 +1220,95 @@ private slots:
         close(window);
     }
 
-    // An interrupt, a termination or a hang-up of voxtrope-studio leaves no scratch folder behind
-    // (it is opened on a name that is not valid UTF-8, converted frame by frame).
-    void signalsLeaveNoScratchFolder_data() {
-        QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << SIGTERM;
-        QTest::newRow("SIGINT") << SIGINT;
-        QTest::newRow("SIGHUP") << SIGHUP;
+    // A frame file converts in memory, in either mode: the text is the command line's, and no file
+    // is written for it, neither in the temporary folder nor beside the frame file.
+    void convertsWithoutWritingAFile_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("note mode") << static_cast<int>(voxtrope::studio::ConversionMode::Notes);
+        QTest::newRow("frame by frame") << static_cast<int>(voxtrope::studio::ConversionMode::Frames);
     }
 
-    void signalsLeaveNoScratchFolder() {
-        QFETCH(int, signal);
+    void convertsWithoutWritingAFile() {
+        QFETCH(int, mode);
+        QSettings().setValue(QStringLiteral("studio/mode"), mode);
         const std::filesystem::path temporary = folder->path() / "tmp";
-        const std::filesystem::path config = folder->path() / "config";
         std::filesystem::create_directories(temporary);
-        std::filesystem::create_directories(config / "Voxtrope");
-        std::ofstream(config / "Voxtrope" / "Voxtrope Studio.conf") << "[studio]\nmode=1\n";
-        const std::string frames = folder->file("take\xff.bin");
-        voxtrope::test::WriteBytes(frames, voxtrope::test::Records(voxtrope::test::SungFrames()));
-        const std::string tmpdir = "TMPDIR=" + temporary.string();
-        const std::string xdg = "XDG_CONFIG_HOME=" + config.string();
-        const std::string home = "HOME=" + folder->path().string();
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            const char* argv[] = {VOXTROPE_STUDIO_PATH, frames.c_str(), nullptr};
-            const char* envp[] = {tmpdir.c_str(), xdg.c_str(), home.c_str(), "QT_QPA_PLATFORM=offscreen", "LANG=C.UTF-8", nullptr};
-            ::execve(argv[0], const_cast<char**>(argv), const_cast<char**>(envp));
-            ::_exit(127);
+        const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray before = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QByteArray::fromStdString(temporary.string()));
+        StudioWindow* window = openMelody();
+        if (wasSet) {
+            qputenv("TMPDIR", before);
+        } else {
+            qunsetenv("TMPDIR");
         }
-        // Until the frame-by-frame converter has written its text into the scratch folder.
-        const auto converted = [&] {
-            std::error_code error;
-            for (const auto& entry : std::filesystem::directory_iterator(temporary, error)) {
-                if (std::filesystem::exists(entry.path() / "frames.txt")) return true;
-            }
-            return false;
+        QVERIFY2(!window->text().empty(), qPrintable(window->lastMessage()));
+
+        const std::vector<std::string> beside = voxtrope::test::FolderEntries(folder->path());
+        QCOMPARE(beside, (std::vector<std::string>{"melody.bin", "tmp"}));
+        // Qt may make its runtime folder there; nothing else is.
+        for (const std::string& name : voxtrope::test::FolderEntries(temporary)) QVERIFY2(name.starts_with("runtime-"), name.c_str());
+
+        voxtrope::RememberedSettings remembered;
+        voxtrope::ConversionSettings engine = voxtrope::studio::EngineSettings(window->settings());
+        engine.inputPath = folder->file("melody.bin");
+        const std::string message = mode == static_cast<int>(voxtrope::studio::ConversionMode::Notes)
+                                        ? voxtrope::RunNoteConversion(engine, remembered)
+                                        : voxtrope::RunConversion(engine, remembered, workspace);
+        QCOMPARE(message, std::string());
+        QCOMPARE(window->text(), voxtrope::test::ReadText(folder->file("melody.txt")));
+        close(window);
+    }
+
+    // What stopped a conversion, in the window's words in each language (the Japanese the
+    // converter's own).
+    void conversionErrorsInTheWindowsWords_data() {
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<int>("file");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("japanese");
+        using voxtrope::ConversionProblem;
+        using voxtrope::FileError;
+        const auto row = [](const char* name, ConversionProblem problem, FileError file, const char* english,
+                            const char* japanese) {
+            QTest::newRow(name) << static_cast<int>(problem) << static_cast<int>(file) << QString::fromUtf8(english)
+                                << QString::fromUtf8(japanese);
         };
-        bool found = false;
-        for (int waited = 0; waited < 60000 && !found; waited += 50) {
-            QTest::qWait(50);
-            found = converted();
-        }
-        ::kill(child, signal);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        QVERIFY2(found, "voxtrope-studio converted nothing");
-        QVERIFY(WIFSIGNALED(status));
-        QCOMPARE(WTERMSIG(status), signal);
-        // Qt may make its runtime folder there; the studio's own scratch folder is gone.
-        std::vector<std::string> left;
-        for (const auto& entry : std::filesystem::directory_iterator(temporary)) {
-            if (entry.path().filename().string().starts_with("Voxtrope Studio")) left.push_back(entry.path().string());
-        }
-        QVERIFY2(left.empty(), left.empty() ? "" : left.front().c_str());
+        row("tempo", ConversionProblem::TempoRange, FileError::None, "The tempo must be 75-320",
+            "テンポを75-320までに指定して下さい");
+        row("measured tempo", ConversionProblem::MeasuredTempo, FileError::None, "The measured tempo is not valid",
+            "テンポ補整値を正しく指定して下さい");
+        row("volume", ConversionProblem::VolumeRange, FileError::None, "The volume must be 20-200 %",
+            "音量(%)を20-200までに指定して下さい");
+        row("correction", ConversionProblem::CorrectionRange, FileError::None,
+            "The start correction must be 0-191 (192 to a whole note)",
+            "補整値を0-191までに指定して下さい（全音符で192の計算です）");
+        row("not a frame file", ConversionProblem::NotBinFile, FileError::None, "Not a frame file (.bin)",
+            "BINファイルを指定して下さい");
+        row("file not found", ConversionProblem::File, FileError::NotFound, "File not found", "ファイルが見つかりません");
+        row("no memory", ConversionProblem::NoMemory, FileError::None, "Out of memory", "メモリを確保できませんでした");
+        row("no frames", ConversionProblem::NoData, FileError::None, "There are no frames", "データがありません");
+        row("too many frames", ConversionProblem::TooMuchData, FileError::None, "There are too many frames",
+            "データが大き過ぎます");
+        row("frame unit", ConversionProblem::WrongUnit, FileError::None, "The frame unit differs (1/60 s)",
+            "発音単位が違います （1/60秒）");
+    }
+
+    void conversionErrorsInTheWindowsWords() {
+        QFETCH(int, problem);
+        QFETCH(int, file);
+        QFETCH(QString, english);
+        QFETCH(QString, japanese);
+        voxtrope::ConversionError error(static_cast<voxtrope::ConversionProblem>(problem));
+        error.file = static_cast<voxtrope::FileError>(file);
+        QCOMPARE(StudioMessages::text(error), english);
+        QTranslator translator;
+        QVERIFY(translator.load(QLocale(QStringLiteral("ja_JP")), QStringLiteral("voxtrope_studio"), QStringLiteral("_"),
+                                QStringLiteral(":/i18n")));
+        QApplication::installTranslator(&translator);
+        const QString shown = StudioMessages::text(error);
+        QApplication::removeTranslator(&translator);
+        QCOMPARE(shown, japanese);
     }
 
     void abSwitchKeepsPlaying() {

@@ -22,14 +22,7 @@ std::vector<uint8_t> Record(const FrameSpec& frame) {
     return record;
 }
 
-std::vector<uint8_t> Records(const std::vector<FrameSpec>& frames) {
-    std::vector<uint8_t> bytes;
-    for (const FrameSpec& frame : frames) {
-        const std::vector<uint8_t> record = Record(frame);
-        bytes.insert(bytes.end(), record.begin(), record.end());
-    }
-    return bytes;
-}
+std::vector<uint8_t> Records(const std::vector<FrameSpec>& frames) { return EncodeFrames(frames); }
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "voxtrope-test-XXXXXX").string();
