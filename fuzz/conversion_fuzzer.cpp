@@ -99,11 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(lines == 3 + (frames + 4) / 5);
         // The conversion in memory of the same frames writes the same bytes.
         const std::string saved(workspace.output.bytes, workspace.output.cursor);
-        std::string text;
+        std::string inMemory;
         RememberedSettings again = remembered;
         Require(!ConvertFramesToText(DecodeFrames({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}),
-                                     settings, again, workspace, text));
-        Require(text == saved && workspace.pool.count == 0);
+                                     settings, again, workspace, inMemory));
+        Require(inMemory == saved && workspace.pool.count == 0);
     } else {
         Require(!std::filesystem::exists(outputPath));
         if (frames == 0) Require(result == messages::kNoData);
