@@ -26,6 +26,18 @@ double PsgNoiseLevel(int v) { return kPsgLevels[v] / 65535.0 * (kPsgGain / kSccG
 
 double Cents(double f) { return 1200 * std::log2(f); }
 
+// With a bank: the period to write for a frame of `f0` Hz after `written` (-1 before any), a
+// period already within kKeptWithinCents kept, a new one shortened by the half step its write
+// loses on average. (Held as HeldPeriod holds it, the banks' digits fell by 0.04-0.08 in the
+// speech bench.)
+constexpr double kKeptWithinCents = 8;
+int SccPeriodFor(double f0, int written) {
+    const double steps = kPeriodBase / f0;  // P + 1 with nothing lost
+    if (written >= 0 && std::abs(1200 * std::log2(steps / (written + 1))) <= kKeptWithinCents) return written;
+    const double lost = written > 8 ? (written + 1) / 2.0 : 0.0;  // clocks; a halted channel loses none
+    return static_cast<int>(std::clamp(std::round(steps * (1 - lost / kFrameClocks) - 1), 9.0, 4004.0));
+}
+
 // One SCC channel's period as written frame by frame. Writing a period restarts the step in
 // progress: the wave jumps back by up to a step (1/32 of its period), which for harmonic k is a
 // jump of its phase by up to k/32 of a turn, and a voice written anew every frame sounds as much
@@ -423,6 +435,7 @@ SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& given, int bank,
     const HarmonicPhases upperPhases = channels == 2 ? RecordingPhases(frames, voiced, UpperAmplitudes) : HarmonicPhases{};
     std::vector<SpeechWave> used;  // the waves as scaled, a channel's repeats merged
     HeldPeriod period, upperPeriod;
+    int bankPeriod = -1;  // with a bank, the period last written
     // The pitch (Hz) times `multiple` of the voiced frame j that sounds, 0 past the run of them.
     const auto voiceAt = [&](double multiple) {
         return [&frames, &waveOf, multiple](size_t j) {
@@ -458,7 +471,10 @@ SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& given, int bank,
                     }
                 }
             }
-            if (cell.wave >= 0) {
+            if (cell.wave >= 0 && bank > 0) {
+                bankPeriod = SccPeriodFor(frame.pitch / 16.0, bankPeriod);
+                cell.detune = DetuneOfPeriod(bankPeriod);
+            } else if (cell.wave >= 0) {
                 cell.detune = DetuneOfPeriod(period.at(i, frame.pitch / 16.0, voiceAt(1)));
             }
         }
