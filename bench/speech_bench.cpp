@@ -9,6 +9,8 @@
 //
 //   speech_bench              40 digit strings in four voices, 3 English and 2 Japanese sentences
 //   speech_bench --quick      8 digit strings and 2 sentences, to try the bench out
+//   speech_bench --voice V    only the digit strings voice V reads (en+klatt, …), no sentences
+//   speech_bench --wave-routes  only the routes with a waveform every frame (no FM, no banks)
 #include <samplerate.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "audio_input.h"
+#include "bench_support.h"
 #include "digit_listener.h"
 #include "frame_analysis.h"
 #include "reference_trackers.h"
@@ -249,6 +252,7 @@ double Median(std::vector<double> values) {
 struct RouteFigures {
     DigitScore digits;
     SwipeFigures swipe;
+    SwipeFigures praat;  // the same by Praat's To Pitch
     std::vector<double> stoiDigits, stoiEnglish, stoiJapanese;
     PitchFigures pitch;
     std::vector<int> lags;
@@ -263,7 +267,28 @@ double Mean(const std::vector<double>& values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+    bool quick = false, waveRoutes = false;
+    std::string onlyVoice;
+    for (int a = 1; a < argc; ++a) {
+        const std::string word = argv[a];
+        if (word == "--quick") {
+            quick = true;
+        } else if (word == "--wave-routes") {
+            waveRoutes = true;
+        } else if (word == "--voice" && a + 1 < argc) {
+            onlyVoice = argv[++a];
+        } else {
+            std::fprintf(stderr, "usage: speech_bench [--quick] [--voice V] [--wave-routes]\n");
+            return 2;
+        }
+    }
+    // The routes measured: all, or the recording and those with a waveform every frame.
+    std::vector<bool> measured(kRoutes.size(), true);
+    for (size_t route = 0; route < kRoutes.size() && waveRoutes; ++route) {
+        const std::vector<std::string>& cli = kRoutes[route].cli;
+        measured[route] = kRoutes[route].recording ||
+                          (!cli.empty() && cli.front() == "--speech" && std::find(cli.begin(), cli.end(), "--bank") == cli.end());
+    }
     if (std::system("command -v espeak-ng >/dev/null") != 0) {
         std::fprintf(stderr, "speech_bench needs espeak-ng (scripts/setup.sh installs it)\n");
         return 1;
@@ -276,7 +301,12 @@ int main(int argc, char** argv) {
     const test::TempFolder folder;
     const int strings = quick ? 8 : 40;
     std::vector<Utterance> material = DigitStrings(strings);
-    for (const Utterance& sentence : Sentences(quick)) material.push_back(sentence);
+    if (onlyVoice.empty()) {
+        for (const Utterance& sentence : Sentences(quick)) material.push_back(sentence);
+    } else {
+        material.erase(std::remove_if(material.begin(), material.end(), [&](const Utterance& u) { return u.voice != onlyVoice; }),
+                       material.end());
+    }
 
     std::vector<RouteFigures> figures(kRoutes.size());
     std::vector<std::string> voices;                         // in order of first use
@@ -297,6 +327,7 @@ int main(int argc, char** argv) {
         if (ReadRecording(folder.file(wav), {}, recording) != AnalysisError{}) return 1;
         const std::vector<double> recordingPitch = PitchTrack(recording.samples);
         const std::vector<double> recordingSwipe = SwipeTrack(recording.samples);
+        const std::vector<double> recordingPraat = bench::RunPraat(recording.samples, folder).f0;
         const size_t v = static_cast<size_t>(std::find(voices.begin(), voices.end(), u.voice) - voices.begin());
         if (v == voices.size()) {
             voices.push_back(u.voice);
@@ -306,6 +337,7 @@ int main(int argc, char** argv) {
         voicePitch[v].insert(voicePitch[v].end(), recordingSwipe.begin(), recordingSwipe.end());
         std::fprintf(stderr, "%s (%s):", u.name.c_str(), u.voice.c_str());
         for (size_t route = 0; route < kRoutes.size(); ++route) {
+            if (!measured[route]) continue;
             RouteFigures& f = figures[route];
             int lag = 0;
             const std::vector<float> render =
@@ -313,16 +345,22 @@ int main(int argc, char** argv) {
             f.lags.push_back(lag);
             const double stoi = test::Stoi(recording.samples, render, kAnalysisRate);
             (u.digits.empty() ? (u.japanese ? f.stoiJapanese : f.stoiEnglish) : f.stoiDigits).push_back(stoi);
-            f.pitch.add(recordingPitch, kRoutes[route].recording ? recordingPitch : PitchTrack(render));
+            const std::vector<double> renderPitch = kRoutes[route].recording ? recordingPitch : PitchTrack(render);
+            f.pitch.add(recordingPitch, renderPitch);
             const std::vector<double> renderSwipe = kRoutes[route].recording ? recordingSwipe : SwipeTrack(render);
             f.swipe.add(recordingSwipe, renderSwipe);
             byVoice[v][route].swipe.add(recordingSwipe, renderSwipe);
+            const std::vector<double> renderPraat = kRoutes[route].recording ? recordingPraat : bench::RunPraat(render, folder).f0;
+            f.praat.add(recordingPraat, renderPraat);
+            byVoice[v][route].praat.add(recordingPraat, renderPraat);
+            byVoice[v][route].pitch.add(recordingPitch, renderPitch);
             std::string heard;
             if (!u.digits.empty()) {
                 heard = listener.hear(ToListenerRate(render));
                 const DigitScore score = bench::ScoreDigits(u.digits, heard);
                 f.digits += score;
                 byVoice[v][route].digits += score;
+                byVoice[v][route].stoiDigits.push_back(stoi);
             }
             std::fprintf(stderr, " [%zu] %s STOI %.3f lag %d", route, heard.c_str(), stoi, lag);
         }
@@ -333,6 +371,7 @@ int main(int argc, char** argv) {
     std::printf("| route | digits recognised, relative to the original | STOI (0-1) | pitch within 50 cents | "
                 "original's voiced frames voiced and within 50 cents on the render (SWIPE') |\n|---|---|---|---|---|\n");
     for (size_t route = 0; route < kRoutes.size(); ++route) {
+        if (!measured[route]) continue;
         const RouteFigures& f = figures[route];
         std::vector<double> all = f.stoiDigits;
         all.insert(all.end(), f.stoiEnglish.begin(), f.stoiEnglish.end());
@@ -343,6 +382,7 @@ int main(int argc, char** argv) {
     std::printf("\n| route | digit accuracy (hits, subst., del., ins.) | hits relative | STOI digits / English / Japanese | "
                 "recording's voiced frames voiced in the render | lag (ms, median) |\n|---|---|---|---|---|---|\n");
     for (size_t route = 0; route < kRoutes.size(); ++route) {
+        if (!measured[route]) continue;
         RouteFigures f = figures[route];
         std::sort(f.lags.begin(), f.lags.end());
         std::printf("| %s | %.1f %% (%d, %d, %d, %d of %d) | %.2f | %.2f / %.2f / %.2f | %.1f %% of %d | %.1f |\n",
@@ -352,22 +392,26 @@ int main(int argc, char** argv) {
                     100.0 * f.pitch.bothVoiced / std::max(1, f.pitch.recordingVoiced), f.pitch.recordingVoiced,
                     1000.0 * f.lags[f.lags.size() / 2] / kAnalysisRate);
     }
-    std::printf("\n| voice (median f0 by SWIPE') | route | digit accuracy | relative to the original | voiced and within 50 "
-                "cents (SWIPE') |\n|---|---|---|---|---|\n");
+    std::printf("\n| voice (median f0 by SWIPE') | route | digit accuracy | relative to the original | STOI | voiced and within 50 "
+                "cents (SWIPE') | … (Praat) | recording's voiced frames voiced (ours) |\n|---|---|---|---|---|---|---|---|\n");
     for (size_t v = 0; v < voices.size(); ++v) {
         const double voiceReference = byVoice[v][0].digits.accuracy();
         for (size_t route = 0; route < kRoutes.size(); ++route) {
+            if (!measured[route]) continue;
             const RouteFigures& f = byVoice[v][route];
-            std::printf("| %s (%.0f Hz) | %s | %.1f %% | %.2f | %.1f %% of %d |\n", voices[v].c_str(), Median(voicePitch[v]),
-                        kRoutes[route].label, 100 * f.digits.accuracy(),
-                        f.digits.said > 0 ? f.digits.accuracy() / voiceReference : NAN, f.swipe.share(),
-                        f.swipe.recordingVoiced);
+            std::printf("| %s (%.0f Hz) | %s | %.1f %% | %.2f | %.2f | %.1f %% of %d | %.1f %% | %.1f %% |\n", voices[v].c_str(),
+                        Median(voicePitch[v]), kRoutes[route].label, 100 * f.digits.accuracy(),
+                        f.digits.said > 0 ? f.digits.accuracy() / voiceReference : NAN, Mean(f.stoiDigits), f.swipe.share(),
+                        f.swipe.recordingVoiced, f.praat.share(),
+                        100.0 * f.pitch.bothVoiced / std::max(1, f.pitch.recordingVoiced));
         }
     }
-    std::printf("\n(%d digit strings of 4-7 digits in the voices en+m3, en+f3, en-us+m1 and en+klatt; %zu sentences; digit "
+    const auto sentences = std::count_if(material.begin(), material.end(), [](const Utterance& u) { return u.digits.empty(); });
+    std::printf("\n(%zu digit strings of 4-7 digits in the voices %s; %td sentences; digit "
                 "accuracy = (said − substituted − deleted − inserted) / said after aligning the heard digits to the "
                 "said ones, relative to the same on the recordings; STOI over all utterances; pitch over frames "
                 "voiced in both)\n",
-                strings, material.size() - static_cast<size_t>(strings));
+                material.size() - static_cast<size_t>(sentences),
+                onlyVoice.empty() ? "en+m3, en+f3, en-us+m1 and en+klatt" : onlyVoice.c_str(), sentences);
     return 0;
 }

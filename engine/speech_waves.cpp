@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "chip_levels.h"
@@ -14,7 +15,7 @@ namespace {
 // the dialect's detune, in eighths of a step from 440 Hz's 254.229 (as channel_cells does).
 constexpr double kPeriodBase = 111860.78125;     // the SCC's f · (P + 1), Hz
 constexpr double kFrameClocks = 3579545.0 / 60;  // MSX clocks in a frame
-constexpr double kKeptWithinCents = 8;           // a period this near the frame's f0 is not written again
+constexpr double kHeldWithinCents = 20;       // a period is held while the voice stays this near it
 
 int16_t DetuneOfPeriod(int period) { return static_cast<int16_t>(std::lround((period - 254.229) * 8)); }
 
@@ -23,16 +24,67 @@ int16_t DetuneOfPeriod(int period) { return static_cast<int16_t>(std::lround((pe
 // keeps its balance with the voice whatever those gains are.
 double PsgNoiseLevel(int v) { return kPsgLevels[v] / 65535.0 * (kPsgGain / kSccGain); }
 
-// The period to write for a frame of `f0` Hz after `written` (-1 before any). Writing a period
-// restarts the step in progress, so a frame with a new period loses on average half a step of the
-// old one: the new period is shortened to make up for it. A period already close enough is kept
-// and not written at all.
+double Cents(double f) { return 1200 * std::log2(f); }
+
+// With a bank: the period to write for a frame of `f0` Hz after `written` (-1 before any), a
+// period already within kKeptWithinCents kept, a new one shortened by the half step its write
+// loses on average. (Held as HeldPeriod holds it, the banks' digits fell by 0.04-0.08 in the
+// speech bench.)
+constexpr double kKeptWithinCents = 8;
 int SccPeriodFor(double f0, int written) {
     const double steps = kPeriodBase / f0;  // P + 1 with nothing lost
     if (written >= 0 && std::abs(1200 * std::log2(steps / (written + 1))) <= kKeptWithinCents) return written;
     const double lost = written > 8 ? (written + 1) / 2.0 : 0.0;  // clocks; a halted channel loses none
     return static_cast<int>(std::clamp(std::round(steps * (1 - lost / kFrameClocks) - 1), 9.0, 4004.0));
 }
+
+// One SCC channel's period as written frame by frame. Writing a period restarts the step in
+// progress: the wave jumps back by up to a step (1/32 of its period), which for harmonic k is a
+// jump of its phase by up to k/32 of a turn, and a voice written anew every frame sounds as much
+// rough as voiced. So a period, once written, is held while the voice stays within
+// kHeldWithinCents of it, and a new one is aimed at the middle of the frames ahead that it can
+// hold the same way; it is shortened by the half step its write loses on average, spread over
+// those frames.
+class HeldPeriod {
+public:
+    // The period for frame `i` at `f` Hz; `ahead(j)` gives the pitch (Hz) the channel is to sound
+    // in frame j > i, or 0 where the run of the channel's frames at this pitch ends.
+    template <typename Ahead>
+    int at(size_t i, double f, Ahead ahead) {
+        if (written_ >= 0 && std::abs(Cents(f) - Cents(held_)) <= kHeldWithinCents) return written_;
+        double low = Cents(f), high = low;
+        size_t frames = 1;
+        for (size_t j = i + 1;; ++j) {
+            const double next = ahead(j);
+            if (!(next > 0)) break;
+            const double c = Cents(next);
+            if (std::max(high, c) - std::min(low, c) > 2 * kHeldWithinCents) break;
+            low = std::min(low, c);
+            high = std::max(high, c);
+            ++frames;
+        }
+        held_ = std::exp2((low + high) / 2 / 1200);
+        const double steps = kPeriodBase / held_;  // P + 1 with nothing lost
+        const double lost = written_ > 8 ? (written_ + 1) / 2.0 : 0.0;  // clocks; a halted channel loses none
+        const int period = static_cast<int>(
+            std::clamp(std::round(steps * (1 - lost / (kFrameClocks * static_cast<double>(frames))) - 1), 9.0, 4004.0));
+        written_ = period;
+        return period;
+    }
+    // A period written for something else (the hiss's buzz): the voice's next frame writes anew.
+    int fixed(double f) {
+        const int period = static_cast<int>(std::clamp(std::round(kPeriodBase / f - 1), 9.0, 4004.0));
+        if (period != written_) {
+            written_ = period;
+            held_ = kPeriodBase / (period + 1);
+        }
+        return period;
+    }
+
+private:
+    int written_ = -1;  // the period last written, -1 before any
+    double held_ = 0;   // the pitch it was aimed at, Hz
+};
 
 constexpr double kFloorDb = -60;        // harmonics below their frame's strongest by more count as this
 constexpr double kSilentBelowDb = -45;  // frames this far below the loudest voiced frame are silent
@@ -211,6 +263,83 @@ int WaveIndex(std::vector<SpeechWave>& waves, const SpeechWave& wave, int last) 
     return static_cast<int>(waves.size() - 1);
 }
 
+// The voice as the waves are to carry it. The waves change only once a frame, each change a
+// step in the harmonics' levels 60 times a second: for a low voice those steps put sidebands
+// half-way between its harmonics and blur them, and they make a rough voice of what was smooth.
+// So the voiced frames' harmonic levels and loudness are averaged over their voiced neighbours
+// (kSmoothedFrames either side, weights 1, 2, 1, in dB), and a gap of at most kBridgedFrames unvoiced frames between
+// voiced ones, no quieter than kBridgedWithinDb below them, is voiced too (its pitch and
+// harmonics taken across from either side, its loudness its own at most): a voice does not stop
+// for a frame or two where the tracker lost it.
+constexpr int kBridgedFrames = 2;
+constexpr double kBridgedWithinDb = 10;
+constexpr int kSmoothedFrames = 1;
+
+std::vector<speech::SpeechFrame> SteadiedVoice(const std::vector<speech::SpeechFrame>& given) {
+    std::vector<speech::SpeechFrame> frames = given;
+    const size_t n = frames.size();
+    for (size_t i = 1; i < n; ++i) {
+        if (frames[i].voiced() || !frames[i - 1].voiced()) continue;
+        size_t end = i;  // the first voiced frame after the gap
+        while (end < n && !frames[end].voiced() && end - i < kBridgedFrames) ++end;
+        if (end == n || !frames[end].voiced()) continue;
+        const speech::SpeechFrame& before = frames[i - 1];
+        const speech::SpeechFrame& after = frames[end];
+        const int quieter = std::max(before.loudness, after.loudness);  // codes are attenuations
+        bool loud = true;
+        for (size_t j = i; j < end; ++j) loud = loud && frames[j].loudness <= quieter + kBridgedWithinDb * 100;
+        if (!loud) continue;
+        for (size_t j = i; j < end; ++j) {
+            const double t = static_cast<double>(j - i + 1) / static_cast<double>(end - i + 1);
+            auto across = [t](uint16_t a, uint16_t b) {
+                if (a == speech::kSilentLevel || b == speech::kSilentLevel) return speech::kSilentLevel;
+                return static_cast<uint16_t>(std::lround(a + t * (b - a)));
+            };
+            speech::SpeechFrame& frame = frames[j];
+            frame.pitch = static_cast<uint16_t>(std::lround(std::exp2(std::log2(before.pitch) + t * (std::log2(after.pitch) - std::log2(before.pitch)))));
+            frame.loudness = std::max(frame.loudness, across(before.loudness, after.loudness));
+            for (int k = 0; k < speech::kHarmonics; ++k) frame.harmonics[k] = across(before.harmonics[k], after.harmonics[k]);
+        }
+        i = end;
+    }
+    const std::vector<speech::SpeechFrame> bridged = frames;
+    for (size_t i = 0; i < n; ++i) {
+        if (!bridged[i].voiced()) continue;
+        const auto smoothed = [&](auto level) {
+            double sum = 0, weights = 0;
+            for (int d = -kSmoothedFrames; d <= kSmoothedFrames; ++d) {
+                const auto j = static_cast<ptrdiff_t>(i) + d;
+                if (j < 0 || j >= static_cast<ptrdiff_t>(n) || !bridged[static_cast<size_t>(j)].voiced()) continue;
+                const uint16_t code = level(bridged[static_cast<size_t>(j)]);
+                if (code == speech::kSilentLevel) continue;
+                const double w = kSmoothedFrames + 1 - std::abs(d);
+                sum += w * code;
+                weights += w;
+            }
+            return static_cast<uint16_t>(std::lround(sum / weights));
+        };
+        if (bridged[i].loudness != speech::kSilentLevel) {
+            frames[i].loudness = smoothed([](const speech::SpeechFrame& f) { return f.loudness; });
+        }
+        for (int k = 0; k < speech::kHarmonics; ++k) {
+            if (bridged[i].harmonics[k] == speech::kSilentLevel) continue;
+            frames[i].harmonics[k] = smoothed([k](const speech::SpeechFrame& f) { return f.harmonics[k]; });
+        }
+    }
+    return frames;
+}
+
+// Whether the voiced frames' median f0 lies below kLowVoiceBelowHz.
+bool LowVoice(const std::vector<speech::SpeechFrame>& frames) {
+    std::vector<int> pitches;
+    for (const speech::SpeechFrame& frame : frames) {
+        if (frame.voiced()) pitches.push_back(frame.pitch);
+    }
+    if (pitches.empty()) return false;
+    std::nth_element(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2), pitches.end());
+    return pitches[pitches.size() / 2] / 16.0 < kLowVoiceBelowHz;
+}
+
 }  // namespace
 
 HarmonicPhases SchroederPhases(const double* power) {
@@ -242,18 +371,16 @@ SpeechWave SynthesiseWave(const double* amplitudes, const HarmonicPhases& phases
 }
 
 int DefaultSpeechChannels(const std::vector<speech::SpeechFrame>& frames, int bank) {
-    if (bank > 0) return 1;
-    std::vector<int> pitches;
-    for (const speech::SpeechFrame& frame : frames) {
-        if (frame.voiced()) pitches.push_back(frame.pitch);
-    }
-    if (pitches.empty()) return 1;
-    std::nth_element(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2), pitches.end());
-    return pitches[pitches.size() / 2] / 16.0 < kLowVoiceBelowHz ? 2 : 1;
+    return bank == 0 && LowVoice(frames) ? 2 : 1;
 }
 
-SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank, int channels) {
-    if (channels == 0) channels = DefaultSpeechChannels(frames, bank);
+SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& given, int bank, int channels) {
+    if (channels == 0) channels = DefaultSpeechChannels(given, bank);
+    // A low voice with a waveform every frame is steadied and sounds its waves alone (see
+    // SteadiedVoice and the noise below); a higher one's harmonics lie far enough apart that the
+    // frame's steps fall near them, and its noise above harmonic 30 is hiss above 6 kHz.
+    const bool steadied = bank == 0 && LowVoice(given);
+    const std::vector<speech::SpeechFrame> frames = steadied ? SteadiedVoice(given) : given;
     SpeechScore score;
     score.cells.resize(frames.size());
     // The loudest voiced frame sets the gates; in a whisper, where no frame is voiced, the loudest
@@ -306,8 +433,15 @@ SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank
     if (whisper) gain = PsgNoiseLevel(15) / loudest;
 
     const HarmonicPhases upperPhases = channels == 2 ? RecordingPhases(frames, voiced, UpperAmplitudes) : HarmonicPhases{};
-    std::vector<SpeechWave> used;       // the waves as scaled, a channel's repeats merged
-    int period = -1, upperPeriod = -1;  // the SCC periods last written
+    std::vector<SpeechWave> used;  // the waves as scaled, a channel's repeats merged
+    HeldPeriod period, upperPeriod;
+    int bankPeriod = -1;  // with a bank, the period last written
+    // The pitch (Hz) times `multiple` of the voiced frame j that sounds, 0 past the run of them.
+    const auto voiceAt = [&](double multiple) {
+        return [&frames, &waveOf, multiple](size_t j) {
+            return j < frames.size() && waveOf[j] >= 0 ? multiple * frames[j].pitch / 16.0 : 0.0;
+        };
+    };
     for (size_t i = 0; i < frames.size(); ++i) {
         const speech::SpeechFrame& frame = frames[i];
         SpeechCell& cell = score.cells[i];
@@ -332,20 +466,25 @@ SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank
                         const double level = peakOf[i] > 0 ? sounding * upperPeak / peakOf[i] : 0;
                         if (Place(upper, level, cell.upperVolume, scaled)) {
                             cell.upperWave = WaveIndex(used, scaled, i > 0 ? score.cells[i - 1].upperWave : -1);
-                            upperPeriod = SccPeriodFor(2 * frame.pitch / 16.0, upperPeriod);
-                            cell.upperDetune = DetuneOfPeriod(upperPeriod);
+                            cell.upperDetune = DetuneOfPeriod(upperPeriod.at(i, 2 * frame.pitch / 16.0, voiceAt(2)));
                         }
                     }
                 }
             }
-            if (cell.wave >= 0) {
-                period = SccPeriodFor(frame.pitch / 16.0, period);
-                cell.detune = DetuneOfPeriod(period);
+            if (cell.wave >= 0 && bank > 0) {
+                bankPeriod = SccPeriodFor(frame.pitch / 16.0, bankPeriod);
+                cell.detune = DetuneOfPeriod(bankPeriod);
+            } else if (cell.wave >= 0) {
+                cell.detune = DetuneOfPeriod(period.at(i, frame.pitch / 16.0, voiceAt(1)));
             }
         }
         // The noise of consonants, and beside the waves what lies above their harmonics (a voiced
-        // fricative's hiss).
-        if (speech::LevelOf(frame.noise) >= loudest * std::pow(10.0, kNoiseBelowDb / 20) && frame.noiseCentre != 0) {
+        // fricative's hiss) unless the voice is steadied: noise over a low voice's harmonics
+        // masks what makes it a voice (SWIPE' heard an
+        // en+m3 sentence's render voiced on 56 % of the sentence's voiced frames with it, 67 %
+        // without).
+        const bool heard = cell.wave < 0 || !steadied;
+        if (heard && speech::LevelOf(frame.noise) >= loudest * std::pow(10.0, kNoiseBelowDb / 20) && frame.noiseCentre != 0) {
             const double noise = gain * speech::LevelOf(frame.noise);
             if (cell.wave < 0 && frame.noiseCentre >= kHissFrom && bank == 0) {
                 // A hiss centred high (s, z) has its power above 4 kHz, where the PSG's noise has
@@ -359,8 +498,7 @@ SpeechScore BuildSpeech(const std::vector<speech::SpeechFrame>& frames, int bank
                 SpeechWave scaled{};
                 if (Place(hiss, noise / WaveRms(hiss), cell.upperVolume, scaled)) {
                     cell.upperWave = WaveIndex(used, scaled, i > 0 ? score.cells[i - 1].upperWave : -1);
-                    upperPeriod = SccPeriodFor(kHissPitch, upperPeriod);
-                    cell.upperDetune = DetuneOfPeriod(upperPeriod);
+                    cell.upperDetune = DetuneOfPeriod(upperPeriod.fixed(kHissPitch));
                     continue;
                 }
             }

@@ -5,7 +5,10 @@
 // f0 and a volume by its loudness; unvoiced frames loud enough sound the PSG's noise (s, sh, f, t),
 // the rest are silent (in a whisper, with no voiced frame, loud enough beside its loudest frame); with a waveform every frame, an unvoiced noise centred at 5 kHz or above (s,
 // z) sounds instead as a buzz of harmonics 8-15 at 470 Hz on a second SCC channel, since the PSG's
-// noise has least power where an s has most. With a bank, the waveforms are N chosen over the whole recording by k-means
+// noise has least power where an s has most. A period is held while the voice stays near it (each
+// write jolts the chip's step); a low voice with a waveform every frame is steadied first (levels
+// averaged over neighbouring voiced frames, gaps of a frame or two bridged) and its voiced frames
+// sound their waves without the PSG's noise, so that the render stays a voice. With a bank, the waveforms are N chosen over the whole recording by k-means
 // (S. P. Lloyd, "Least squares quantization in PCM", IEEE Trans. Inf. Theory 28(2), 1982, seeded
 // as D. Arthur and S. Vassilvitskii's k-means++, SODA 2007) on the harmonics' levels in dB.
 #pragma once

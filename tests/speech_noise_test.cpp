@@ -110,16 +110,20 @@ TEST(SpeechNoise, TheConversionSoundsItWithTheNoisePeriodOfItsCentre) {
     EXPECT_EQ(score.cells[7].noisePeriod, 1);
     EXPECT_EQ(score.cells[0].noisePeriod, 0);  // no hiss, no noise
 
-    // With a waveform every frame a hiss centred at 5 kHz or above is the SCC's buzz instead,
-    // beside the voice it stays the PSG's.
-    const SpeechScore everyFrame = BuildSpeech(frames, 0);
-    for (int k = 0; k < 6; ++k) {
-        const SpeechCell& cell = everyFrame.cells[1 + k];
-        EXPECT_EQ(cell.upperWave >= 0, centres[k] >= 5000) << centres[k];
-        EXPECT_EQ(cell.noisePeriod == 0, centres[k] >= 5000) << centres[k];
+    // With a waveform every frame a hiss centred at 5 kHz or above is the SCC's buzz instead;
+    // beside a voice it stays the PSG's, but a low voice (below 160 Hz) sounds its waves alone.
+    for (const uint16_t pitch : {16 * 150, 16 * 220}) {
+        frames[0].pitch = frames[7].pitch = pitch;
+        const SpeechScore everyFrame = BuildSpeech(frames, 0);
+        for (int k = 0; k < 6; ++k) {
+            const SpeechCell& cell = everyFrame.cells[1 + k];
+            EXPECT_EQ(cell.upperWave >= 0, centres[k] >= 5000) << centres[k] << " beside " << pitch / 16 << " Hz";
+            EXPECT_EQ(cell.noisePeriod == 0, centres[k] >= 5000) << centres[k] << " beside " << pitch / 16 << " Hz";
+        }
+        EXPECT_GE(everyFrame.cells[7].wave, 0) << pitch / 16 << " Hz";
+        EXPECT_EQ(everyFrame.cells[7].noisePeriod, pitch / 16 < kLowVoiceBelowHz ? 0 : 1) << pitch / 16 << " Hz";
+        EXPECT_EQ(everyFrame.cells[7].upperWave, -1) << pitch / 16 << " Hz";
     }
-    EXPECT_EQ(everyFrame.cells[7].noisePeriod, 1);
-    EXPECT_EQ(everyFrame.cells[7].upperWave, -1);
 }
 
 // A whisper has no voiced frame to set the level by: its noise is gated against its loudest frame
@@ -203,7 +207,7 @@ TEST(SpeechNoise, EveryWaveOfTwoChannelsOfTheLongestFileReadsBack) {
     std::vector<speech::SpeechFrame> frames(kMaxFrames);
     for (size_t i = 0; i < frames.size(); ++i) {
         speech::SpeechFrame& frame = frames[i];
-        frame.pitch = 16 * 150;
+        frame.pitch = 16 * 200;  // not a low voice, whose levels are averaged over its frames
         frame.loudness = 600;
         // Two shapes in turn: each frame's waves differ from the frame's before.
         for (int h = 0; h < speech::kHarmonics; ++h) {
