@@ -33,10 +33,11 @@ constexpr double kOddShare = 0.05, kOddTopHz = 5000;  // the odd harmonics' shar
 // (full weight) to kCentreClosed (none).
 constexpr int kCentreHalf = 256;
 constexpr double kCentreOpen = 0.35, kCentreClosed = 0.8;
-// The pitch at the frame's time: the centred difference over 3 periods (512 … 1024 samples) within
-// 10 % of the decoded pitch, on a grid of 0.2 % of the lag (at least a quarter sample).
-constexpr double kRefineLengthPeriods = 3, kRefineReach = 0.1, kRefineStepShare = 0.002;
-constexpr int kRefineShortest = 512, kRefineLongest = 1024;
+// The pitch at the frame's time: the centred difference over the integration window (23 ms, as
+// long as the difference function's, so that a voice's jitter and a consonant's passing change of
+// shape weigh no more than there) within 10 % of the decoded pitch, on a grid of 0.2 % of the lag
+// (at least a quarter sample).
+constexpr double kRefineReach = 0.1, kRefineStepShare = 0.002;
 // Lags a refinement tries: 0.191 τ0 / max(0.25, 0.002 τ0) is at most 96 (a margin above it).
 constexpr int kMostRefineLags = 128;
 // Gaps of up to 3 frames between voiced runs whose middle is periodic (below 0.3) near the line
@@ -538,7 +539,7 @@ void FourCentredDifferences(const std::vector<float>& samples, double centre, co
 }
 
 Periodicity NearestPeriod(const std::vector<float>& samples, double centre, double tau0) {
-    const int length = std::clamp(static_cast<int>(kRefineLengthPeriods * tau0), kRefineShortest, kRefineLongest);
+    const int length = kIntegrationWindow;
     const double low = tau0 / (1.0 + kRefineReach), high = tau0 * (1.0 + kRefineReach);
     const double step = std::max(0.25, kRefineStepShare * tau0);
     // The lags in the order the search walks them, their differences four at a time.
