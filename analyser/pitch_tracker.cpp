@@ -33,10 +33,11 @@ constexpr double kOddShare = 0.05, kOddTopHz = 5000;  // the odd harmonics' shar
 // (full weight) to kCentreClosed (none).
 constexpr int kCentreHalf = 256;
 constexpr double kCentreOpen = 0.35, kCentreClosed = 0.8;
-// The pitch at the frame's time: the centred difference over 3 periods (512 … 1024 samples) within
-// 10 % of the decoded pitch, on a grid of 0.2 % of the lag (at least a quarter sample).
+// The pitch at the frame's time: the centred difference over 3 periods, but at least the frame's
+// own 1/60 s (so that a real voice's jitter and a consonant's passing change of shape in a few
+// periods do not take the frame's pitch off) and at most the integration window, within 10 % of
+// the decoded pitch, on a grid of 0.2 % of the lag (at least a quarter sample).
 constexpr double kRefineLengthPeriods = 3, kRefineReach = 0.1, kRefineStepShare = 0.002;
-constexpr int kRefineShortest = 512, kRefineLongest = 1024;
 // Lags a refinement tries: 0.191 τ0 / max(0.25, 0.002 τ0) is at most 96 (a margin above it).
 constexpr int kMostRefineLags = 128;
 // Gaps of up to 3 frames between voiced runs whose middle is periodic (below 0.3) near the line
@@ -537,8 +538,8 @@ void FourCentredDifferences(const std::vector<float>& samples, double centre, co
     for (int l = 0; l < 4; ++l) differences[l] = energies[l] > 0 ? sums[l] / energies[l] : -1;
 }
 
-Periodicity NearestPeriod(const std::vector<float>& samples, double centre, double tau0) {
-    const int length = std::clamp(static_cast<int>(kRefineLengthPeriods * tau0), kRefineShortest, kRefineLongest);
+Periodicity NearestPeriod(const std::vector<float>& samples, int hop, double centre, double tau0) {
+    const int length = std::clamp(static_cast<int>(kRefineLengthPeriods * tau0), std::min(hop, kIntegrationWindow), kIntegrationWindow);
     const double low = tau0 / (1.0 + kRefineReach), high = tau0 * (1.0 + kRefineReach);
     const double step = std::max(0.25, kRefineStepShare * tau0);
     // The lags in the order the search walks them, their differences four at a time.
@@ -581,7 +582,7 @@ void RefineAtFrameCentres(const std::vector<float>& samples, int rate, int hop, 
     std::vector<double> refined = track;
     for (size_t k = 0; k < frames; ++k) {
         if (track[k] <= 0) continue;
-        const Periodicity found = NearestPeriod(samples, centreOf(k), rate / track[k]);
+        const Periodicity found = NearestPeriod(samples, hop, centreOf(k), rate / track[k]);
         if (found.tau > 0) refined[k] = rate / found.tau;
     }
     // Gaps of up to kLongestBridge frames between voiced runs: voiced where the frame's centre is
@@ -594,7 +595,7 @@ void RefineAtFrameCentres(const std::vector<float>& samples, int rate, int hop, 
             const double from = std::log2(refined[t - 1]), to = std::log2(refined[end]);
             for (size_t k = t; k < end; ++k) {
                 const double line = from + (to - from) * static_cast<double>(k - t + 1) / static_cast<double>(end - t + 1);
-                const Periodicity found = NearestPeriod(samples, centreOf(k), rate / std::exp2(line));
+                const Periodicity found = NearestPeriod(samples, hop, centreOf(k), rate / std::exp2(line));
                 if (found.tau > 0 && found.difference < kBridgeDifference) refined[k] = rate / found.tau;
             }
         }

@@ -47,7 +47,8 @@ private:
 
 // Moves each voiced frame's pitch (track[k], Hz; frame k centred at (k + 0.5) · hop samples) to the
 // period of the samples around the frame's own time: the least centred difference (each sample
-// half a lag before the time against the one half a lag after, over 3 periods) within 10 % of it.
+// half a lag before the time against the one half a lag after, over 3 periods but at least a
+// frame) within 10 % of it.
 // A gap of up to 3 unvoiced frames between voiced runs becomes voiced where its middle is periodic
 // near the line between the runs' ends: a portamento too fast for the tracker's window.
 void RefineAtFrameCentres(const std::vector<float>& samples, int rate, int hop, std::vector<double>& track);

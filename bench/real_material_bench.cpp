@@ -12,6 +12,13 @@
 //       --keep DIR writes each transcriber's notes there (NNNN.ours.txt, .baseline.txt,
 //       .basic-pitch.txt: onset, offset, MIDI key a line) and reads basic-pitch's back from there
 //       on the next run instead of running it again.
+//   real_material_bench --singing-frames FOLDER
+//       frame voicing and pitch on the same takes, ours beside Praat, SWIPE' and RAPT: the share of
+//       frames in the middle of an annotated note (30 ms in from each end) called voiced; of those,
+//       the share within 50 cents of the note's annotated pitch once the take's median offset from
+//       the annotations is taken out (annotations sit about a quarter semitone above the sound, some
+//       takes a semitone, and amateur singers drift within a note); and the share of frames more
+//       than 100 ms from any note (breath, the room) called voiced.
 //   real_material_bench --speech FILE-OR-FOLDER...
 //       frame pitch against a reference made of frames where Praat and SWIPE' agree within 50
 //       cents (voiced, at their geometric mean) and frames both call unvoiced; each recording's
@@ -486,6 +493,74 @@ void Singing(const std::string& folderName, bool withBasicPitch, const std::stri
     std::printf("\n");
 }
 
+// ---- Frame voicing and pitch on real singing ----------------------------------------------------
+
+constexpr double kNoteEdge = 0.03;     // s left out at each end of an annotated note
+constexpr double kAwayFromNote = 0.1;  // s from any note for a frame to count as outside the notes
+
+void SingingFrames(const std::string& folderName) {
+    const std::vector<Take> takes = ReadTakes(folderName);
+    if (takes.empty()) Fail("no NNNN.flac with NNNN.txt in " + folderName);
+    const test::TempFolder folder;
+    struct Figures {
+        long inside = 0, voiced = 0, within = 0, outside = 0, falseAlarms = 0;
+    };
+    std::array<Figures, kTrackers> all;
+    double seconds = 0;
+    for (const Take& take : takes) {
+        const analyser::Recording recording = Read((fs::path(folderName) / (take.name + ".flac")).string());
+        seconds += static_cast<double>(recording.samples.size()) / kAnalysisRate;
+        const Tracks tracks = RunAll(recording, folder);
+        const size_t frames = tracks[kOurs].size();
+        // Each frame's note (its index, or −1 outside the middle of every note) and whether it lies
+        // farther than kAwayFromNote from every note.
+        std::vector<int> noteOf(frames, -1);
+        std::vector<bool> away(frames, true);
+        for (size_t k = 0; k < frames; ++k) {
+            const double time = (k + 0.5) / 60.0;
+            for (size_t n = 0; n < take.truth.size(); ++n) {
+                const ScoredNote& note = take.truth[n];
+                if (time >= note.onset + kNoteEdge && time < note.offset - kNoteEdge) noteOf[k] = static_cast<int>(n);
+                if (time > note.onset - kAwayFromNote && time < note.offset + kAwayFromNote) away[k] = false;
+            }
+        }
+        for (int tracker = 0; tracker < kTrackers; ++tracker) {
+            const std::vector<double>& f0 = tracks[tracker];
+            std::vector<double> offsets;  // semitones from the annotated pitch, voiced frames inside notes
+            for (size_t k = 0; k < frames; ++k) {
+                if (noteOf[k] >= 0 && f0[k] > 0) offsets.push_back(69 + 12 * std::log2(f0[k] / 440) - take.annotatedPitch[noteOf[k]]);
+            }
+            const double offset = offsets.empty() ? 0 : Median(offsets);
+            Figures& f = all[tracker];
+            for (size_t k = 0; k < frames; ++k) {
+                if (noteOf[k] >= 0) {
+                    ++f.inside;
+                    if (f0[k] <= 0) continue;
+                    ++f.voiced;
+                    const double pitch = 69 + 12 * std::log2(f0[k] / 440) - offset;
+                    if (std::abs(pitch - take.annotatedPitch[noteOf[k]]) <= 0.5) ++f.within;
+                } else if (away[k]) {
+                    ++f.outside;
+                    if (f0[k] > 0) ++f.falseAlarms;
+                }
+            }
+        }
+        std::fprintf(stderr, "%s: done\n", take.name.c_str());
+    }
+    std::printf("Real singing, frames: %s, %zu takes, %.0f s; %ld frames in the middle of notes, %ld more than 100 ms "
+                "from any note\n\n",
+                folderName.c_str(), takes.size(), seconds, all[kOurs].inside, all[kOurs].outside);
+    std::printf("| Real singing, frames | %s | %s | %s | %s |\n|---|---|---|---|---|\n", kNames[0], kNames[1], kNames[2],
+                kNames[3]);
+    std::printf("| voiced in the middle of a note |");
+    for (const Figures& f : all) std::printf(" %.2f %% |", Percent(f.voiced, f.inside));
+    std::printf("\n| within 50 cents of the note (the take's median offset taken out) |");
+    for (const Figures& f : all) std::printf(" %.2f %% |", Percent(f.within, f.inside));
+    std::printf("\n| voiced more than 100 ms from any note |");
+    for (const Figures& f : all) std::printf(" %.2f %% |", Percent(f.falseAlarms, f.outside));
+    std::printf("\n\n");
+}
+
 // ---- Frame pitch on real speech -----------------------------------------------------------------
 
 std::vector<std::string> Recordings(const std::vector<std::string>& names) {
@@ -667,7 +742,8 @@ void Speed(const std::vector<std::string>& names) {
 int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
     const std::string usage =
-        "usage: real_material_bench --singing FOLDER [--no-basic-pitch] [--keep DIR] | --speech FILE-OR-FOLDER... | --speed FILE-OR-FOLDER...";
+        "usage: real_material_bench --singing FOLDER [--no-basic-pitch] [--keep DIR] | --singing-frames FOLDER | --speech "
+        "FILE-OR-FOLDER... | --speed FILE-OR-FOLDER...";
     if (words.size() < 2) Fail(usage);
     if (test::SptkPitchProgram() == nullptr || std::system("command -v praat >/dev/null") != 0) {
         Fail("sptk and praat are needed (scripts/setup.sh installs them)");
@@ -687,6 +763,8 @@ int main(int argc, char** argv) {
             }
         }
         Singing(words[1], basicPitch, keep);
+    } else if (words[0] == "--singing-frames" && words.size() == 2) {
+        SingingFrames(words[1]);
     } else if (words[0] == "--speech") {
         Speech(rest);
     } else if (words[0] == "--speed") {
