@@ -96,15 +96,11 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 template <typename T>
 bool Number(std::string_view word, T& value) {
-    if (word.empty()) return false;
-    if constexpr (std::is_floating_point_v<T>) {
-        // from_chars for double, which reads what %.17g wrote back exactly.
-        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-        return error == std::errc() && end == word.data() + word.size() && std::isfinite(value);
-    } else {
-        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-        return error == std::errc() && end == word.data() + word.size();
-    }
+    // from_chars reads back exactly what %.17g or to_string wrote.
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (word.empty() || error != std::errc() || end != word.data() + word.size()) return false;
+    if constexpr (std::is_floating_point_v<T>) return std::isfinite(value);
+    return true;
 }
 
 std::string NoteLine(const SungNote& note) {

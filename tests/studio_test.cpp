@@ -134,6 +134,19 @@ private:
         return open(file("sung.wav"));
     }
 
+    // The sung melody at tempo 130 with its second note moved up a tone; null if it never converted.
+    StudioWindow* openEditedSungMelody() {
+        StudioWindow* window = openSungMelody();
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        window->settingsPanel()->tempoBox()->setValue(130);
+        if (!ready.wait(60000)) return nullptr;
+        for (int waited = 0; window->isWorking() && waited < 60000; waited += 10) QTest::qWait(10);
+        if (window->isWorking()) return nullptr;
+        window->notes()->select({1});
+        window->rollView()->transposeBy(2);
+        return window;
+    }
+
     // Answers the question box that comes up next with the button named `button`; the flag says
     // whether one came, `words` what it asked. The poll stops with the test's window.
     std::shared_ptr<bool> answerQuestion(QObject* owner, const QString& button, QString* words = nullptr) {
@@ -970,13 +983,8 @@ private slots:
     // A reopened text is heard beside its recording, shows the settings it says, and converts
     // again from its frames: a change that keeps the notes writes them again, one that does not asks.
     void reopenedTextHasItsRecordingAndSettings() {
-        StudioWindow* window = openSungMelody();
-        QSignalSpy ready(window, &StudioWindow::documentReady);
-        window->settingsPanel()->tempoBox()->setValue(130);
-        QVERIFY(ready.wait(60000));
-        QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
-        window->notes()->select({1});
-        window->rollView()->transposeBy(2);
+        StudioWindow* window = openEditedSungMelody();
+        QVERIFY(window != nullptr);
         const Notes edited = window->notes()->notes();
         QVERIFY(window->saveText(file("sung.txt")));
         close(window);
@@ -1021,13 +1029,8 @@ private slots:
     // converted again; Save then saves the project. A moved recording is asked for, and a project
     // file with a fault is named with its line, leaving the window as it was.
     void projectsReopenWithTheirEditsAndSettings() {
-        StudioWindow* window = openSungMelody();
-        QSignalSpy ready(window, &StudioWindow::documentReady);
-        window->settingsPanel()->tempoBox()->setValue(130);
-        QVERIFY(ready.wait(60000));
-        QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
-        window->notes()->select({1});
-        window->rollView()->transposeBy(2);
+        StudioWindow* window = openEditedSungMelody();
+        QVERIFY(window != nullptr);
         const Notes edited = window->notes()->notes();
         const std::string editedText = window->text();
         QVERIFY2(window->saveProject(file("song.vxproj")), qPrintable(window->lastMessage()));
