@@ -306,7 +306,7 @@ private slots:
     }
 
     void playbackSamplesAndHeardTimeWithoutADevice() {
-        AudioPlayback playback{QAudioDevice(), nullptr};
+        AudioPlayback playback{QAudioDevice(), {}, nullptr};
         playback.setSamples(std::vector<float>(44100 * 3, 0.25f), 44100);
         QCOMPARE(playback.seconds(), 3.0);
         QVERIFY(!playback.play(1.0));
@@ -355,7 +355,7 @@ private slots:
         if (!qEnvironmentVariableIsSet("VOXTROPE_EXPECT_AUDIO")) QSKIP("plays only on the tests' own null output");
         const QAudioDevice output = QMediaDevices::defaultAudioOutput();
         if (output.isNull()) QFAIL("no audio output, though one was set up");
-        AudioPlayback playback{output, nullptr};
+        AudioPlayback playback{output, {}, nullptr};
         playback.setSamples(std::vector<float>(44100 * 3, 0.1f), 44100);
         QVERIFY(playback.play(0.0));
         // The event loop stalled far longer than the sink's buffer lasts, once the sound is going.

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "wav_writer.h"
-#include "window_texts.h"
 
 namespace {
 
@@ -23,21 +22,16 @@ QAudioFormat PcmFormat(int rate, int channels) {
 
 }  // namespace
 
-AudioPlayback::AudioPlayback(const QAudioDevice& device, QObject* parent)
+AudioPlayback::AudioPlayback(const QAudioDevice& device, UnavailableWords words, QObject* parent)
     : QObject(parent),
       device_(device),
-      noOutput_(QString::fromUtf8(voxtrope::texts::kNoAudioOutput)),
-      formatRefused_(QString::fromUtf8(voxtrope::texts::kAudioFormatRefused)),
+      noOutput_(std::move(words.noOutput)),
+      formatRefused_(std::move(words.formatRefused)),
       feeder_(new QTimer(this)) {
     // A tenth of the output's buffer: topped up long before it runs dry.
     feeder_->setInterval(10);
     feeder_->setTimerType(Qt::PreciseTimer);
     connect(feeder_, &QTimer::timeout, this, &AudioPlayback::feed);
-}
-
-void AudioPlayback::setUnavailableWords(QString noOutput, QString formatRefused) {
-    noOutput_ = std::move(noOutput);
-    formatRefused_ = std::move(formatRefused);
 }
 
 AudioPlayback::~AudioPlayback() {

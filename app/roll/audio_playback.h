@@ -21,14 +21,16 @@ class AudioPlayback : public QObject {
     Q_OBJECT
 
 public:
+    // Why nothing can be played, in the words of the window that plays (%1 in the second: the rate in Hz).
+    struct UnavailableWords {
+        QString noOutput, formatRefused;
+    };
     // `device` may be null: nothing can then be played.
-    AudioPlayback(const QAudioDevice& device, QObject* parent);
+    AudioPlayback(const QAudioDevice& device, UnavailableWords words, QObject* parent);
     ~AudioPlayback() override;
 
     // Why nothing can be played on the device, or "" when it can.
     QString unavailable() const;
-    // The words of those reasons (%1 in the second: the rate in Hz); the preview's by default.
-    void setUnavailableWords(QString noOutput, QString formatRefused);
 
     // The sound to play: mono samples, full scale ±1, at `rate` Hz. Stops what plays.
     void setSamples(const std::vector<float>& samples, int rate);

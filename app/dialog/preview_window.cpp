@@ -32,6 +32,12 @@ PreviewWindow::PreviewWindow(voxtrope::playback::ScoreDocument document, const Q
     setWindowTitle(T(kPreviewTitle).arg(name));
 
     view_ = new PianoRollView(this);
+    {
+        using namespace voxtrope::texts;
+        view_->setValuesWords({QString::fromUtf8(kValuesTimeBar), QString::fromUtf8(kValuesRest),
+                               QString::fromUtf8(kValuesNotes), QString::fromUtf8(kValuesVoice),
+                               QString::fromUtf8(kValuesNoVoice), QString::fromUtf8(kValuesAmplitude)});
+    }
     view_->setRoll(document_.roll);
     play_ = new QPushButton(T(kPlay), this);
     zoomOut_ = new QPushButton(T(kZoomOut), this);
@@ -61,7 +67,9 @@ PreviewWindow::PreviewWindow(voxtrope::playback::ScoreDocument document, const Q
     layout->addLayout(controls);
     layout->addWidget(view_, 1);
 
-    playback_ = new AudioPlayback(device, this);
+    playback_ = new AudioPlayback(
+        device, {QString::fromUtf8(voxtrope::texts::kNoAudioOutput), QString::fromUtf8(voxtrope::texts::kAudioFormatRefused)},
+        this);
     render_ = new PreviewRender(this);
     follow_ = new QTimer(this);
     follow_->setInterval(30);

@@ -156,8 +156,7 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
 
     work_ = new BackgroundJob(this);
     render_ = new EditRender(this);
-    playback_ = new AudioPlayback(device, this);
-    playback_->setUnavailableWords(StudioMessages::noAudioOutput(), StudioMessages::audioFormatRefused());
+    playback_ = new AudioPlayback(device, {StudioMessages::noAudioOutput(), StudioMessages::audioFormatRefused()}, this);
     follow_ = new QTimer(this);
     follow_->setInterval(30);
 

@@ -72,12 +72,11 @@ public:
     // pitch and its distance from the nearest semitone, and the frame's level.
     QString describeAt(double x) const;
 
-    // The words of that readout (their places as in window_texts.h): the preview's by default.
+    // The words of that readout, given by the window that shows the roll (%1… as describeAt fills them).
     struct ValuesWords {
         QString timeBar, rest, notes, voice, noVoice, amplitude;
         QString axisSeconds = QStringLiteral("%1s");  // a label of the time axis
     };
-    static ValuesWords previewWords();
     void setValuesWords(ValuesWords words) { words_ = std::move(words); }
     const ValuesWords& valuesWords() const { return words_; }
 
@@ -115,5 +114,5 @@ private:
     double cursor_ = -1;
     int rowsShown_ = 0;  // 0: every row of the roll
     std::vector<bool> labelledRows_;  // the roll's, LabelledRows
-    ValuesWords words_ = previewWords();
+    ValuesWords words_;
 };

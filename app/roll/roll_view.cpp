@@ -12,7 +12,6 @@
 #include "mml_dialect.h"
 #include "roll_columns.h"
 #include "roll_lanes.h"
-#include "window_texts.h"
 
 using voxtrope::app::RollGeometry;
 using voxtrope::playback::BarSeconds;
@@ -146,12 +145,6 @@ int PianoRollView::cursorX() const {
     if (cursor_ < 0) return -1;
     const double x = xAtTime(cursor_);
     return x < kKeyboardWidth || x >= viewport()->width() ? -1 : static_cast<int>(std::lround(x));
-}
-
-PianoRollView::ValuesWords PianoRollView::previewWords() {
-    using namespace voxtrope::texts;
-    return {QString::fromUtf8(kValuesTimeBar), QString::fromUtf8(kValuesRest),    QString::fromUtf8(kValuesNotes),
-            QString::fromUtf8(kValuesVoice),   QString::fromUtf8(kValuesNoVoice), QString::fromUtf8(kValuesAmplitude)};
 }
 
 QString PianoRollView::describeAt(double x) const {
