@@ -32,6 +32,9 @@
 
 using namespace voxtrope::app;
 
+// The icon images live in a static library: its resources must be registered by hand.
+static void RegisterResources() { Q_INIT_RESOURCE(voxtrope); }
+
 namespace {
 
 // "MS UI Gothic" where it is installed, otherwise the first Japanese UI font that is.
@@ -66,6 +69,7 @@ struct DialogUnits {
 };
 
 QIcon ApplicationIcon() {
+    RegisterResources();
     QIcon icon;
     for (int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/icons/voxtrope-%1.png").arg(size), QSize(size, size));
     return icon;

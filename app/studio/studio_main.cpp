@@ -17,6 +17,9 @@
 #include "studio_style.h"
 #include "studio_window.h"
 
+// The icon images live in a static library: its resources must be registered by hand.
+static void RegisterResources() { Q_INIT_RESOURCE(voxtrope); }
+
 namespace {
 
 // The working memory of conversions, one for the process. Zero until a run touches it.
@@ -85,6 +88,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     NameTheApplication();
     QApplication::setDesktopFileName(QStringLiteral(VOXTROPE_STUDIO_ID));
+    RegisterResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/voxtrope-48.png")));
     LoadTranslations(application);
     voxtrope::studio::ApplyStyleFromEnvironment();
