@@ -971,7 +971,7 @@ private slots:
         // The saved text opened instead, with its edits.
         const std::shared_ptr<bool> openSaved = answerQuestion(this, QStringLiteral("OpenSavedTextButton"));
         StudioWindow* again = open(opened);
-        QTRY_VERIFY_WITH_TIMEOUT(*openSaved && again->source() == StudioWindow::Source::Text, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(*openSaved && again->document().source() == voxtrope::studio::SourceKind::Text, 60000);
         QVERIFY(again->holdsTextFile());
         QVERIFY(again->windowTitle().startsWith(textName));
         QVERIFY(again->notes()->notes().size() == edited.size());
@@ -993,7 +993,7 @@ private slots:
         auto* text = new StudioWindow(tables, workspace, QAudioDevice());
         text->show();
         text->openFile(file("sung.txt"));
-        QCOMPARE(text->source(), StudioWindow::Source::Text);
+        QCOMPARE(text->document().source(), voxtrope::studio::SourceKind::Text);
         QCOMPARE(text->recordingFile(), folder->file("sung.wav"));
         SettingsPanel* panel = text->settingsPanel();
         QVERIFY(panel->tempoBox()->isEnabled());
@@ -1083,7 +1083,7 @@ private slots:
         bad->openFile(file("bad.vxproj"));
         QVERIFY2(bad->lastMessage().contains(QStringLiteral("bad.vxproj")) && bad->lastMessage().contains(QStringLiteral("5")),
                  qPrintable(bad->lastMessage()));
-        QCOMPARE(bad->source(), StudioWindow::Source::None);
+        QCOMPARE(bad->document().source(), voxtrope::studio::SourceKind::None);
         close(bad);
         Q_UNUSED(again);
     }

@@ -21,6 +21,10 @@ std::string RecordingBeside(const std::string& path);
 // a symbolic link to it, a hard link of it. A file not there yet replaces nothing.
 bool ReplacesAny(const std::string& output, const std::vector<std::string>& inputs);
 
+// `path` made absolute and lexically normal, as Open Recent and a project keep it; as it is where
+// that fails.
+std::string AbsolutePath(const std::string& path);
+
 // Whether `path` names a regular file (a link to one included).
 bool IsRegularFile(const std::string& path);
 

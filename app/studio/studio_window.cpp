@@ -70,6 +70,7 @@
 using voxtrope::studio::ConversionMode;
 using voxtrope::studio::ExportFormat;
 using voxtrope::studio::Listening;
+using voxtrope::studio::SourceKind;
 using voxtrope::studio::Stage;
 using voxtrope::studio::StudioSettings;
 
@@ -81,53 +82,7 @@ std::string ToNative(const QString& path) { return QFile::encodeName(path).toStd
 // The name shown for a native path: its last part.
 QString ShownName(const std::string& path) { return QFileInfo(FromNative(path)).fileName(); }
 
-// A native path made absolute, as Open Recent keeps it.
-std::string AbsoluteNative(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
-    return error ? path : absolute.lexically_normal().string();
-}
-
-// What the name says a file is: a frame file, a text, or else a recording.
-StudioWindow::Source SourceOf(const std::string& path) {
-    const QString suffix = QFileInfo(FromNative(path)).suffix().toLower();
-    if (suffix == QLatin1String("bin")) return StudioWindow::Source::Frames;
-    if (suffix == QLatin1String("txt")) return StudioWindow::Source::Text;
-    return StudioWindow::Source::Recording;
-}
-
-// The loudness of each 1/60 s of a recording at the analysis rate, for the section strip.
-std::vector<float> FrameLoudness(const std::vector<float>& samples) {
-    constexpr size_t hop = voxtrope::analyser::kHop;
-    std::vector<float> loudness((samples.size() + hop - 1) / hop);
-    for (size_t k = 0; k < loudness.size(); ++k) {
-        double sum = 0;
-        const size_t end = std::min(samples.size(), (k + 1) * hop);
-        for (size_t i = k * hop; i < end; ++i) sum += static_cast<double>(samples[i]) * samples[i];
-        loudness[k] = static_cast<float>(std::sqrt(sum / hop));
-    }
-    return loudness;
-}
-
 }  // namespace
-
-// What the worker hands back to the window.
-struct StudioWindow::Outcome {
-    int document = 0;  // the file opened it was started for
-    QString message;  // why it stopped, or empty
-    bool onlyRead = false;  // it only read the recording, to be heard beside a text
-    bool readWhole = false;
-    voxtrope::analyser::Recording whole;
-    voxtrope::analyser::WholeKept wholeKept;
-    std::vector<float> loudness;
-    bool analysed = false;
-    std::vector<voxtrope::FrameRecord> records;
-    bool converted = false;
-    voxtrope::studio::Converted conversion;
-    StudioSettings settings;
-    bool keepsNotes = false;  // the edited notes stay, written over the new frames
-    std::vector<voxtrope::speech::SpeechFrame> speech;  // speech mode's frames, made, read or as held
-};
 
 StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrope::Workspace& workspace,
                            const QAudioDevice& device, QWidget* parent)
@@ -440,9 +395,9 @@ void StudioWindow::report(const QString& message) {
 
 // ---- opening and the stages
 
-QString StudioWindow::sourcePath() const { return FromNative(sourceFile_); }
+QString StudioWindow::sourcePath() const { return FromNative(document_.sourceFile()); }
 
-QString StudioWindow::textPath() const { return FromNative(textFile_); }
+QString StudioWindow::textPath() const { return FromNative(document_.textFile()); }
 
 void StudioWindow::openFile(const QString& path) { openNative(ToNative(path)); }
 
@@ -494,44 +449,31 @@ void StudioWindow::openProject(const std::string& path) {
     }
     if (!maybeKeepEdits()) return;
     openDocument(source, &project);
-    projectFile_ = AbsoluteNative(path);
+    document_.setProjectFile(voxtrope::studio::AbsolutePath(path));
     rememberFile(path);
     updateTitle();
 }
 
 void StudioWindow::openDocument(const std::string& path, const voxtrope::studio::Project* project) {
     if (!project && !maybeKeepEdits()) return;
-    ++document_;  // a run of the file before ends unheard
-    pending_ = Stage::None;
     work_->cancel();
     playback_->stop();
-    const Source source = SourceOf(path);
-    sourceFile_ = path;
-    source_ = source;
-    // A text or a frame file is heard beside the recording it was made from, where that is beside it.
-    recordingFile_ = source == Source::Recording ? path : voxtrope::studio::RecordingBeside(path);
-    framesFile_ = source == Source::Frames ? path : std::string();
-    whole_ = {};
-    records_.clear();
-    speech_.clear();
-    text_.clear();
-    score_ = {};
+    if (project) {
+        panel_->setSettings(project->settings);
+        document_.setSettings(panel_->settings());  // as the fields hold it
+    }
+    document_.open(path, project, document_.settings());
+    const SourceKind source = document_.source();
     chipPcm_.clear();
     playback_->setPcm({}, kRate, 2);
     strip_->setLoudness({});
-    strip_->setVisible(source == Source::Recording);
+    strip_->setVisible(source == SourceKind::Recording);
     strip_->setToolTip(QString());
     fitOnShow_ = true;
     resetting_ = true;
     notes_->reset({});
     resetting_ = false;
     undo_->clear();
-    convertedNotes_.clear();
-    keepNotes_ = false;
-    speechText_ = false;
-    savedNotes_ = false;
-    notesLocked_ = false;
-    notesEditable_ = false;
     lastMessage_.clear();
     statusBar()->clearMessage();
     // Nothing of the file before stays on show under this one's name, even if this one fails.
@@ -539,111 +481,46 @@ void StudioWindow::openDocument(const std::string& path, const voxtrope::studio:
     legend_->setEntries(roll_->legend());
     updateEditable();
     values_->clear();
-    projectFile_.clear();
-    projectNotes_ = project ? project->notes : voxtrope::studio::Notes{};
-    projectNotesPending_ = project && !project->notes.empty();
-    if (project) {
-        panel_->setSettings(project->settings);
-        settings_ = panel_->settings();  // as the fields hold it
-        saveSettings();
+    if (project) saveSettings();
+    if (source == SourceKind::Recording) {
+        panel_->setSection(document_.settings().sectionFrom, document_.settings().sectionTo);
+        strip_->setSection(document_.settings().sectionFrom, document_.settings().sectionTo);
     }
-    switch (source) {
-        case Source::Recording: {
-            // The text lands beside the recording, as voxtrope-analyse and voxtrope-cli put it.
-            textFile_ = voxtrope::MakeOutputPath(voxtrope::analyser::FrameFilePath(path));
-            if (!project) {
-                settings_.sectionFrom = 0;
-                settings_.sectionTo = -1;
-            }
-            panel_->setSection(settings_.sectionFrom, settings_.sectionTo);
-            strip_->setSection(settings_.sectionFrom, settings_.sectionTo);
-            break;
-        }
-        case Source::Frames: textFile_ = voxtrope::MakeOutputPath(path); break;
-        case Source::Text: textFile_ = path; break;
-        case Source::None: break;
-    }
-    heldText_ = source == Source::Text;
-    // A text saved beside earlier may hold edits: the conversion is compared with it before it is shown.
-    // (Not where that name leads to the file opened itself: saving there is refused anyway.)
-    compareBeside_ = !project && source != Source::Text && voxtrope::studio::IsRegularFile(textFile_) &&
-                     !voxtrope::studio::ReplacesAny(textFile_, {path, recordingFile_});
-    panel_->setStagesAvailable(source == Source::Recording, source != Source::Text);
+    panel_->setStagesAvailable(source == SourceKind::Recording, source != SourceKind::Text);
     if (!project) rememberFile(path);
     updateTitle();
-    if (source == Source::Text) {
-        // Read here: a text is small, and the frames beside it say what the roll draws under it.
-        std::string bytes;
-        if (voxtrope::FileError failure = voxtrope::ReadFileBytes(path, 64u << 20, bytes);
-            failure != voxtrope::FileError::None) {
+    if (source == SourceKind::Text) {
+        if (voxtrope::FileError failure = document_.readText(); failure != voxtrope::FileError::None) {
             report(StudioMessages::text(failure));
             emit failed(lastMessage_);
             return;
         }
-        std::vector<uint8_t> frameBytes;
-        const std::string frames = voxtrope::playback::BesideText(path, ".bin");
-        if (voxtrope::playback::ReadFrameBytes(frames, frameBytes) == voxtrope::FileError::None) {
-            records_ = voxtrope::DecodeFrames(frameBytes);
-            if (!records_.empty()) framesFile_ = frames;
-        }
-        text_ = std::move(bytes);
-        savedNotes_ = true;
         showText(true);
-        if (score_.channels.empty()) return;
+        if (document_.score().channels.empty()) return;
         // The settings it was written with, where the text says them; with its frames it converts again.
-        adoptTextSettings();
-        panel_->setStagesAvailable(false, !records_.empty());
+        panel_->setSettings(document_.settingsOfText());
+        document_.setSettings(panel_->settings());  // as the fields hold it
+        panel_->setStagesAvailable(false, !document_.frames().empty());
         // Heard beside its recording: only read, nothing converted.
-        if (!recordingFile_.empty()) runFrom(Stage::Render);
+        if (!document_.recordingFile().empty()) runFrom(Stage::Render);
         return;
     }
-    runFrom(source == Source::Recording ? Stage::Analyse : Stage::Convert);
+    runFrom(document_.firstStage());
 }
 
-void StudioWindow::adoptTextSettings() {
-    StudioSettings settings = settings_;
-    if (!score_.waves.empty()) {
-        settings.mode = ConversionMode::Speech;
-    } else {
-        settings.mode = voxtrope::studio::IsNoteText(score_) ? ConversionMode::Notes : ConversionMode::Frames;
-        settings.chip = score_.channels.front().chip;
-        if (score_.tempo != 0) settings.tempo = score_.tempo;
-    }
-    panel_->setSettings(settings);
-    settings_ = panel_->settings();  // as the fields hold it
-}
 
 void StudioWindow::applySettings(const StudioSettings& settings) {
-    // A text converts again where its frames are beside it.
-    const bool convertible = source_ == Source::Recording || source_ == Source::Frames ||
-                             (source_ == Source::Text && !records_.empty());
-    const Stage stage =
-        convertible ? voxtrope::studio::FirstStageAffected(settings_, settings, !speech_.empty()) : Stage::None;
-    // Edits are kept where the notes come out as they were; elsewhere the musician chooses. A
-    // saved text's notes count as edits.
-    const bool edited = undo_->count() > 0 || savedNotes_;
-    const bool keep = edited && voxtrope::studio::KeepsNotes(settings_, settings, source_ == Source::Recording);
-    if (stage != Stage::None && edited && !keep && !askToConvertAgain()) {
+    const auto change = document_.weighSettings(settings, undo_->count() > 0);
+    if (change.needsConsent && !askToConvertAgain()) {
         // The fields go back to what the notes were converted with; nothing runs.
-        panel_->setSettings(settings_);
-        strip_->setSection(settings_.sectionFrom, settings_.sectionTo);
+        panel_->setSettings(document_.settings());
+        strip_->setSection(document_.settings().sectionFrom, document_.settings().sectionTo);
         return;
     }
-    settings_ = settings;
+    const auto taken = document_.takeSettings(settings, change);
     saveSettings();
-    if (stage == Stage::None) return;
-    const Stage from = stage == Stage::Analyse && source_ != Source::Recording ? Stage::Convert : stage;
-    // A run going that replaces the notes (not one that keeps them, nor one that only reads the recording).
-    const bool replacing = work_->isRunning() && running_ != Stage::Render && !keepNotes_;
-    if (keep && from == Stage::Convert && !replacing) {
-        // The same frames give the same notes: the edited ones are written with the new settings
-        // (and again over the frames of an analysis that is running, when it ends).
-        writeKeptNotes();
-        return;
-    }
-    // A running run that would replace the notes still does; one that keeps them keeps them.
-    keepNotes_ = keep && !replacing;
-    runFrom(from);
+    if (taken.follow == voxtrope::studio::StudioDocument::Follow::WriteKeptNotes) writeKeptNotes();
+    if (taken.follow == voxtrope::studio::StudioDocument::Follow::Run) runFrom(taken.from);
 }
 
 bool StudioWindow::askToConvertAgain() {
@@ -663,122 +540,49 @@ bool StudioWindow::askToConvertAgain() {
 }
 
 void StudioWindow::writeKeptNotes() {
-    text_ = voxtrope::studio::WriteEditedText(notes_->notes(), records_, settings_);
+    document_.writeKeptNotes(notes_->notes());
     showText(false);
     report(tr("The edits were kept: the text was written again with the new settings"));
 }
 
 void StudioWindow::cancelWork() {
-    pending_ = Stage::None;
+    document_.cancelPending();
     work_->cancel();
     render_->cancel();
     renderPending_ = false;
 }
 
 void StudioWindow::runFrom(Stage stage) {
-    if (!keepNotes_ && stage <= Stage::Convert) {
-        // The notes are about to be replaced: an edit now would be lost without a word.
-        notesLocked_ = true;
-        updateEditable();
-    }
-    if (work_->isRunning()) {
+    std::optional<voxtrope::studio::Job> job = document_.requestRun(stage);
+    updateEditable();
+    if (!job) {
         // The running work is out of date: it stops, and this starts when it has.
-        pending_ = std::min(pending_, stage);
         work_->cancel();
         return;
     }
-    pending_ = Stage::None;
-    running_ = stage;
-    const Source source = source_;
-    const StudioSettings settings = settings_;
-    const bool onlyRead = stage == Stage::Render;  // the recording beside a text, to be heard
-    const bool speech = settings.mode == ConversionMode::Speech;
-    // A recording is analysed again when its frames are not at hand (an analysis was cancelled
-    // for this run) or were made with other analysis settings than the panel's, and in speech
-    // mode when its speech frames are not.
-    const bool analyse =
-        !onlyRead && source == Source::Recording &&
-        (stage == Stage::Analyse || records_.empty() || (speech && speech_.empty()) ||
-         voxtrope::studio::FirstStageAffected(framesMadeWith_, settings, true) == Stage::Analyse);
-    if (!onlyRead) {
-        progress_->setFormat(analyse ? tr("Analysing %p%") : tr("Converting %p%"));
+    startJob(std::move(*job));
+}
+
+void StudioWindow::startJob(voxtrope::studio::Job job) {
+    if (!job.onlyRead) {
+        progress_->setFormat(job.analyse ? tr("Analysing %p%") : tr("Converting %p%"));
         progress_->setValue(0);
         progress_->show();
         cancel_->show();
     }
-    const std::string path = sourceFile_;
-    const std::string recording = recordingFile_;
-    const std::string framesFile = framesFile_;
-    const bool readWhole = !recording.empty() && whole_.samples.empty();
-    const std::vector<voxtrope::FrameRecord> records = analyse ? std::vector<voxtrope::FrameRecord>{} : records_;
-    const std::vector<voxtrope::speech::SpeechFrame> held = analyse ? std::vector<voxtrope::speech::SpeechFrame>{} : speech_;
-    const bool keepsNotes = keepNotes_;
-    const int document = document_;
     voxtrope::analyser::TimbreTableCache& tables = tables_;
     voxtrope::Workspace& workspace = workspace_;
-    work_->start([=, this, &tables, &workspace](const BackgroundJob::Progress& progress) -> std::function<void()> {
-        auto outcome = std::make_shared<Outcome>();
-        outcome->document = document;
-        outcome->settings = settings;
-        outcome->keepsNotes = keepsNotes;
-        outcome->onlyRead = onlyRead;
-        try {
-            if (readWhole) {
-                if (auto error = voxtrope::analyser::ReadWholeRecording(recording, outcome->whole, &outcome->wholeKept)) {
-                    outcome->message = StudioMessages::text(error);
-                    return [this, outcome] { workEnded(*outcome); };
-                }
-                outcome->readWhole = true;
-                outcome->loudness = FrameLoudness(outcome->whole.samples);
-            }
-            if (onlyRead) return [this, outcome] { workEnded(*outcome); };
-            std::vector<voxtrope::FrameRecord> frames = records;
-            if (source == Source::Frames && frames.empty()) {
-                std::vector<uint8_t> bytes;
-                if (auto failure = voxtrope::playback::ReadFrameBytes(path, bytes); failure != voxtrope::FileError::None) {
-                    outcome->message = StudioMessages::text(failure);
-                    return [this, outcome] { workEnded(*outcome); };
-                }
-                frames = voxtrope::DecodeFrames(bytes);
-                outcome->analysed = true;
-            }
-            std::vector<voxtrope::speech::SpeechFrame> speechFrames = held;
-            if (analyse) {
-                const auto analysisProgress = [&progress](double done) { return progress(done * 0.9); };
-                if (auto error = voxtrope::studio::AnalyseSection(path, settings, tables, analysisProgress, frames,
-                                                                  speech ? &speechFrames : nullptr)) {
-                    outcome->message = StudioMessages::text(error);
-                    return [this, outcome] { workEnded(*outcome); };
-                }
-                outcome->analysed = true;
-            }
-            if (speech && speechFrames.empty() && source != Source::Recording) {
-                // Beside the frame file, as voxtrope-analyse --speech put it.
-                if (auto error = voxtrope::ReadSpeechFile(voxtrope::speech::SpeechFilePath(framesFile), frames.size(), speechFrames)) {
-                    outcome->message = StudioMessages::text(error);
-                    return [this, outcome] { workEnded(*outcome); };
-                }
-            }
-            if (!progress(0.95)) return [this, outcome] { workEnded(*outcome); };
-            outcome->conversion = speech ? voxtrope::studio::ConvertSpeech(speechFrames, settings)
-                                         : voxtrope::studio::ConvertFrames(frames, settings, workspace);
-            outcome->speech = std::move(speechFrames);
-            outcome->converted = !outcome->conversion.error;
-            if (!outcome->converted) outcome->message = StudioMessages::text(outcome->conversion.error);
-            outcome->records = std::move(frames);
-        } catch (const std::bad_alloc&) {
-            outcome->message = StudioMessages::noMemory();
-        }
+    work_->start([this, job = std::move(job), &tables, &workspace](const BackgroundJob::Progress& progress) -> std::function<void()> {
+        auto outcome = std::make_shared<voxtrope::studio::Outcome>(voxtrope::studio::RunJob(job, tables, workspace, progress));
         return [this, outcome] { workEnded(*outcome); };
     });
 }
 
-void StudioWindow::workEnded(const Outcome& outcome) {
+void StudioWindow::workEnded(voxtrope::studio::Outcome& outcome) {
+    using Ended = voxtrope::studio::StudioDocument::Ended;
+    using Adopted = voxtrope::studio::StudioDocument::Adopted;
     const bool cancelled = work_->wasCancelled();
-    // A run of a file opened before this one hands back nothing of it.
-    const bool current = outcome.document == document_;
-    if (current && outcome.readWhole) {
-        whole_ = outcome.whole;
+    if (outcome.document == document_.generation() && outcome.readWhole) {
         strip_->setLoudness(outcome.loudness);
         if (outcome.wholeKept.cut) {
             // Say where the strip and listening stop: a later section is for voxtrope-analyse --from.
@@ -796,83 +600,66 @@ void StudioWindow::workEnded(const Outcome& outcome) {
             report(whole);
         }
     }
-    if (pending_ != Stage::None) {
-        runFrom(pending_);
+    std::optional<voxtrope::studio::Job> next;
+    const Ended ended = document_.runEnded(outcome, cancelled, next);
+    if (ended == Ended::Restart) {
+        updateEditable();
+        if (next) startJob(std::move(*next));
         return;
     }
-    keepNotes_ = false;
-    notesLocked_ = false;
     progress_->hide();
     cancel_->hide();
     updateEditable();
-    if (!current) return;
-    if (outcome.onlyRead) {
-        if (!outcome.message.isEmpty()) report(outcome.message);
-        rebuildListening();
+    switch (ended) {
+        case Ended::Restart:
+        case Ended::Stale: return;
+        case Ended::RecordingRead:
+            if (outcome.failure) report(failureText(outcome.failure));
+            rebuildListening();
+            return;
+        case Ended::Cancelled: report(tr("Cancelled")); return;
+        case Ended::Failed:
+            report(failureText(outcome.failure));
+            emit failed(lastMessage_);
+            return;
+        case Ended::Converted: break;
+    }
+    if (document_.comparesSavedText() && openedSavedTextInstead(outcome.conversion.text)) return;
+    const auto adoption = document_.adopt(outcome, undo_->count() > 0, notes_->notes());
+    if (adoption.how == Adopted::KeptEdits) {
+        showText(false);
+        report(tr("The edits were kept: the text was written again with the new settings"));
         return;
     }
-    if (cancelled && !outcome.converted) {
-        report(tr("Cancelled"));
-        return;
-    }
-    if (!outcome.message.isEmpty()) {
-        report(outcome.message);
-        emit failed(outcome.message);
-        return;
-    }
-    if (outcome.analysed || !outcome.records.empty()) records_ = outcome.records;
-    if (outcome.analysed && source_ == Source::Recording) framesMadeWith_ = outcome.settings;
-    speech_ = outcome.speech;
-    speechText_ = outcome.settings.mode == ConversionMode::Speech;
-    if (compareBeside_) {
-        compareBeside_ = false;
-        if (openedSavedTextInstead(outcome.conversion.text)) return;
-    }
-    if (projectNotesPending_ && outcome.settings.mode == ConversionMode::Notes) {
-        // The project's edits over the notes its source gives now.
-        projectNotesPending_ = false;
-        convertedNotes_ = outcome.conversion.notes;
-        resetting_ = true;
-        notes_->reset(projectNotes_);
-        resetting_ = false;
-        undo_->clear();
-        savedNotes_ = true;
-        text_ = voxtrope::studio::WriteEditedText(projectNotes_, records_, outcome.settings);
-        showText(fitOnShow_);
-        return;
-    }
-    projectNotesPending_ = false;
-    if (outcome.keepsNotes && outcome.conversion.notes == convertedNotes_) {
-        // Analysed again into the same notes: the edits and their history stay.
-        writeKeptNotes();
-        return;
-    }
-    if (undo_->count() > 0 || savedNotes_) {
-        // A new conversion starts the notes anew: the edits so far go with the old one.
-        report(tr("The settings changed: the notes were converted again, and earlier edits are gone"));
-    }
-    savedNotes_ = false;
-    text_ = outcome.conversion.text;
-    convertedNotes_ = outcome.conversion.notes;
+    if (adoption.lostEdits) report(tr("The settings changed: the notes were converted again, and earlier edits are gone"));
     resetting_ = true;
-    notes_->reset(outcome.conversion.notes);
+    notes_->reset(adoption.notes);
     resetting_ = false;
     undo_->clear();
     showText(fitOnShow_);
 }
 
-bool StudioWindow::openedSavedTextInstead(const std::string& converted) {
-    std::string saved;
-    if (voxtrope::ReadFileBytes(textFile_, 64u << 20, saved) != voxtrope::FileError::None) return false;
-    if (saved == converted) {
-        // The saved text is this conversion: the window holds it.
-        heldText_ = true;
-        updateTitle();
-        return false;
+QString StudioWindow::failureText(const voxtrope::studio::RunFailure& failure) {
+    using Kind = voxtrope::studio::RunFailure::Kind;
+    switch (failure.kind) {
+        case Kind::None: return {};
+        case Kind::File: return StudioMessages::text(failure.file);
+        case Kind::Analysis: return StudioMessages::text(failure.analysis);
+        case Kind::Speech: return StudioMessages::text(failure.speech);
+        case Kind::Conversion: return StudioMessages::text(failure.conversion);
+        case Kind::NoMemory: return StudioMessages::noMemory();
     }
+    return {};
+}
+
+bool StudioWindow::openedSavedTextInstead(const std::string& converted) {
+    using SavedText = voxtrope::studio::StudioDocument::SavedText;
+    const SavedText saved = document_.compareSavedText(converted);
+    if (saved == SavedText::Same) updateTitle();  // the window holds the saved text
+    if (saved != SavedText::Differs) return false;
     QMessageBox box(QMessageBox::Question, tr("Voxtrope Studio"),
                     tr("%1 beside it holds a text saved earlier, with other notes than this conversion.")
-                        .arg(ShownName(textFile_)),
+                        .arg(ShownName(document_.textFile())),
                     QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("SavedTextQuestion"));
     box.setInformativeText(tr("Open the saved text to go on with its edits, or keep the new conversion "
@@ -885,16 +672,17 @@ bool StudioWindow::openedSavedTextInstead(const std::string& converted) {
     box.setEscapeButton(fresh);
     box.exec();
     if (box.clickedButton() != open) return false;
-    const std::string text = textFile_;
+    const std::string text = document_.textFile();
     openNative(text);
     return true;
 }
 
 void StudioWindow::updateEditable() {
-    roll_->setEditable(notesEditable_ && !notesLocked_, static_cast<int32_t>(records_.size()));
+    const bool locked = document_.notesLocked();
+    roll_->setEditable(document_.notesEditable() && !locked, static_cast<int32_t>(document_.frames().size()));
     // Nor undone or redone meanwhile.
-    if (auto* undo = findChild<QAction*>(QStringLiteral("actionUndo"))) undo->setEnabled(!notesLocked_ && undo_->canUndo());
-    if (auto* redo = findChild<QAction*>(QStringLiteral("actionRedo"))) redo->setEnabled(!notesLocked_ && undo_->canRedo());
+    if (auto* undo = findChild<QAction*>(QStringLiteral("actionUndo"))) undo->setEnabled(!locked && undo_->canUndo());
+    if (auto* redo = findChild<QAction*>(QStringLiteral("actionRedo"))) redo->setEnabled(!locked && undo_->canRedo());
     updateActions();
 }
 
@@ -903,38 +691,23 @@ QString StudioWindow::speechHasNoNotes() {
 }
 
 void StudioWindow::showText(bool fit) {
-    using namespace voxtrope::playback;
-    MmlScore score;
-    if (MmlError error = ReadMml(text_, score, LongestScoreTicks(voxtrope::mml::kHighestTempo)); error) {
-        PlaybackError failure(PlaybackProblem::NotMml);
-        failure.mml = error;
+    const auto shown = document_.readScore(!notes_->notes().empty() || resetting_);
+    if (shown.error) {
+        voxtrope::playback::PlaybackError failure(voxtrope::playback::PlaybackProblem::NotMml);
+        failure.mml = shown.error;
         report(StudioMessages::text(failure));
         emit failed(lastMessage_);
         return;
     }
-    score_ = std::move(score);
-    if (source_ == Source::Text) speechText_ = !score_.waves.empty();
-    tempo_ = PlayingTempo(score_, settings_.tempo);
-    const bool framesFit = !records_.empty() && source_ != Source::None;
-    const std::vector<uint8_t> frameBytes = framesFit ? voxtrope::EncodeFrames(records_) : std::vector<uint8_t>{};
-    PianoRoll roll = BuildPianoRoll(score_, tempo_, framesFit ? &frameBytes : nullptr);
-    roll.origin = source_ == Source::Recording ? settings_.sectionFrom : 0;  // the recording's time on the axis
-    roll_->setRoll(std::move(roll));
+    roll_->setRoll(document_.roll());
     legend_->setEntries(roll_->legend());
-    // Note mode's notes can be edited where the frames they were sung over are at hand.
-    const bool editable =
-        voxtrope::studio::IsNoteText(score_) && !records_.empty() && score_.channels.size() == 1 && !speechText_;
-    if (source_ == Source::Text && editable && notes_->notes().empty() && !resetting_) {
-        // The frames as long as the text: an edit reaches no frame past them, and the text ends where it did.
-        records_ = voxtrope::studio::FramesOfText(records_, score_, tempo_);
+    if (shown.notes) {
         resetting_ = true;
-        notes_->reset(voxtrope::studio::NotesOfScore(score_, tempo_));
+        notes_->reset(*shown.notes);
         resetting_ = false;
     }
-    notesEditable_ = editable;
-    if (!editable) savedNotes_ = false;  // no notes of a text to lose
     updateEditable();
-    if (speechText_) {
+    if (document_.showsSpeech()) {
         report(speechHasNoNotes());
     } else if (lastMessage_ == speechHasNoNotes()) {
         lastMessage_.clear();
@@ -952,12 +725,9 @@ void StudioWindow::showText(bool fit) {
 }
 
 void StudioWindow::notesEdited() {
-    if (resetting_ || records_.empty()) return;
+    if (resetting_ || document_.frames().empty()) return;
     // The text follows the notes: written as note mode writes it, then shown and heard again.
-    StudioSettings settings = settings_;
-    settings.tempo = tempo_;
-    if (!score_.channels.empty()) settings.chip = score_.channels.front().chip;
-    text_ = voxtrope::studio::WriteEditedText(notes_->notes(), records_, settings);
+    document_.writeEditedNotes(notes_->notes());
     showText(false);
     updateTitle();
 }
@@ -969,24 +739,26 @@ void StudioWindow::startRender() {
         return;
     }
     renderPending_ = false;
-    if (score_.channels.empty()) return;
+    if (document_.score().channels.empty()) return;
     if (!isWorking()) {
         progress_->setFormat(tr("Rendering %p%"));
         progress_->setValue(0);
         progress_->show();
         cancel_->show();
     }
-    render_->start(score_, tempo_, kRate);
+    render_->start(document_.score(), document_.tempo(), kRate);
     updateActions();
 }
 
 std::pair<const float*, size_t> StudioWindow::originalSection() const {
-    if (whole_.samples.empty()) return {nullptr, 0};
-    const auto first = std::min(whole_.samples.size(), static_cast<size_t>(std::llround(settings_.sectionFrom * kRate)));
-    size_t end = whole_.samples.size();
-    if (settings_.sectionTo >= 0) end = std::min(end, static_cast<size_t>(std::llround(settings_.sectionTo * kRate)));
+    const std::vector<float>& samples = document_.whole().samples;
+    if (samples.empty()) return {nullptr, 0};
+    const StudioSettings& settings = document_.settings();
+    const auto first = std::min(samples.size(), static_cast<size_t>(std::llround(settings.sectionFrom * kRate)));
+    size_t end = samples.size();
+    if (settings.sectionTo >= 0) end = std::min(end, static_cast<size_t>(std::llround(settings.sectionTo * kRate)));
     end = std::min(end, first + static_cast<size_t>(SectionStrip::kLongestSection * kRate));
-    return {whole_.samples.data() + first, std::max(first, end) - first};
+    return {samples.data() + first, std::max(first, end) - first};
 }
 
 void StudioWindow::rebuildListening() { remix(0, SIZE_MAX); }
@@ -1039,73 +811,36 @@ void StudioWindow::followPlayback() {
 
 // ---- saving and exporting
 
-std::vector<std::string> StudioWindow::documentInputs(bool withText) const {
-    std::vector<std::string> inputs{sourceFile_, recordingFile_, framesFile_};
-    if (!framesFile_.empty()) inputs.push_back(voxtrope::speech::SpeechFilePath(framesFile_));
-    // The text opened is the document itself: Save writes it, nothing else may.
-    if (source_ == Source::Text && !withText) inputs.front().clear();
-    if (withText && heldText_) inputs.push_back(textFile_);
-    return inputs;
-}
 
 bool StudioWindow::saveText(const QString& path) { return saveNative(ToNative(path)); }
 
 bool StudioWindow::saveNative(const std::string& native) {
-    if (text_.empty()) return false;
+    if (document_.text().empty()) return false;
     const QString path = FromNative(native);
-    // Never over a file the text is made from, however the name leads there.
-    std::vector<std::string> inputs = documentInputs(false);
-    if (voxtrope::studio::ReplacesAny(native, inputs)) {
-        report(StudioMessages::text(voxtrope::FileError::OutputIsInput));
+    const auto saved = document_.saveText(native);
+    if (saved.main != voxtrope::FileError::None) {
+        report(StudioMessages::text(saved.main));
         return false;
     }
-    if (voxtrope::FileError failure = voxtrope::SaveFile(text_.data(), text_.size(), native);
-        failure != voxtrope::FileError::None) {
-        report(StudioMessages::text(failure));
-        return false;
-    }
-    // The frames go beside the text, so that it reopens over them and its notes can be edited;
-    // in speech mode its speech file beside them, as voxtrope-analyse --speech writes it. Neither
-    // replaces an input, nor what this save wrote before it.
-    inputs.push_back(native);
-    QString besideFailed;
-    const auto saveBeside = [&](const std::string& beside, const std::vector<uint8_t>& bytes) {
-        voxtrope::FileError failure = voxtrope::studio::ReplacesAny(beside, inputs)
-                                          ? voxtrope::FileError::OutputIsInput
-                                          : voxtrope::SaveFile(bytes.data(), bytes.size(), beside);
-        if (failure != voxtrope::FileError::None) {
-            besideFailed = tr("Saved %1, but not %2: %3").arg(path, FromNative(beside), StudioMessages::text(failure));
-        }
-        inputs.push_back(beside);
-    };
-    if (source_ == Source::Recording && !records_.empty()) {
-        const std::string frames = voxtrope::playback::BesideText(native, ".bin");
-        saveBeside(frames, voxtrope::EncodeFrames(records_));
-        if (speechText_ && !speech_.empty() && besideFailed.isEmpty()) {
-            saveBeside(voxtrope::speech::SpeechFilePath(frames), voxtrope::speech::EncodeSpeechFile(speech_));
-        }
-    }
-    textFile_ = native;
-    heldText_ = true;
     undo_->setClean();
     rememberFile(native);
-    report(besideFailed.isEmpty() ? tr("Saved %1").arg(path) : besideFailed);
+    report(saved.besideFailure == voxtrope::FileError::None
+               ? tr("Saved %1").arg(path)
+               : tr("Saved %1, but not %2: %3").arg(path, FromNative(saved.besidePath), StudioMessages::text(saved.besideFailure)));
     updateTitle();
     return true;
 }
 
 bool StudioWindow::save() {
-    if (!projectFile_.empty()) return saveProjectNative(projectFile_);
-    if (text_.empty()) return false;
-    if (textFile_.empty()) return chooseSaveAs();
-    // Where the name leads to a file the text is made from, saving there is refused unasked.
-    const bool refused = voxtrope::studio::ReplacesAny(textFile_, documentInputs(false));
-    if (!refused && !heldText_ && voxtrope::studio::IsRegularFile(textFile_)) {
+    if (!document_.projectFile().empty()) return saveProjectNative(document_.projectFile());
+    if (document_.text().empty()) return false;
+    if (document_.textFile().empty()) return chooseSaveAs();
+    if (document_.replacesUnloadedText()) {
         // A text saved there earlier, which this window did not open: its edits are not here.
         QMessageBox box(QMessageBox::Warning, tr("Voxtrope Studio"),
                         tr("%1 holds a text saved earlier, which this window did not open: saving over it "
                            "loses its edits.")
-                            .arg(ShownName(textFile_)),
+                            .arg(ShownName(document_.textFile())),
                         QMessageBox::NoButton, this);
         box.setObjectName(QStringLiteral("ReplaceSavedQuestion"));
         QPushButton* saveAs = box.addButton(tr("Save &As…"), QMessageBox::AcceptRole);
@@ -1119,38 +854,29 @@ bool StudioWindow::save() {
         if (box.clickedButton() == saveAs) return chooseSaveAs();
         if (box.clickedButton() != replace) return false;
     }
-    return saveNative(textFile_);
+    return saveNative(document_.textFile());
 }
 
-std::string StudioWindow::projectSource() const {
-    if (source_ == Source::Recording || source_ == Source::Frames) return sourceFile_;
-    return !recordingFile_.empty() ? recordingFile_ : framesFile_;
-}
 
 bool StudioWindow::saveProject(const QString& path) { return saveProjectNative(ToNative(path)); }
 
 bool StudioWindow::saveProjectNative(const std::string& native) {
-    const std::string source = projectSource();
-    if (source.empty() || text_.empty()) {
+    if (document_.projectSource().empty() || document_.text().empty()) {
         report(tr("A project is made from a recording or a frame file: open one (or a text beside one) first"));
         return false;
     }
-    if (voxtrope::studio::ReplacesAny(native, documentInputs(true))) {
+    if (voxtrope::studio::ReplacesAny(native, document_.inputs(true))) {
         report(StudioMessages::text(voxtrope::FileError::OutputIsInput));
         return false;
     }
-    voxtrope::studio::Project project;
-    project.source = voxtrope::studio::SourceForProject(AbsoluteNative(source), AbsoluteNative(native));
-    project.settings = settings_;
-    // The notes where they are the musician's: edited, or read back from a saved text or project.
-    if (notesEditable_ && (undo_->count() > 0 || savedNotes_)) project.notes = notes_->notes();
-    const std::string text = voxtrope::studio::WriteProject(project);
+    const std::string absolute = voxtrope::studio::AbsolutePath(native);
+    const std::string text = voxtrope::studio::WriteProject(document_.project(absolute, notes_->notes(), undo_->count() > 0));
     if (voxtrope::FileError failure = voxtrope::SaveFile(text.data(), text.size(), native);
         failure != voxtrope::FileError::None) {
         report(StudioMessages::text(failure));
         return false;
     }
-    projectFile_ = AbsoluteNative(native);
+    document_.setProjectFile(absolute);
     undo_->setClean();
     rememberFile(native);
     report(tr("Saved %1").arg(FromNative(native)));
@@ -1159,9 +885,9 @@ bool StudioWindow::saveProjectNative(const std::string& native) {
 }
 
 bool StudioWindow::chooseSaveProjectAs() {
-    std::string suggestion = projectFile_;
+    std::string suggestion = document_.projectFile();
     if (suggestion.empty()) {
-        const std::string source = projectSource();
+        const std::string source = document_.projectSource();
         if (source.empty()) return saveProjectNative(std::string());
         suggestion = std::filesystem::path(source).replace_extension(voxtrope::studio::kProjectEnding).string();
     }
@@ -1175,20 +901,20 @@ QString StudioWindow::noMidiInSpeech() {
 }
 
 bool StudioWindow::exportTo(ExportFormat format, const QString& path) {
-    if (score_.channels.empty()) return false;
-    if (format == ExportFormat::Midi && speechText_) {
+    if (document_.score().channels.empty()) return false;
+    if (format == ExportFormat::Midi && document_.showsSpeech()) {
         report(noMidiInSpeech());
         return false;
     }
     // Never over a file the document is made from, however the name leads there.
     const std::string native = ToNative(path);
-    if (voxtrope::studio::ReplacesAny(native, documentInputs(true))) {
+    if (voxtrope::studio::ReplacesAny(native, document_.inputs(true))) {
         report(StudioMessages::text(voxtrope::FileError::OutputIsInput));
         return false;
     }
     // The picture at the size the roll is seen, in the screen's own pixels.
     const double ratio = roll_->devicePixelRatioF();
-    const voxtrope::studio::ExportSource source{&text_, &score_, tempo_, &roll_->roll(),
+    const voxtrope::studio::ExportSource source{&document_.text(), &document_.score(), document_.tempo(), &roll_->roll(),
                                                 voxtrope::studio::ExportPictureWidth(roll_->viewport()->width(), ratio), ratio};
     if (voxtrope::playback::PlaybackError error = voxtrope::studio::Export(format, source, native)) {
         report(StudioMessages::text(error));
@@ -1214,13 +940,13 @@ void StudioWindow::chooseOpen() {
 }
 
 bool StudioWindow::chooseSaveAs() {
-    if (text_.empty()) return false;
+    if (document_.text().empty()) return false;
     const QString path = QFileDialog::getSaveFileName(this, tr("Save the text"), textPath(), tr("MML texts (*.txt)"));
     return !path.isEmpty() && saveText(path);
 }
 
 void StudioWindow::chooseExport(ExportFormat format) {
-    if (score_.channels.empty()) return;
+    if (document_.score().channels.empty()) return;
     const QString ending = QString::fromLatin1(voxtrope::studio::ExportEnding(format));
     QString suggestion = textPath();
     if (suggestion.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) suggestion.chop(4);
@@ -1234,11 +960,11 @@ void StudioWindow::chooseExport(ExportFormat format) {
 // ---- the window's state
 
 void StudioWindow::updateActions() {
-    const bool haveText = !score_.channels.empty();
+    const bool haveText = !document_.score().channels.empty();
     for (QAction* action : exportActions_) action->setEnabled(haveText);
     // A waveform every frame makes no notes a MIDI file could hold.
-    midiAction_->setEnabled(haveText && !speechText_);
-    midiAction_->setToolTip(speechText_ ? noMidiInSpeech() : QString());
+    midiAction_->setEnabled(haveText && !document_.showsSpeech());
+    midiAction_->setToolTip(document_.showsSpeech() ? noMidiInSpeech() : QString());
     const bool editable = roll_->editable();
     const size_t selected = notes_->selection().size();
     for (QAction* action : editActions_) {
@@ -1253,7 +979,7 @@ void StudioWindow::updateActions() {
     play_->setEnabled(canPlay || playback_->isPlaying());
     play_->setText(playback_->isPlaying() ? tr("Stop") : tr("Play"));
     play_->setToolTip(!playback_->unavailable().isEmpty() ? playback_->unavailable() : tr("Play or stop (Space)"));
-    const bool haveRecording = !whole_.samples.empty();
+    const bool haveRecording = !document_.whole().samples.empty();
     auto* model = qobject_cast<QStandardItemModel*>(listening_->model());
     for (int i = 1; model != nullptr && i < listening_->count(); ++i) model->item(i)->setEnabled(haveRecording);
     level_->setEnabled(haveRecording);
@@ -1261,7 +987,7 @@ void StudioWindow::updateActions() {
 
 void StudioWindow::updateTitle() {
     // The file the window holds: the text where it was opened or saved, else the file opened.
-    const std::string& held = !projectFile_.empty() ? projectFile_ : heldText_ ? textFile_ : sourceFile_;
+    const std::string& held = document_.heldFile();
     const QString name = held.empty() ? QString() : ShownName(held) + QStringLiteral("[*] — ");
     setWindowTitle(name + tr("Voxtrope Studio"));
     setWindowModified(!undo_->isClean());
@@ -1370,7 +1096,7 @@ QStringList StudioWindow::recentFiles() const {
 
 void StudioWindow::rememberFile(const std::string& path) {
     std::vector<std::string> recent = recentNative();
-    const std::string absolute = AbsoluteNative(path);
+    const std::string absolute = voxtrope::studio::AbsolutePath(path);
     std::erase(recent, absolute);
     recent.insert(recent.begin(), absolute);
     if (recent.size() > static_cast<size_t>(kRecentFiles)) recent.resize(kRecentFiles);
@@ -1393,18 +1119,18 @@ void StudioWindow::saveSettings() const {
     QSettings store;
     store.beginGroup(QStringLiteral("studio"));
     store.setValue(QStringLiteral("geometry"), saveGeometry());
-    store.setValue(QStringLiteral("chip"), static_cast<int>(settings_.chip));
-    store.setValue(QStringLiteral("tempo"), settings_.tempo);
-    store.setValue(QStringLiteral("volume"), settings_.volumePercent);
-    store.setValue(QStringLiteral("correction"), settings_.startCorrection);
-    store.setValue(QStringLiteral("detune"), settings_.detune);
-    store.setValue(QStringLiteral("mode"), static_cast<int>(settings_.mode));
-    store.setValue(QStringLiteral("bank"), settings_.bank);
-    store.setValue(QStringLiteral("speechChannels"), settings_.speechChannels);
-    store.setValue(QStringLiteral("lowest"), settings_.lowestHz);
-    store.setValue(QStringLiteral("highest"), settings_.highestHz);
-    store.setValue(QStringLiteral("fitTimbre"), settings_.fitTimbre);
-    store.setValue(QStringLiteral("timbreWord"), settings_.fixedWord);
+    store.setValue(QStringLiteral("chip"), static_cast<int>(document_.settings().chip));
+    store.setValue(QStringLiteral("tempo"), document_.settings().tempo);
+    store.setValue(QStringLiteral("volume"), document_.settings().volumePercent);
+    store.setValue(QStringLiteral("correction"), document_.settings().startCorrection);
+    store.setValue(QStringLiteral("detune"), document_.settings().detune);
+    store.setValue(QStringLiteral("mode"), static_cast<int>(document_.settings().mode));
+    store.setValue(QStringLiteral("bank"), document_.settings().bank);
+    store.setValue(QStringLiteral("speechChannels"), document_.settings().speechChannels);
+    store.setValue(QStringLiteral("lowest"), document_.settings().lowestHz);
+    store.setValue(QStringLiteral("highest"), document_.settings().highestHz);
+    store.setValue(QStringLiteral("fitTimbre"), document_.settings().fitTimbre);
+    store.setValue(QStringLiteral("timbreWord"), document_.settings().fixedWord);
     store.setValue(QStringLiteral("listening"), static_cast<int>(listening()));
     store.setValue(QStringLiteral("level"), level_->value());
     store.endGroup();
@@ -1432,9 +1158,8 @@ void StudioWindow::loadSettings() {
     settings.highestHz = store.value(QStringLiteral("highest"), defaults.highestHz).toDouble();
     settings.fitTimbre = store.value(QStringLiteral("fitTimbre"), defaults.fitTimbre).toBool();
     settings.fixedWord = static_cast<uint16_t>(store.value(QStringLiteral("timbreWord"), defaults.fixedWord).toUInt() & 0x7fff);
-    settings_ = settings;
     panel_->setSettings(settings);
-    settings_ = panel_->settings();  // as the fields hold it
+    document_.setSettings(panel_->settings());  // as the fields hold it
     setListening(static_cast<Listening>(std::clamp(store.value(QStringLiteral("listening"), 0).toInt(), 0, 3)));
     level_->setValue(std::clamp(store.value(QStringLiteral("level"), 50).toInt(), 0, 100));
     // The first size fits the screen at any scale; later ones are the user's.

@@ -23,6 +23,7 @@
 #include "note_edits.h"
 #include "piano_roll.h"
 #include "speech_file.h"
+#include "studio_document.h"
 #include "studio_export.h"
 #include "studio_project.h"
 #include "studio_settings.h"
@@ -50,9 +51,6 @@ class StudioWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // What is open.
-    enum class Source { None, Recording, Frames, Text };
-
     static constexpr int kRate = 44100;      // Hz, of the render and of the recording as heard
     static constexpr int kRecentFiles = 8;   // kept in Open Recent
 
@@ -83,25 +81,26 @@ public:
     // Once the window holds a project, File → Save saves it.
     bool saveProject(const QString& path);
     bool saveProjectNative(const std::string& path);
-    const std::string& projectFile() const { return projectFile_; }
+    const std::string& projectFile() const { return document_.projectFile(); }
 
-    Source source() const { return source_; }
+    // What the window shows (studio_document.h).
+    const voxtrope::studio::StudioDocument& document() const { return document_; }
     QString sourcePath() const;
     QString textPath() const;
-    const std::string& textFile() const { return textFile_; }
+    const std::string& textFile() const { return document_.textFile(); }
     // The recording analysed or heard beside the text, "" without one.
-    const std::string& recordingFile() const { return recordingFile_; }
+    const std::string& recordingFile() const { return document_.recordingFile(); }
     // Whether the file at textPath() holds the text shown, as opened or saved (edits aside); the
     // title names it then, else the file opened.
-    bool holdsTextFile() const { return heldText_; }
-    size_t recordingSamples() const { return whole_.samples.size(); }
-    const std::string& text() const { return text_; }
-    const voxtrope::playback::MmlScore& score() const { return score_; }
-    int tempo() const { return tempo_; }
-    const std::vector<voxtrope::FrameRecord>& frames() const { return records_; }
-    const std::vector<voxtrope::speech::SpeechFrame>& speechFrames() const { return speech_; }
-    bool showsSpeech() const { return speechText_; }  // the text is speech mode's
-    voxtrope::studio::StudioSettings settings() const { return settings_; }
+    bool holdsTextFile() const { return document_.holdsTextFile(); }
+    size_t recordingSamples() const { return document_.whole().samples.size(); }
+    const std::string& text() const { return document_.text(); }
+    const voxtrope::playback::MmlScore& score() const { return document_.score(); }
+    int tempo() const { return document_.tempo(); }
+    const std::vector<voxtrope::FrameRecord>& frames() const { return document_.frames(); }
+    const std::vector<voxtrope::speech::SpeechFrame>& speechFrames() const { return document_.speechFrames(); }
+    bool showsSpeech() const { return document_.showsSpeech(); }  // the text is speech mode's
+    voxtrope::studio::StudioSettings settings() const { return document_.settings(); }
     bool isWorking() const;    // analysing or converting
     bool isRendering() const;
     QString lastMessage() const { return lastMessage_; }
@@ -142,13 +141,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    struct Outcome;
-
     void buildMenus();
     void buildTransport();
     void applySettings(const voxtrope::studio::StudioSettings& settings);
     void runFrom(voxtrope::studio::Stage stage);
-    void workEnded(const Outcome& outcome);
+    void startJob(voxtrope::studio::Job job);
+    void workEnded(voxtrope::studio::Outcome& outcome);
+    static QString failureText(const voxtrope::studio::RunFailure& failure);
     void showText(bool fit);
     void notesEdited();
     void startRender();
@@ -169,17 +168,10 @@ private:
     // Opens `path` as openNative does; with `project`, its settings are the run's and its notes
     // replace the converted ones.
     void openDocument(const std::string& path, const voxtrope::studio::Project* project);
-    // The recording or frame file a project of this document names; "" where there is none.
-    std::string projectSource() const;
     bool chooseSaveProjectAs();
-    // The files the document is made from, which no output may replace: the recording, the frame
-    // file and the speech file read, and with `withText` the text file held.
-    std::vector<std::string> documentInputs(bool withText) const;
     // After the first conversion of a recording or a frame file: where the text beside it holds
     // other notes, asks whether to open that instead. True when it is being opened.
     bool openedSavedTextInstead(const std::string& converted);
-    // The settings the text says it was written with (tempo, chip, mode) shown in the panel.
-    void adoptTextSettings();
     // Whether the roll and the edit actions take edits: not while a run is about to replace the notes.
     void updateEditable();
     static QString speechHasNoNotes();
@@ -200,34 +192,10 @@ private:
     voxtrope::analyser::TimbreTableCache& tables_;
     voxtrope::Workspace& workspace_;
 
-    Source source_ = Source::None;
-    std::string sourceFile_, textFile_;  // native paths: the file opened, and where its text is saved
-    std::string recordingFile_;          // the recording analysed or heard beside, or ""
-    std::string framesFile_;             // the frame file read (a frame file, or beside a text), or ""
-    bool heldText_ = false;              // textFile_ holds the text shown (as opened or saved)
-    std::string projectFile_;            // the project the window holds, or ""
-    voxtrope::studio::Notes projectNotes_;  // a project's edited notes, shown once its source is converted
-    bool projectNotesPending_ = false;
-    bool compareBeside_ = false;         // the first conversion is compared with the text beside
-    bool savedNotes_ = false;            // the notes are a saved text's: they count as edits
-    bool notesLocked_ = false;           // a run that replaces the notes is going: no edits meanwhile
-    bool notesEditable_ = false;         // the text's notes may be edited (note mode, frames at hand)
-    int document_ = 0;                   // counts the files opened: a run of an earlier one is ignored
-    // The settings the frames held were analysed with: a run analyses again where the panel's differ.
-    voxtrope::studio::StudioSettings framesMadeWith_;
-    double hoverX_ = -1;                 // where the mouse is over the roll, or < 0
-    voxtrope::analyser::Recording whole_;  // the whole recording, for the strip and listening
-    std::vector<voxtrope::FrameRecord> records_;
-    std::vector<voxtrope::speech::SpeechFrame> speech_;  // speech mode's, one a frame; or none made
-    bool speechText_ = false;                            // the text shown is speech mode's
-    voxtrope::studio::StudioSettings settings_;
-    std::string text_;
-    voxtrope::playback::MmlScore score_;
-    int tempo_ = 120;
-    voxtrope::studio::Notes convertedNotes_;  // the notes as the last conversion found them
-    bool keepNotes_ = false;  // the running or pending conversion keeps the edited notes
+    voxtrope::studio::StudioDocument document_;
+    double hoverX_ = -1;  // where the mouse is over the roll, or < 0
     bool fitOnShow_ = true;
-    bool resetting_ = false;
+    bool resetting_ = false;  // the note model is being reset, not edited
     QString lastMessage_;
 
     NoteDocument* notes_;
@@ -251,8 +219,6 @@ private:
     QList<QAction*> editActions_;
 
     BackgroundJob* work_;
-    voxtrope::studio::Stage pending_ = voxtrope::studio::Stage::None;
-    voxtrope::studio::Stage running_ = voxtrope::studio::Stage::None;  // the stage the work going started from
     EditRender* render_;
     bool renderPending_ = false;
     QByteArray chipPcm_;  // the render, 16-bit mono
