@@ -19,6 +19,7 @@
 #include "studio_files.h"
 #include "studio_settings.h"
 #include "studio_stages.h"
+#include "sung_frames.h"
 #include "test_support.h"
 
 namespace voxtrope::studio {
@@ -95,28 +96,6 @@ TEST(NoteEdits, FindingNotesByPlaceAndBand) {
     EXPECT_EQ(NoteAt(kNotes, 5, 45), kNotes.size());   // before any note
     EXPECT_EQ(NotesWithin(kNotes, 25, 75, 40, 50), (Selection{0, 1}));  // E4 (52) above the band
     EXPECT_EQ(NotesWithin(kNotes, 30, 40, 0, 107), Selection{});       // the gap between notes
-}
-
-// Three sung notes with rests between, each in a timbre of its own: A3 held steady; C4 struck and
-// fading to -40 dB with a vibrato of ±40 cents; E4 sung softly (-12 dB), drifting up 30 cents.
-std::vector<FrameRecord> SungFrames() {
-    std::vector<FrameRecord> records;
-    const auto sing = [&records](int frames, uint16_t word, double (*pitch)(int), double (*amplitude)(int)) {
-        for (int t = 0; t < frames; ++t) {
-            const auto half = static_cast<uint16_t>(std::lround(220 * std::exp2((pitch(t) - 57) / 12)));
-            records.push_back({word, half, static_cast<uint16_t>(std::lround(amplitude(t)))});
-        }
-    };
-    const auto rest = [&records](int frames) { records.insert(records.end(), static_cast<size_t>(frames), FrameRecord{}); };
-    rest(10);
-    sing(60, 0x0141, [](int) { return 45.0; }, [](int) { return 30000.0; });
-    rest(15);
-    sing(60, 0x0252, [](int t) { return 48 + 0.4 * std::sin(2 * M_PI * 5.5 * t / 60); },
-         [](int t) { return 30000 * std::exp(-t * std::log(100.0) / 59); });
-    rest(15);
-    sing(60, 0x0363, [](int t) { return 52 + 0.3 * t / 60; }, [](int) { return 7500.0; });
-    rest(20);
-    return records;
 }
 
 StudioSettings NoteSettings(SoundSource chip, bool detune, int volume) {
