@@ -36,6 +36,9 @@ inline constexpr int kLowestLowHz = 30, kHighestLowHz = 2000;    // the pitch ra
 inline constexpr int kLowestHighHz = 60, kHighestHighHz = 4000;  // and its high end
 inline constexpr uint16_t kHighestTimbreWord = 0x7fff;
 
+// A new setting is a field here, its rule (stage, when read, whether notes stay) in
+// studio_settings.cpp, its line in the project file (studio_project.cpp), its field in the panel
+// and its words.
 struct StudioSettings {
     SoundSource chip = SoundSource::Fm;
     int tempo = 120;            // quarter notes a minute, 75-320
