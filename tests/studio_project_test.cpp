@@ -155,5 +155,21 @@ TEST(ProjectFile, TheSourceIsKeptRelativeToTheProject) {
     EXPECT_EQ(SourceOfProject("/elsewhere/voice.wav", "/home/a/song/song.vxproj"), "/elsewhere/voice.wav");
 }
 
+// The window keeps its settings between runs in the project file's words: read back whole, and
+// where a line is damaged or out of range (a hand-edited store), the others still count.
+TEST(ProjectFile, StoredSettingsReadBackAsFarAsEachLineIsGood) {
+    StudioSettings settings;
+    settings.chip = SoundSource::Scc;
+    settings.tempo = 97;
+    settings.fitTimbre = false;
+    settings.fixedWord = 0x1234;
+    settings.lowestHz = 65.5;
+    EXPECT_EQ(ReadSettings(WriteSettings(settings), {}), settings);
+    StudioSettings expected;
+    expected.tempo = 97;
+    expected.detune = true;
+    EXPECT_EQ(ReadSettings("tempo 97\nvolume 900\nchip organ\nbank 5\nwhat 1\ndetune yes\n", {}), expected);
+}
+
 }  // namespace
 }  // namespace voxtrope::studio

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "audio_playback.h"
@@ -101,6 +102,15 @@ QByteArray FileBytes(const QString& path) {
 
 voxtrope::Workspace workspace;
 
+// The settings the next window starts with, changed as `change` says, kept as the window keeps them.
+void KeepSettings(const std::function<void(voxtrope::studio::StudioSettings&)>& change) {
+    QSettings store;
+    voxtrope::studio::StudioSettings settings =
+        voxtrope::studio::ReadSettings(store.value(QStringLiteral("studio/settings")).toByteArray().toStdString(), {});
+    change(settings);
+    store.setValue(QStringLiteral("studio/settings"), QByteArray::fromStdString(voxtrope::studio::WriteSettings(settings)));
+}
+
 }  // namespace
 
 class StudioTest : public QObject {
@@ -171,10 +181,11 @@ private:
 
     // Speech mode with the given bank and SCC channels, kept as the settings the next window starts with.
     static void chooseSpeech(int bank, int channels = 1) {
-        QSettings store;
-        store.setValue(QStringLiteral("studio/mode"), static_cast<int>(voxtrope::studio::ConversionMode::Speech));
-        store.setValue(QStringLiteral("studio/bank"), bank);
-        store.setValue(QStringLiteral("studio/speechChannels"), channels);
+        KeepSettings([&](voxtrope::studio::StudioSettings& s) {
+            s.mode = voxtrope::studio::ConversionMode::Speech;
+            s.bank = bank;
+            s.speechChannels = channels;
+        });
     }
 
     // Closes the window without a question about its edits.
@@ -366,6 +377,20 @@ private slots:
         QCOMPARE(kept.lowestHz, 70.0);
         QCOMPARE(again->recentFiles().value(0), QFileInfo(file("melody.bin")).absoluteFilePath());
         delete again;
+
+        // The settings as earlier versions kept them, one key each, are read where there are no others.
+        QSettings store;
+        store.remove(QStringLiteral("studio/settings"));
+        store.setValue(QStringLiteral("studio/tempo"), 140);
+        store.setValue(QStringLiteral("studio/notes"), false);  // frame by frame, before there were three modes
+        store.setValue(QStringLiteral("studio/lowest"), 90.0);
+        store.sync();
+        auto* earlier = new StudioWindow(tables, workspace, QAudioDevice());
+        const voxtrope::studio::StudioSettings read = earlier->settingsPanel()->settings();
+        QCOMPARE(read.tempo, 140);
+        QCOMPARE(read.mode, voxtrope::studio::ConversionMode::Frames);
+        QCOMPARE(read.lowestHz, 90.0);
+        delete earlier;
     }
 
     void settingChangeKeepsEditsOrAsks_data() {
@@ -648,7 +673,7 @@ private slots:
 
     void anEmptyFrameFileHasNoFrames() {
         QFETCH(int, mode);
-        QSettings().setValue(QStringLiteral("studio/mode"), mode);
+        KeepSettings([&](voxtrope::studio::StudioSettings& s) { s.mode = static_cast<voxtrope::studio::ConversionMode>(mode); });
         voxtrope::test::WriteBytes(folder->file("empty.bin"), {});
         auto* window = new StudioWindow(tables, workspace, QAudioDevice());
         window->show();
@@ -825,8 +850,10 @@ private slots:
         voxtrope::test::WriteBytes(folder->file("melody.bin"),
                                    voxtrope::test::Records({frames.begin(), frames.begin() + framesBeside}));
         // The last session's settings, kept for the next window.
-        QSettings().setValue(QStringLiteral("studio/detune"), false);
-        QSettings().setValue(QStringLiteral("studio/volume"), 100);
+        KeepSettings([](voxtrope::studio::StudioSettings& s) {
+            s.detune = false;
+            s.volumePercent = 100;
+        });
         StudioWindow* window = open(file("melody.txt"));
         QVERIFY(window->rollView()->editable());
         QCOMPARE(window->notes()->notes().size(), size_t{3});
@@ -988,7 +1015,7 @@ private slots:
         const Notes edited = window->notes()->notes();
         QVERIFY(window->saveText(file("sung.txt")));
         close(window);
-        QSettings().setValue(QStringLiteral("studio/tempo"), 100);
+        KeepSettings([](voxtrope::studio::StudioSettings& s) { s.tempo = 100; });
 
         auto* text = new StudioWindow(tables, workspace, QAudioDevice());
         text->show();
@@ -1039,7 +1066,7 @@ private slots:
         const QByteArray saved = FileBytes(file("song.vxproj"));
         QVERIFY2(saved.contains("\nsource sung.wav\n") && saved.contains("\ntempo 130\n"), saved.constData());
         close(window);
-        QSettings().setValue(QStringLiteral("studio/tempo"), 100);
+        KeepSettings([](voxtrope::studio::StudioSettings& s) { s.tempo = 100; });
 
         StudioWindow* reopened = open(file("song.vxproj"));
         QTRY_VERIFY_WITH_TIMEOUT(!reopened->isWorking(), 60000);
@@ -1233,7 +1260,7 @@ private slots:
 
     void convertsWithoutWritingAFile() {
         QFETCH(int, mode);
-        QSettings().setValue(QStringLiteral("studio/mode"), mode);
+        KeepSettings([&](voxtrope::studio::StudioSettings& s) { s.mode = static_cast<voxtrope::studio::ConversionMode>(mode); });
         const std::filesystem::path temporary = folder->path() / "tmp";
         std::filesystem::create_directories(temporary);
         const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");

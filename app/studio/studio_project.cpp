@@ -155,12 +155,52 @@ bool ReadNote(const std::vector<std::string_view>& words, SungNote& note) {
     return true;
 }
 
+// What a line of settings was.
+enum class SettingLine : uint8_t { Read, Unknown, Bad };
+
+// A line of settings ("tempo 120") read into `s`: Unknown where its key names no setting, Bad where
+// its value cannot be read.
+SettingLine ReadSettingLine(const std::vector<std::string_view>& words, StudioSettings& s) {
+    if (words.empty()) return SettingLine::Unknown;
+    const std::string_view key = words[0];
+    int value = 0;
+    if (key == "mode" || key == "chip") {
+        const bool mode = key == "mode";
+        if (words.size() != 2 || !(mode ? ValueOf(kModes, words[1], value) : ValueOf(kChips, words[1], value))) return SettingLine::Bad;
+        if (mode) s.mode = static_cast<ConversionMode>(value);
+        else s.chip = static_cast<SoundSource>(value);
+    } else if (key == "tempo" || key == "volume" || key == "start-correction" || key == "bank" ||
+               key == "speech-channels") {
+        if (words.size() != 2 || !Number(words[1], value)) return SettingLine::Bad;
+        int& into = key == "tempo" ? s.tempo
+                    : key == "volume" ? s.volumePercent
+                    : key == "start-correction" ? s.startCorrection
+                    : key == "bank" ? s.bank
+                                    : s.speechChannels;
+        into = value;
+    } else if (key == "detune") {
+        if (words.size() != 2 || (words[1] != "yes" && words[1] != "no")) return SettingLine::Bad;
+        s.detune = words[1] == "yes";
+    } else if (key == "section") {
+        if (words.size() != 3 || !Number(words[1], s.sectionFrom)) return SettingLine::Bad;
+        if (words[2] == "end") s.sectionTo = -1;
+        else if (!Number(words[2], s.sectionTo) || s.sectionTo < 0) return SettingLine::Bad;
+    } else if (key == "pitch-range") {
+        if (words.size() != 3 || !Number(words[1], s.lowestHz) || !Number(words[2], s.highestHz)) return SettingLine::Bad;
+    } else if (key == "timbre") {
+        if (words.size() != 2) return SettingLine::Bad;
+        s.fitTimbre = words[1] == "fit";
+        if (!s.fitTimbre && !Number(words[1], s.fixedWord)) return SettingLine::Bad;
+    } else {
+        return SettingLine::Unknown;
+    }
+    return SettingLine::Read;
+}
+
 }  // namespace
 
-std::string WriteProject(const Project& project) {
-    const StudioSettings& s = project.settings;
-    std::string text = std::string(kMagic) + " " + std::to_string(kProjectVersion) + "\n";
-    text += "source " + Escaped(project.source) + "\n";
+std::string WriteSettings(const StudioSettings& s) {
+    std::string text;
     text += "mode " + std::string(NameOf(kModes, static_cast<int>(s.mode))) + "\n";
     text += "chip " + std::string(NameOf(kChips, static_cast<int>(s.chip))) + "\n";
     text += "tempo " + std::to_string(s.tempo) + "\n";
@@ -172,6 +212,13 @@ std::string WriteProject(const Project& project) {
     text += "section " + Exact(s.sectionFrom) + " " + (s.sectionTo < 0 ? std::string("end") : Exact(s.sectionTo)) + "\n";
     text += "pitch-range " + Exact(s.lowestHz) + " " + Exact(s.highestHz) + "\n";
     text += "timbre " + (s.fitTimbre ? std::string("fit") : std::to_string(s.fixedWord)) + "\n";
+    return text;
+}
+
+std::string WriteProject(const Project& project) {
+    std::string text = std::string(kMagic) + " " + std::to_string(kProjectVersion) + "\n";
+    text += "source " + Escaped(project.source) + "\n";
+    text += WriteSettings(project.settings);
     for (const SungNote& note : project.notes) text += NoteLine(note) + "\n";
     return text;
 }
@@ -213,40 +260,14 @@ ProjectReading ReadProject(const std::string& text, Project& project) {
             continue;
         }
         if (!seen.insert(std::string(key)).second) return {ProjectFault::Repeated, lineNumber, std::string(key)};
-        int value = 0;
         if (key == "source") {
             const size_t from = line.find("source") + 6;
             const size_t start = line.find_first_not_of(' ', from);
             if (start == std::string_view::npos || !Unescaped(line.substr(start), read.source)) return bad;
             haveSource = true;
-        } else if (key == "mode" || key == "chip") {
-            const bool mode = key == "mode";
-            if (words.size() != 2 || !(mode ? ValueOf(kModes, words[1], value) : ValueOf(kChips, words[1], value))) return bad;
-            if (mode) s.mode = static_cast<ConversionMode>(value);
-            else s.chip = static_cast<SoundSource>(value);
-        } else if (key == "tempo" || key == "volume" || key == "start-correction" || key == "bank" ||
-                   key == "speech-channels") {
-            if (words.size() != 2 || !Number(words[1], value)) return bad;
-            int& into = key == "tempo" ? s.tempo
-                        : key == "volume" ? s.volumePercent
-                        : key == "start-correction" ? s.startCorrection
-                        : key == "bank" ? s.bank
-                                        : s.speechChannels;
-            into = value;
-        } else if (key == "detune") {
-            if (words.size() != 2 || (words[1] != "yes" && words[1] != "no")) return bad;
-            s.detune = words[1] == "yes";
-        } else if (key == "section") {
-            if (words.size() != 3 || !Number(words[1], s.sectionFrom)) return bad;
-            if (words[2] == "end") s.sectionTo = -1;
-            else if (!Number(words[2], s.sectionTo) || s.sectionTo < 0) return bad;
-        } else if (key == "pitch-range") {
-            if (words.size() != 3 || !Number(words[1], s.lowestHz) || !Number(words[2], s.highestHz)) return bad;
-        } else if (key == "timbre") {
-            if (words.size() != 2) return bad;
-            s.fitTimbre = words[1] == "fit";
-            if (!s.fitTimbre && !Number(words[1], s.fixedWord)) return bad;
-        } else {
+        } else if (const SettingLine kind = ReadSettingLine(words, s); kind == SettingLine::Bad) {
+            return bad;
+        } else if (kind == SettingLine::Unknown) {
             return {ProjectFault::UnknownLine, lineNumber, std::string(key)};
         }
         if (!SettingsInRange(s)) return bad;
@@ -255,6 +276,20 @@ ProjectReading ReadProject(const std::string& text, Project& project) {
     if (!haveSource) return {ProjectFault::NoSource, 0, "source"};
     project = std::move(read);
     return {};
+}
+
+StudioSettings ReadSettings(const std::string& lines, StudioSettings settings) {
+    for (size_t at = 0; at < lines.size();) {
+        size_t end = lines.find('\n', at);
+        if (end == std::string::npos) end = lines.size();
+        StudioSettings read = settings;
+        if (ReadSettingLine(Words(std::string_view(lines).substr(at, end - at)), read) == SettingLine::Read &&
+            SettingsInRange(read)) {
+            settings = read;
+        }
+        at = end + 1;
+    }
+    return settings;
 }
 
 std::string SourceForProject(const std::string& sourcePath, const std::string& projectPath) {

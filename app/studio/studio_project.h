@@ -61,6 +61,12 @@ struct ProjectReading {
 // The project's text, every value written so that it reads back exactly.
 std::string WriteProject(const Project& project);
 
+// The settings as the project file writes them ("mode notes", "tempo 120" …), one a line; and such
+// lines read over `settings` as far as each is good and in range. The window keeps its settings
+// between runs so, with the project file's words.
+std::string WriteSettings(const StudioSettings& settings);
+StudioSettings ReadSettings(const std::string& lines, StudioSettings settings);
+
 // Reads a project's text into `project` (left as it was unless it reads).
 ProjectReading ReadProject(const std::string& text, Project& project);
 

@@ -82,6 +82,30 @@ std::string ToNative(const QString& path) { return QFile::encodeName(path).toStd
 // The name shown for a native path: its last part.
 QString ShownName(const std::string& path) { return QFileInfo(FromNative(path)).fileName(); }
 
+// The settings as earlier versions kept them, one key each.
+StudioSettings EarlierSettings(const QSettings& store) {
+    const StudioSettings defaults;
+    StudioSettings settings;
+    const int chip = store.value(QStringLiteral("chip"), static_cast<int>(defaults.chip)).toInt();
+    settings.chip = chip >= 0 && chip <= 2 ? static_cast<voxtrope::SoundSource>(chip) : defaults.chip;
+    settings.tempo = std::clamp(store.value(QStringLiteral("tempo"), defaults.tempo).toInt(), voxtrope::mml::kLowestTempo, voxtrope::mml::kHighestTempo);
+    settings.volumePercent = std::clamp(store.value(QStringLiteral("volume"), defaults.volumePercent).toInt(), voxtrope::studio::kLowestVolume, voxtrope::studio::kHighestVolume);
+    settings.startCorrection = std::clamp(store.value(QStringLiteral("correction"), 0).toInt(), 0, voxtrope::studio::kHighestStartCorrection);
+    settings.detune = store.value(QStringLiteral("detune"), defaults.detune).toBool();
+    // Earlier versions kept only whether the mode was note mode.
+    const int oldMode = store.value(QStringLiteral("notes"), true).toBool() ? 0 : 1;
+    const int mode = store.value(QStringLiteral("mode"), oldMode).toInt();
+    settings.mode = mode >= 0 && mode <= 2 ? static_cast<ConversionMode>(mode) : defaults.mode;
+    const int bank = store.value(QStringLiteral("bank"), defaults.bank).toInt();
+    settings.bank = voxtrope::studio::IsWaveBank(bank) ? bank : defaults.bank;
+    settings.speechChannels = store.value(QStringLiteral("speechChannels"), defaults.speechChannels).toInt() == 2 ? 2 : 1;
+    settings.lowestHz = store.value(QStringLiteral("lowest"), defaults.lowestHz).toDouble();
+    settings.highestHz = store.value(QStringLiteral("highest"), defaults.highestHz).toDouble();
+    settings.fitTimbre = store.value(QStringLiteral("fitTimbre"), defaults.fitTimbre).toBool();
+    settings.fixedWord = static_cast<uint16_t>(store.value(QStringLiteral("timbreWord"), defaults.fixedWord).toUInt() & voxtrope::studio::kHighestTimbreWord);
+    return settings;
+}
+
 }  // namespace
 
 StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrope::Workspace& workspace,
@@ -1119,18 +1143,8 @@ void StudioWindow::saveSettings() const {
     QSettings store;
     store.beginGroup(QStringLiteral("studio"));
     store.setValue(QStringLiteral("geometry"), saveGeometry());
-    store.setValue(QStringLiteral("chip"), static_cast<int>(document_.settings().chip));
-    store.setValue(QStringLiteral("tempo"), document_.settings().tempo);
-    store.setValue(QStringLiteral("volume"), document_.settings().volumePercent);
-    store.setValue(QStringLiteral("correction"), document_.settings().startCorrection);
-    store.setValue(QStringLiteral("detune"), document_.settings().detune);
-    store.setValue(QStringLiteral("mode"), static_cast<int>(document_.settings().mode));
-    store.setValue(QStringLiteral("bank"), document_.settings().bank);
-    store.setValue(QStringLiteral("speechChannels"), document_.settings().speechChannels);
-    store.setValue(QStringLiteral("lowest"), document_.settings().lowestHz);
-    store.setValue(QStringLiteral("highest"), document_.settings().highestHz);
-    store.setValue(QStringLiteral("fitTimbre"), document_.settings().fitTimbre);
-    store.setValue(QStringLiteral("timbreWord"), document_.settings().fixedWord);
+    // In the project file's words, so that a new setting needs no word here.
+    store.setValue(QStringLiteral("settings"), QByteArray::fromStdString(voxtrope::studio::WriteSettings(document_.settings())));
     store.setValue(QStringLiteral("listening"), static_cast<int>(listening()));
     store.setValue(QStringLiteral("level"), level_->value());
     store.endGroup();
@@ -1139,25 +1153,14 @@ void StudioWindow::saveSettings() const {
 void StudioWindow::loadSettings() {
     QSettings store;
     store.beginGroup(QStringLiteral("studio"));
-    const StudioSettings defaults;
     StudioSettings settings;
-    const int chip = store.value(QStringLiteral("chip"), static_cast<int>(defaults.chip)).toInt();
-    settings.chip = chip >= 0 && chip <= 2 ? static_cast<voxtrope::SoundSource>(chip) : defaults.chip;
-    settings.tempo = std::clamp(store.value(QStringLiteral("tempo"), defaults.tempo).toInt(), voxtrope::mml::kLowestTempo, voxtrope::mml::kHighestTempo);
-    settings.volumePercent = std::clamp(store.value(QStringLiteral("volume"), defaults.volumePercent).toInt(), 20, 200);
-    settings.startCorrection = std::clamp(store.value(QStringLiteral("correction"), 0).toInt(), 0, 191);
-    settings.detune = store.value(QStringLiteral("detune"), defaults.detune).toBool();
-    // Earlier versions kept only whether the mode was note mode.
-    const int oldMode = store.value(QStringLiteral("notes"), true).toBool() ? 0 : 1;
-    const int mode = store.value(QStringLiteral("mode"), oldMode).toInt();
-    settings.mode = mode >= 0 && mode <= 2 ? static_cast<ConversionMode>(mode) : defaults.mode;
-    const int bank = store.value(QStringLiteral("bank"), defaults.bank).toInt();
-    settings.bank = voxtrope::studio::IsWaveBank(bank) ? bank : defaults.bank;
-    settings.speechChannels = store.value(QStringLiteral("speechChannels"), defaults.speechChannels).toInt() == 2 ? 2 : 1;
-    settings.lowestHz = store.value(QStringLiteral("lowest"), defaults.lowestHz).toDouble();
-    settings.highestHz = store.value(QStringLiteral("highest"), defaults.highestHz).toDouble();
-    settings.fitTimbre = store.value(QStringLiteral("fitTimbre"), defaults.fitTimbre).toBool();
-    settings.fixedWord = static_cast<uint16_t>(store.value(QStringLiteral("timbreWord"), defaults.fixedWord).toUInt() & 0x7fff);
+    if (store.contains(QStringLiteral("settings"))) {
+        settings = voxtrope::studio::ReadSettings(store.value(QStringLiteral("settings")).toByteArray().toStdString(), {});
+        settings.sectionFrom = 0;  // a section is the recording's, chosen afresh for each
+        settings.sectionTo = -1;
+    } else {
+        settings = EarlierSettings(store);
+    }
     panel_->setSettings(settings);
     document_.setSettings(panel_->settings());  // as the fields hold it
     setListening(static_cast<Listening>(std::clamp(store.value(QStringLiteral("listening"), 0).toInt(), 0, 3)));
