@@ -114,26 +114,6 @@ TEST(Renderer, RestsAreSilentAndVolumeStepsFollowEachChip) {
     }
 }
 
-// The strongest line of a held note's spectrum lying off every harmonic of `frequency` (more than
-// 2 % of it away, beyond the window's main lobe), in dB below the strongest line of all: a
-// Hann-windowed 65536-point spectrum from 0.1 s on.
-double SpuriousLineDb(const std::vector<float>& samples, double frequency) {
-    constexpr size_t kLength = 65536;
-    std::vector<float> window(kLength);
-    for (size_t i = 0; i < kLength; ++i) {
-        window[i] = static_cast<float>(samples[kRate / 10 + i] * (0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / kLength)));
-    }
-    const std::vector<double> magnitude = test::MagnitudeSpectrum(window);
-    double peak = 0, spurious = 0;
-    for (size_t bin = 4; bin < magnitude.size(); ++bin) {
-        const double hz = static_cast<double>(bin) * kRate / kLength;
-        peak = std::max(peak, magnitude[bin]);
-        const double harmonic = hz / frequency;
-        if (std::abs(harmonic - std::round(harmonic)) * frequency > 0.02 * frequency + 4) spurious = std::max(spurious, magnitude[bin]);
-    }
-    return Db(spurious / peak);
-}
-
 // A held SCC note, written as a converter writes it (a note every frame, with and without its fine
 // pitch), has no lines off its harmonics: the chip's staircase, folded at the output rate, gave
 // lines 30-47 dB below the note before the model limited its band; now they stay below -60 dB (the
@@ -225,7 +205,7 @@ TEST(Renderer, HeldSccNotesHaveNoSpuriousLines) {
         for (int k = 0; k < 120; ++k) text += row.frame;
         text += "\n  ;TOTAL R%120\n";
         const std::vector<float> samples = Render(text, 75);
-        EXPECT_LT(SpuriousLineDb(samples, SccPeriodFrequency(row.period)), -60.0) << row.frame;
+        EXPECT_LT(test::SpuriousLineDb(samples, kRate / 10, SccPeriodFrequency(row.period), kRate), -60.0) << row.frame;
     }
 }
 

@@ -1,5 +1,6 @@
 // Measures the tests take of rendered samples: the frequency of a periodic signal from its rising
-// zero crossings, the RMS level of a stretch, and a magnitude spectrum.
+// zero crossings, the RMS level of a stretch, a magnitude spectrum, and the strongest line off a
+// held note's harmonics.
 #pragma once
 
 #include <kissfft/kiss_fftr.h>
@@ -51,6 +52,27 @@ inline std::vector<double> MagnitudeSpectrum(const std::vector<float>& samples) 
     std::vector<double> magnitude(bins.size());
     for (size_t i = 0; i < bins.size(); ++i) magnitude[i] = std::hypot(bins[i].r, bins[i].i);
     return magnitude;
+}
+
+// The strongest line of a held note's spectrum lying off every harmonic of `frequency` (more than
+// 2 % of it and 4 Hz away, beyond the window's main lobe), in dB below the strongest line of all: a
+// Hann-windowed 65536-point spectrum of the samples from `from` on (a chip's images, folded at
+// the output rate, land there).
+inline double SpuriousLineDb(const std::vector<float>& samples, size_t from, double frequency, int rate) {
+    constexpr size_t kLength = 65536;
+    std::vector<float> window(kLength);
+    for (size_t i = 0; i < kLength; ++i) {
+        window[i] = static_cast<float>(samples[from + i] * (0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / kLength)));
+    }
+    const std::vector<double> magnitude = MagnitudeSpectrum(window);
+    double peak = 0, spurious = 0;
+    for (size_t bin = 4; bin < magnitude.size(); ++bin) {
+        const double hz = static_cast<double>(bin) * rate / kLength;
+        peak = std::max(peak, magnitude[bin]);
+        const double harmonic = hz / frequency;
+        if (std::abs(harmonic - std::round(harmonic)) * frequency > 0.02 * frequency + 4) spurious = std::max(spurious, magnitude[bin]);
+    }
+    return 20 * std::log10(spurious / peak);
 }
 
 }  // namespace voxtrope::test
