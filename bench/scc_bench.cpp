@@ -124,6 +124,8 @@ int main() {
     const test::TempFolder folder;
     playback::MmlScore melody, speech;
     if (!Read(Melody(), melody) || !Read(SpeechText(folder), speech)) return 1;
+    // The SCC's channels alone (the PSG's noise is not timed here).
+    std::erase_if(speech.channels, [](const playback::MmlChannel& c) { return c.chip != SoundSource::Scc; });
     const Timing notes = TimeRender(melody, 120), spoken = TimeRender(speech, 120);
     std::printf("| 120 s of SCC at 44.1 kHz | CPU seconds |\n|---|---|\n");
     std::printf("| a melody of held notes, O2C-O6B | %.3f |\n", notes.cpu * 120 / notes.seconds);

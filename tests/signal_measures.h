@@ -55,14 +55,17 @@ inline std::vector<double> MagnitudeSpectrum(const std::vector<float>& samples) 
 }
 
 // The strongest line of a held note's spectrum lying off every harmonic of `frequency` (more than
-// 2 % of it and 4 Hz away, beyond the window's main lobe), in dB below the strongest line of all: a
-// Hann-windowed 65536-point spectrum of the samples from `from` on (a chip's images, folded at
-// the output rate, land there).
+// 2 % of it and 4 Hz away), in dB below the strongest line of all: a 65536-point spectrum of the
+// samples from `from` on (a chip's images, folded at the output rate, land there), windowed by the
+// 4-term Blackman-Harris window (sidelobes below -92 dB, its main lobe ±4 bins, 2.7 Hz at 44.1 kHz),
+// so that the note's own lines do not leak past the 4 Hz.
 inline double SpuriousLineDb(const std::vector<float>& samples, size_t from, double frequency, int rate) {
     constexpr size_t kLength = 65536;
     std::vector<float> window(kLength);
     for (size_t i = 0; i < kLength; ++i) {
-        window[i] = static_cast<float>(samples[from + i] * (0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / kLength)));
+        const double x = 2 * M_PI * static_cast<double>(i) / kLength;
+        const double w = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
+        window[i] = static_cast<float>(samples[from + i] * w);
     }
     const std::vector<double> magnitude = MagnitudeSpectrum(window);
     double peak = 0, spurious = 0;
