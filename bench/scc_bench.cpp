@@ -2,7 +2,8 @@
 // (a melody of held notes, and a speech-mode text made from espeak-ng by voxtrope-analyse --speech
 // and voxtrope-cli --speech), and the strongest image line of held notes across the range (the
 // strongest spectral line off every harmonic of the note, in dB below the strongest line), beside
-// the same note point-sampled without any band limit. Prints Markdown tables for docs/playback.md.
+// the same note point-sampled without any band limit, with the CPU seconds of 120 s of each held
+// note. Prints Markdown tables for docs/playback.md.
 // Figures, not assertions.
 #include <time.h>
 
@@ -136,8 +137,9 @@ int main() {
     Wave sine{"sine (@00)", "", {}};
     std::copy(playback::SccSineWaveform(), playback::SccSineWaveform() + 32, sine.bytes);
     const Wave waves[] = {sine, Square()};
-    const char* notes_[] = {"O2A", "O4A", "O5C", "O6C", "O7C", "O8C"};
-    std::printf("| held note, V15 | period | strongest image, dB | point-sampled, dB |\n|---|---|---|---|\n");
+    const char* notes_[] = {"O2A", "O4A", "O5C", "O6C", "O7C", "O8C", "O8A"};
+    std::printf("| held note, V15 | period | strongest image, dB | point-sampled, dB | CPU seconds, 120 s |\n"
+                "|---|---|---|---|---|\n");
     double worst = -1000;
     for (const Wave& wave : waves) {
         for (const char* note : notes_) {
@@ -153,7 +155,11 @@ int main() {
             const double naive =
                 test::SpuriousLineDb(PointSampled(wave.bytes, period, samples.size()), kRate / 10, frequency, kRate);
             worst = std::max(worst, image);
-            std::printf("| %s %s (%.0f Hz) | %d | %.1f | %.1f |\n", wave.name, note, frequency, period, image, naive);
+            playback::MmlScore held;
+            if (!Read(header + "\n4 " + use + "V15" + note + "%11520\n  ;TOTAL R%11520\n", held)) return 1;
+            const Timing timing = TimeRender(held, 120);
+            std::printf("| %s %s (%.0f Hz) | %d | %.1f | %.1f | %.3f |\n", wave.name, note, frequency, period, image, naive,
+                        timing.cpu * 120 / timing.seconds);
         }
     }
     std::printf("\nstrongest image of all: %.1f dB\n", worst);
