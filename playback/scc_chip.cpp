@@ -17,7 +17,7 @@ namespace {
 
 class SccChip : public ChipModel {
 public:
-    explicit SccChip(int rate) : clocksPerSample_(kMsxClock / rate) {}
+    explicit SccChip(int rate) : clocksPerSample_(kMsxClock / rate), samplesPerClock_(rate / kMsxClock) {}
 
     void write(uint16_t address, uint8_t value) override {
         const int port = address >> 8, reg = address & 0xFF;
@@ -42,7 +42,7 @@ public:
                     left -= part;
                     counted_ = 0;
                     position_ = (position_ + 1) & 31;
-                    stepTo(level(), at / clocksPerSample_);
+                    stepTo(level(), at * samplesPerClock_);
                 }
                 counted_ += left;
             }
@@ -67,7 +67,7 @@ private:
         sounding_ = level;
     }
 
-    double clocksPerSample_;
+    double clocksPerSample_, samplesPerClock_;
     BandLimitedSteps steps_;
     int sounding_ = 0;  // the level the output last stepped to
     int8_t wave_[32] = {};
