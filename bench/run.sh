@@ -35,6 +35,8 @@ build/bench/analyser_bench
 echo
 build/bench/render_bench
 echo
+build/bench/scc_bench
+echo
 build/bench/preview_bench
 echo
 build/bench/speech_bench

@@ -21,7 +21,7 @@ inline constexpr double kSccFullRms = 0.6591;
 // The gains each model's output is multiplied by.
 inline constexpr double kFmGain = kHeldNoteRms / kFmFullRms;    // 0.711: its loudest sample 0.711
 inline constexpr double kPsgGain = kHeldNoteRms / kPsgFullRms;  // 0.5: tone and noise ±0.5
-inline constexpr double kSccGain = kHeldNoteRms / kSccFullRms;  // 0.759: a square of ±128 bytes 0.83 after the low-pass
+inline constexpr double kSccGain = kHeldNoteRms / kSccFullRms;  // 0.759: a square of ±128 bytes 0.84 after the band limit
 
 // Below this the channels' sum is left as it is; above it the sum bends towards full scale,
 // smoothly (its slope 1 at the knee) and without reaching it: k + (1 − k) · u / (1 + u) with

@@ -4,14 +4,10 @@
 //
 // The chip's output is a staircase whose steps come up to a million times a second; taken one
 // value per output sample, its images above half the output rate fold back as lines at no
-// harmonic of the note. The staircase is therefore averaged exactly over each of 4 sub-samples per
-// output sample and brought to the output rate by a Kaiser-windowed low-pass (J. F. Kaiser, "Nonrecursive
-// digital filter design using the I0-sinh window function", Proc. IEEE ISCAS 1974; length and β
-// from his design formulas for 80 dB), as the analogue stage after the chip's DAC limits the band.
-#include <array>
-#include <cmath>
-#include <vector>
-
+// harmonic of the note. Each step is therefore added at its exact time as a band-limited step
+// (band_limited_steps.h), as the analogue stage after the chip's DAC limits the band; a write that
+// changes the level (waveform, volume, key) steps it at the start of its tick.
+#include "band_limited_steps.h"
 #include "chip_clocks.h"
 #include "chip_levels.h"
 #include "chip_model.h"
@@ -19,32 +15,9 @@
 namespace voxtrope::playback {
 namespace {
 
-constexpr int kSubSamples = 4;  // sub-samples per output sample
-constexpr int kTaps = 127;      // transition 0.42-0.58 of the output rate, 80 dB (Kaiser: (80 − 7.95) / (14.36 · 0.04))
-constexpr double kBeta = 7.857;  // 0.1102 · (80 − 8.7)
-
-// The low-pass at the sub-sample rate, cut at half the output rate, gain 1.
-const std::array<double, kTaps>& LowPass() {
-    static const std::array<double, kTaps> taps = [] {
-        std::array<double, kTaps> h{};
-        const double middle = (kTaps - 1) / 2.0, cutoff = 0.5 / kSubSamples;  // cycles a sub-sample
-        double sum = 0;
-        for (int i = 0; i < kTaps; ++i) {
-            const double t = i - middle;
-            const double sinc = t == 0 ? 2 * cutoff : std::sin(2 * M_PI * cutoff * t) / (M_PI * t);
-            const double r = t / middle;
-            h[i] = sinc * std::cyl_bessel_i(0.0, kBeta * std::sqrt(1 - r * r)) / std::cyl_bessel_i(0.0, kBeta);
-            sum += h[i];
-        }
-        for (double& tap : h) tap /= sum;
-        return h;
-    }();
-    return taps;
-}
-
 class SccChip : public ChipModel {
 public:
-    explicit SccChip(int rate) : clocksPerSub_(kMsxClock / rate / kSubSamples), history_(2 * kTaps, 0.0) {}
+    explicit SccChip(int rate) : clocksPerSample_(kMsxClock / rate), samplesPerClock_(rate / kMsxClock) {}
 
     void write(uint16_t address, uint8_t value) override {
         const int port = address >> 8, reg = address & 0xFF;
@@ -58,14 +31,22 @@ public:
     }
 
     void render(float* out, int count) override {
-        const std::array<double, kTaps>& h = LowPass();
+        stepTo(level(), 0);
+        const double stepClocks = period_ + 1;
         for (int i = 0; i < count; ++i) {
-            for (int s = 0; s < kSubSamples; ++s) push(subSample());
-            // history_[at_ .. at_ + kTaps) holds the latest kTaps sub-samples, oldest first.
-            const double* x = history_.data() + at_;
-            double sum = 0;
-            for (int j = 0; j < kTaps; ++j) sum += h[j] * x[j];
-            out[i] += static_cast<float>(kSccGain * sum);
+            if (period_ > 8) {  // else halted
+                double left = clocksPerSample_, at = 0;
+                while (counted_ + left >= stepClocks) {
+                    const double part = stepClocks - counted_;
+                    at += part;
+                    left -= part;
+                    counted_ = 0;
+                    position_ = (position_ + 1) & 31;
+                    stepTo(level(), at * samplesPerClock_);
+                }
+                counted_ += left;
+            }
+            out[i] += static_cast<float>(kSccGain / 128 * steps_.take());
         }
     }
 
@@ -77,36 +58,18 @@ public:
     bool operator==(const SccChip&) const = default;
 
 private:
-    double level() const { return on_ ? (wave_[position_] * volume_ >> 4) / 128.0 : 0.0; }
+    // The DAC's level, in 128ths of full scale.
+    int level() const { return on_ ? wave_[position_] * volume_ >> 4 : 0; }
 
-    // The staircase's mean over the next sub-sample.
-    double subSample() {
-        if (period_ <= 8) return level();  // halted
-        const double stepClocks = period_ + 1;
-        double left = clocksPerSub_, sum = 0;
-        while (counted_ + left >= stepClocks) {
-            const double part = stepClocks - counted_;
-            sum += level() * part;
-            left -= part;
-            counted_ = 0;
-            position_ = (position_ + 1) & 31;
-        }
-        sum += level() * left;
-        counted_ += left;
-        return sum / clocksPerSub_;
+    // The output steps to `level` at `offset` (0-1) of the way through the current sample.
+    void stepTo(int level, double offset) {
+        if (level != sounding_) steps_.add(level - sounding_, offset);
+        sounding_ = level;
     }
 
-    // Keeps the last kTaps sub-samples contiguous: each is stored twice, kTaps apart.
-    void push(double value) {
-        history_[write_] = value;
-        history_[write_ + kTaps] = value;
-        write_ = write_ + 1 == kTaps ? 0 : write_ + 1;
-        at_ = write_;
-    }
-
-    double clocksPerSub_;
-    std::vector<double> history_;
-    int write_ = 0, at_ = 0;
+    double clocksPerSample_, samplesPerClock_;
+    BandLimitedSteps steps_;
+    int sounding_ = 0;  // the level the output last stepped to
     int8_t wave_[32] = {};
     int period_ = 0;
     int volume_ = 0;

@@ -9,6 +9,7 @@
 
 #include "chip_clocks.h"
 #include "chip_levels.h"
+#include "chip_model.h"
 #include "error_printing.h"
 #include "fm_voice.h"
 #include "mml_reader.h"
@@ -114,30 +115,6 @@ TEST(Renderer, RestsAreSilentAndVolumeStepsFollowEachChip) {
     }
 }
 
-// The strongest line of a held note's spectrum lying off every harmonic of `frequency` (more than
-// 2 % of it away, beyond the window's main lobe), in dB below the strongest line of all: a
-// Hann-windowed 65536-point spectrum from 0.1 s on.
-double SpuriousLineDb(const std::vector<float>& samples, double frequency) {
-    constexpr size_t kLength = 65536;
-    std::vector<float> window(kLength);
-    for (size_t i = 0; i < kLength; ++i) {
-        window[i] = static_cast<float>(samples[kRate / 10 + i] * (0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / kLength)));
-    }
-    const std::vector<double> magnitude = test::MagnitudeSpectrum(window);
-    double peak = 0, spurious = 0;
-    for (size_t bin = 4; bin < magnitude.size(); ++bin) {
-        const double hz = static_cast<double>(bin) * kRate / kLength;
-        peak = std::max(peak, magnitude[bin]);
-        const double harmonic = hz / frequency;
-        if (std::abs(harmonic - std::round(harmonic)) * frequency > 0.02 * frequency + 4) spurious = std::max(spurious, magnitude[bin]);
-    }
-    return Db(spurious / peak);
-}
-
-// A held SCC note, written as a converter writes it (a note every frame, with and without its fine
-// pitch), has no lines off its harmonics: the chip's staircase, folded at the output rate, gave
-// lines 30-47 dB below the note before the model limited its band; now they stay below -60 dB (the
-// worst measured is -67 dB, on O2A).
 // Switching chips keeps the loudness: a held note at full volume has the same RMS on each chip
 // (FM a carrier without modulation, the PSG's square, the SCC's @00 sine), within 1 dB of FM's.
 TEST(Renderer, HeldNotesAtFullVolumeAreEquallyLoudOnEveryChip) {
@@ -207,25 +184,92 @@ TEST(Renderer, NoSumOfChannelsReachesFullScale) {
     }
 }
 
+// A held SCC note, written as a converter writes it (a note every frame, with and without its fine
+// pitch), has no lines off its harmonics, on the @00 sine and on a square (the waveform with the
+// strongest high harmonics) up to O8C. The chip's staircase taken one value per output sample
+// folds back as lines 17-47 dB below the note (scc_bench's point-sampled figures); averaged over
+// four sub-samples and low-passed at the output rate, as the model once was, the sine's were at
+// -68 dB and the square's at -36 dB (O7C, its harmonic 11 in the filter's transition above half
+// the output rate); as band-limited steps every row measures -96 dB or lower (O2A's is the
+// window's own floor).
 TEST(Renderer, HeldSccNotesHaveNoSpuriousLines) {
+    std::string square = "@W0=";
+    for (int i = 0; i < 32; ++i) square += i < 16 ? "7F" : "80";
     struct Row {
+        bool square;        // else the header's @00 sine
         const char* frame;  // one frame's note, repeated for two seconds at T75 (a tick a frame)
         int period;         // the period it sounds
     };
     const Row rows[] = {
-        {"O4A%1", 253},
-        {"@\\8O4A%1", 255},      // detuned, the same fine pitch every frame
-        {"@\\-40O4A%1", 249},
-        {"O2A%1", 1016},
-        {"O5C%1", 213},
-        {"@\\-1200O5C%1", 104},  // 1.07 kHz: 34 kHz steps
+        {false, "O4A%1", 253},
+        {false, "@\\8O4A%1", 255},      // detuned, the same fine pitch every frame
+        {false, "@\\-40O4A%1", 249},
+        {false, "O2A%1", 1016},
+        {false, "O5C%1", 213},
+        {false, "@\\-1200O5C%1", 104},  // 1.07 kHz: 34 kHz steps
+        {false, "O7C%1", 52},
+        {true, "O2A%1", 1016},
+        {true, "O4A%1", 253},
+        {true, "O6C%1", 106},
+        {true, "O7C%1", 52},
+        {true, "O8C%1", 26},              // 4.1 kHz: 132 kHz steps
     };
     for (const Row& row : rows) {
-        std::string text = "4 @00L%1\n\n4 T75V15";
+        std::string text = "4 @00L%1\n" + (row.square ? square + "\n" : "") + "\n4 T75V15" + (row.square ? "@W0" : "");
         for (int k = 0; k < 120; ++k) text += row.frame;
         text += "\n  ;TOTAL R%120\n";
         const std::vector<float> samples = Render(text, 75);
-        EXPECT_LT(SpuriousLineDb(samples, SccPeriodFrequency(row.period)), -60.0) << row.frame;
+        EXPECT_LT(test::SpuriousLineDb(samples, kRate / 10, SccPeriodFrequency(row.period), kRate), -90.0)
+            << (row.square ? "square " : "sine ") << row.frame;
+    }
+}
+
+// The SCC model keeps the levels, pitch and onsets it had when it low-passed four sub-samples a
+// sample (the RMS below measured on that model, 2 s of a held note at V15, from 0.1 s), and the
+// chip's halt: a period of 8 or less holds the byte it stands on. Written to the chip model
+// directly, at every period from 27 Hz to 8.6 kHz.
+TEST(Renderer, SccNotesKeepTheLevelPitchAndOnsetOfTheSubSampledModel) {
+    int8_t square[32];
+    for (int i = 0; i < 32; ++i) square[i] = static_cast<int8_t>(i < 16 ? 127 : -128);
+    struct Row {
+        bool square;
+        int period;
+        double rms;  // measured on the sub-sampled model; for P ≤ 8 the held byte's level
+    };
+    const Row rows[] = {
+        {false, 4000, 0.50063}, {false, 1016, 0.50030}, {false, 253, 0.50000}, {false, 106, 0.49956},
+        {false, 26, 0.49912},   {false, 12, 0.49762},   {true, 4000, 0.70805}, {true, 1016, 0.70746},
+        {true, 253, 0.70513},   {true, 106, 0.70084},   {true, 26, 0.67952},   {true, 12, 0.63517},
+        {true, 8, kSccGain * (127 * 15 >> 4) / 128.0},   {false, 0, 0.0},
+    };
+    for (const Row& row : rows) {
+        const std::string what = std::string(row.square ? "square" : "sine") + " P " + std::to_string(row.period);
+        std::unique_ptr<ChipModel> chip = MakeChipModel(SoundSource::Scc, kRate);
+        const int8_t* wave = row.square ? square : SccSineWaveform();
+        for (uint16_t i = 0; i < 32; ++i) chip->write(i, static_cast<uint8_t>(wave[i]));
+        chip->write(0x100, static_cast<uint8_t>(row.period & 0xFF));
+        chip->write(0x101, static_cast<uint8_t>(row.period >> 8));
+        chip->write(0x200, 15);
+        chip->write(0x300, 1);
+        std::vector<float> samples(2 * kRate);
+        for (size_t at = 0; at < samples.size(); at += kRate / 60) chip->render(samples.data() + at, kRate / 60);
+        const double rms = Rms(samples, kRate / 10, samples.size());
+        if (row.rms == 0) {
+            EXPECT_LT(rms, 1e-6) << what;
+            continue;
+        }
+        EXPECT_NEAR(Db(rms / row.rms), 0.0, 0.15) << what;
+        if (row.period > 8) {
+            // The exact frequency of the period, within 0.1 cent.
+            const double measured = MeasuredFrequency(samples, kRate / 10, samples.size());
+            EXPECT_NEAR(1200 * std::log2(measured / SccPeriodFrequency(row.period)), 0.0, 0.1) << what;
+        }
+        // Sounding within 1 ms of the key-on (the sub-sampled model: 0.3-0.4 ms on the square).
+        if (row.square) {
+            size_t onset = 0;
+            while (std::abs(samples[onset]) < 0.05f) ++onset;
+            EXPECT_LT(static_cast<double>(onset) / kRate, 0.001) << what;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // Measures the tests take of rendered samples: the frequency of a periodic signal from its rising
-// zero crossings, the RMS level of a stretch, and a magnitude spectrum.
+// zero crossings, the RMS level of a stretch, a magnitude spectrum, and the strongest line off a
+// held note's harmonics.
 #pragma once
 
 #include <kissfft/kiss_fftr.h>
@@ -51,6 +52,30 @@ inline std::vector<double> MagnitudeSpectrum(const std::vector<float>& samples) 
     std::vector<double> magnitude(bins.size());
     for (size_t i = 0; i < bins.size(); ++i) magnitude[i] = std::hypot(bins[i].r, bins[i].i);
     return magnitude;
+}
+
+// The strongest line of a held note's spectrum lying off every harmonic of `frequency` (more than
+// 2 % of it and 4 Hz away), in dB below the strongest line of all: a 65536-point spectrum of the
+// samples from `from` on (a chip's images, folded at the output rate, land there), windowed by the
+// 4-term Blackman-Harris window (sidelobes below -92 dB, its main lobe ±4 bins, 2.7 Hz at 44.1 kHz),
+// so that the note's own lines do not leak past the 4 Hz.
+inline double SpuriousLineDb(const std::vector<float>& samples, size_t from, double frequency, int rate) {
+    constexpr size_t kLength = 65536;
+    std::vector<float> window(kLength);
+    for (size_t i = 0; i < kLength; ++i) {
+        const double x = 2 * M_PI * static_cast<double>(i) / kLength;
+        const double w = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
+        window[i] = static_cast<float>(samples[from + i] * w);
+    }
+    const std::vector<double> magnitude = MagnitudeSpectrum(window);
+    double peak = 0, spurious = 0;
+    for (size_t bin = 4; bin < magnitude.size(); ++bin) {
+        const double hz = static_cast<double>(bin) * rate / kLength;
+        peak = std::max(peak, magnitude[bin]);
+        const double harmonic = hz / frequency;
+        if (std::abs(harmonic - std::round(harmonic)) * frequency > 0.02 * frequency + 4) spurious = std::max(spurious, magnitude[bin]);
+    }
+    return 20 * std::log10(spurious / peak);
 }
 
 }  // namespace voxtrope::test
