@@ -261,10 +261,10 @@ TEST(StudioDocument, SavingWritesTheFramesBesideAndNeverOverAnInput) {
     OpenConverted(document, recording, sung);
     EXPECT_EQ(document.textFile(), folder.file("take.txt"));
     EXPECT_FALSE(document.holdsTextFile());
-    EXPECT_EQ(document.saveText(recording).main, FileError::OutputIsInput);
+    EXPECT_EQ(document.saveText(recording, true).main, FileError::OutputIsInput);
     EXPECT_EQ(test::ReadText(recording), "a recording");
 
-    const auto saved = document.saveText(folder.file("take.txt"));
+    const auto saved = document.saveText(folder.file("take.txt"), true);
     EXPECT_EQ(saved.main, FileError::None);
     EXPECT_EQ(saved.besideFailure, FileError::None);
     EXPECT_EQ(test::ReadText(folder.file("take.txt")), document.text());
@@ -272,11 +272,16 @@ TEST(StudioDocument, SavingWritesTheFramesBesideAndNeverOverAnInput) {
     ASSERT_EQ(playback::ReadFrameBytes(folder.file("take.bin"), beside), FileError::None);
     EXPECT_EQ(beside, EncodeFrames(sung));
     EXPECT_TRUE(document.holdsTextFile());
-    EXPECT_FALSE(document.replacesUnloadedText());
+
+    // Exported elsewhere, the text is not what the document holds.
+    EXPECT_EQ(document.saveText(folder.file("export.txt"), false).main, FileError::None);
+    EXPECT_EQ(document.textFile(), folder.file("take.txt"));
+    EXPECT_EQ(test::ReadText(folder.file("export.txt")), document.text());
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("export.bin")));
 }
 
 // A frame file opened beside a text saved earlier: the first conversion is compared with it, and
-// a save over a text the document did not load is named before it happens.
+// the document holds that text only where it is this conversion.
 TEST(StudioDocument, ATextSavedBesideIsComparedWithTheConversion) {
     const test::TempFolder folder;
     const std::vector<FrameRecord> sung = SungFrames();
@@ -292,8 +297,7 @@ TEST(StudioDocument, ATextSavedBesideIsComparedWithTheConversion) {
                   same ? StudioDocument::SavedText::Same : StudioDocument::SavedText::Differs);
         EXPECT_FALSE(document.comparesSavedText()) << "compared once";
         EXPECT_EQ(document.holdsTextFile(), same);
-        EXPECT_EQ(document.replacesUnloadedText(), !same);
-        EXPECT_EQ(document.saveText(frames).main, FileError::OutputIsInput);
+        EXPECT_EQ(document.saveText(frames, false).main, FileError::OutputIsInput);
     }
 }
 

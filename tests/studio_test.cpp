@@ -179,6 +179,17 @@ private:
         return asked;
     }
 
+    // The next name asked for by Save As, Save as Project or Export answered with `path`; true
+    // once it was asked.
+    static std::shared_ptr<bool> answerSavePath(StudioWindow* window, const QString& path) {
+        auto asked = std::make_shared<bool>(false);
+        window->setSavePathQuestion([asked, path](const QString&, const QString&, const QString&) {
+            *asked = true;
+            return path;
+        });
+        return asked;
+    }
+
     // Speech mode with the given bank and SCC channels, kept as the settings the next window starts with.
     static void chooseSpeech(int bank, int channels = 1) {
         KeepSettings([&](voxtrope::studio::StudioSettings& s) {
@@ -941,8 +952,10 @@ private slots:
         QVERIFY2(!window->text().empty(), qPrintable(window->lastMessage()));
         bool saved = true;
         if (how == QLatin1String("save")) {
-            QCOMPARE(window->textFile(), target);
+            // Save names a project: there, it would replace the input.
+            const std::shared_ptr<bool> named = answerSavePath(window, QString::fromStdString(target));
             saved = window->save();
+            QVERIFY(*named);
         } else if (how == QLatin1String("saveAs")) {
             saved = window->saveText(QString::fromStdString(target));
         } else {
@@ -955,7 +968,7 @@ private slots:
     }
 
     // Opening a recording or a frame file beside a text saved with edits asks which to go on
-    // with; the new conversion is never saved over the saved text without a question; the title
+    // with; Save makes the new conversion a project and leaves the saved text as it is; the title
     // names the file the window holds, and Open Recent the text saved.
     void savedEditsAreNeverReplacedUnasked_data() {
         QTest::addColumn<bool>("recording");
@@ -973,13 +986,13 @@ private slots:
         window->notes()->select({1});
         window->rollView()->transposeBy(5);
         const Notes edited = window->notes()->notes();
-        QVERIFY(window->save());
+        QVERIFY(window->saveText(window->textPath()));
         QVERIFY(window->windowTitle().startsWith(textName));
         QCOMPARE(window->recentFiles().value(0), QFileInfo(file(textName.toLatin1().constData())).absoluteFilePath());
         const QByteArray saved = FileBytes(window->textPath());
         close(window);
 
-        // Converted anew: the title names what was opened, and Save asks before the saved text goes.
+        // Converted anew: the title names what was opened, and Save makes a project beside it.
         const std::shared_ptr<bool> asked = answerQuestion(this, QStringLiteral("NewConversionButton"));
         StudioWindow* fresh = open(opened);
         QVERIFY(*asked);
@@ -987,11 +1000,11 @@ private slots:
         QVERIFY(fresh->windowTitle().startsWith(QFileInfo(opened).fileName()));
         fresh->notes()->select({0});
         fresh->rollView()->transposeBy(1);
-        QString question;
-        const std::shared_ptr<bool> replace = answerQuestion(this, QStringLiteral("no such button"), &question);
-        QVERIFY(!fresh->save());
-        QVERIFY(*replace);
-        QVERIFY2(question.contains(textName), qPrintable(question));
+        const std::shared_ptr<bool> named = answerSavePath(fresh, file("fresh.vxproj"));
+        QVERIFY2(fresh->save(), qPrintable(fresh->lastMessage()));
+        QVERIFY(*named);
+        QCOMPARE(fresh->projectFile(), folder->file("fresh.vxproj"));
+        QVERIFY(fresh->windowTitle().startsWith(QStringLiteral("fresh.vxproj")));
         QCOMPARE(FileBytes(fresh->textPath()), saved);
         close(fresh);
 
@@ -1245,7 +1258,7 @@ private slots:
         QVERIFY2(ready.wait(30000), qPrintable(window->lastMessage()));
         QCOMPARE(window->notes()->notes().size(), size_t{3});
         QCOMPARE(window->textFile(), folder->file("take\xff.txt"));
-        QVERIFY2(window->save(), qPrintable(window->lastMessage()));
+        QVERIFY2(window->saveNative(window->textFile()), qPrintable(window->lastMessage()));
         QVERIFY(std::filesystem::is_regular_file(folder->file("take\xff.txt")));
         close(window);
     }

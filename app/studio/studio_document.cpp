@@ -396,7 +396,7 @@ std::vector<std::string> StudioDocument::inputs(bool withText) const {
     return inputs;
 }
 
-StudioDocument::Saved StudioDocument::saveText(const std::string& path) {
+StudioDocument::Saved StudioDocument::saveText(const std::string& path, bool hold) {
     Saved saved;
     // Never over a file the text is made from, however the name leads there.
     std::vector<std::string> made = inputs(false);
@@ -428,15 +428,13 @@ StudioDocument::Saved StudioDocument::saveText(const std::string& path) {
             saveBeside(speech::SpeechFilePath(frames), speech::EncodeSpeechFile(speech_));
         }
     }
-    textFile_ = path;
-    heldText_ = true;
+    if (hold) {
+        textFile_ = path;
+        heldText_ = true;
+    }
     return saved;
 }
 
-bool StudioDocument::replacesUnloadedText() const {
-    // Where the name leads to a file the text is made from, saving there is refused unasked.
-    return !ReplacesAny(textFile_, inputs(false)) && !heldText_ && IsRegularFile(textFile_);
-}
 
 std::string StudioDocument::projectSource() const {
     if (source_ == SourceKind::Recording || source_ == SourceKind::Frames) return sourceFile_;

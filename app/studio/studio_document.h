@@ -185,19 +185,21 @@ public:
     // file and the speech file read, and with `withText` the text file held.
     std::vector<std::string> inputs(bool withText) const;
     // The text saved at `path`, with its frames (and in speech mode its speech file) beside it for
-    // a recording. `main` is the text's fault; `besideFailure` that of the file `besidePath` beside
-    // it. Where the text was saved, the document holds it there.
+    // a recording, so that it reopens with its notes editable. `main` is the text's fault;
+    // `besideFailure` that of the file `besidePath` beside it. With `hold` (the text is the
+    // document: Save of a text opened alone), the document holds the text there; else it is an
+    // export.
     struct Saved {
         FileError main = FileError::None;
         std::string besidePath;
         FileError besideFailure = FileError::None;
     };
-    Saved saveText(const std::string& path);
-    // Whether a save at textFile() would replace a text saved earlier which this document did not
-    // load (its edits are not here).
-    bool replacesUnloadedText() const;
+    Saved saveText(const std::string& path, bool hold);
     // The recording or frame file a project of this document names; "" where there is none.
     std::string projectSource() const;
+    // Whether Save makes it a project: it was opened from a recording or a frame file. A text
+    // opened is saved as itself (and made a project only when asked).
+    bool savesAsProject() const { return source_ == SourceKind::Recording || source_ == SourceKind::Frames; }
     // The project of this document, with `notes` where they are the musician's (`edited`, or read
     // back from a text or project).
     Project project(const std::string& absoluteProjectPath, const Notes& notes, bool edited) const;

@@ -114,6 +114,9 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     setObjectName(QStringLiteral("StudioWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAcceptDrops(true);
+    askSavePath_ = [this](const QString& caption, const QString& suggestion, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, caption, suggestion, filter);
+    };
     notes_ = new NoteDocument(this);
     undo_ = new QUndoStack(this);
     undo_->setUndoLimit(500);
@@ -841,7 +844,7 @@ bool StudioWindow::saveText(const QString& path) { return saveNative(ToNative(pa
 bool StudioWindow::saveNative(const std::string& native) {
     if (document_.text().empty()) return false;
     const QString path = FromNative(native);
-    const auto saved = document_.saveText(native);
+    const auto saved = document_.saveText(native, true);
     if (saved.main != voxtrope::FileError::None) {
         report(StudioMessages::text(saved.main));
         return false;
@@ -858,26 +861,9 @@ bool StudioWindow::saveNative(const std::string& native) {
 bool StudioWindow::save() {
     if (!document_.projectFile().empty()) return saveProjectNative(document_.projectFile());
     if (document_.text().empty()) return false;
-    if (document_.textFile().empty()) return chooseSaveAs();
-    if (document_.replacesUnloadedText()) {
-        // A text saved there earlier, which this window did not open: its edits are not here.
-        QMessageBox box(QMessageBox::Warning, tr("Voxtrope Studio"),
-                        tr("%1 holds a text saved earlier, which this window did not open: saving over it "
-                           "loses its edits.")
-                            .arg(ShownName(document_.textFile())),
-                        QMessageBox::NoButton, this);
-        box.setObjectName(QStringLiteral("ReplaceSavedQuestion"));
-        QPushButton* saveAs = box.addButton(tr("Save &As…"), QMessageBox::AcceptRole);
-        saveAs->setObjectName(QStringLiteral("SaveAsButton"));
-        QPushButton* replace = box.addButton(tr("&Replace It"), QMessageBox::DestructiveRole);
-        replace->setObjectName(QStringLiteral("ReplaceSavedButton"));
-        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-        box.setDefaultButton(saveAs);
-        box.setEscapeButton(cancel);
-        box.exec();
-        if (box.clickedButton() == saveAs) return chooseSaveAs();
-        if (box.clickedButton() != replace) return false;
-    }
+    // A recording or a frame file is saved as a project, named once as a DAW names a new session;
+    // a text opened is its own document.
+    if (document_.savesAsProject() || document_.textFile().empty()) return chooseSaveAs();
     return saveNative(document_.textFile());
 }
 
@@ -915,7 +901,7 @@ bool StudioWindow::chooseSaveProjectAs() {
         if (source.empty()) return saveProjectNative(std::string());
         suggestion = std::filesystem::path(source).replace_extension(voxtrope::studio::kProjectEnding).string();
     }
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save the project"), FromNative(suggestion),
+    const QString path = askSavePath_(tr("Save the project"), FromNative(suggestion),
                                                       tr("Voxtrope projects (*%1)").arg(QLatin1String(voxtrope::studio::kProjectEnding)));
     return !path.isEmpty() && saveProject(path);
 }
@@ -935,6 +921,18 @@ bool StudioWindow::exportTo(ExportFormat format, const QString& path) {
     if (voxtrope::studio::ReplacesAny(native, document_.inputs(true))) {
         report(StudioMessages::text(voxtrope::FileError::OutputIsInput));
         return false;
+    }
+    if (format == ExportFormat::Text) {
+        // With the frames beside (and the speech file), so that the text reopens with its notes editable.
+        const auto saved = document_.saveText(native, false);
+        if (saved.main != voxtrope::FileError::None) {
+            report(StudioMessages::text(saved.main));
+            return false;
+        }
+        report(saved.besideFailure == voxtrope::FileError::None
+                   ? tr("Exported %1").arg(path)
+                   : tr("Saved %1, but not %2: %3").arg(path, FromNative(saved.besidePath), StudioMessages::text(saved.besideFailure)));
+        return true;
     }
     // The picture at the size the roll is seen, in the screen's own pixels.
     const double ratio = roll_->devicePixelRatioF();
@@ -965,7 +963,8 @@ void StudioWindow::chooseOpen() {
 
 bool StudioWindow::chooseSaveAs() {
     if (document_.text().empty()) return false;
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save the text"), textPath(), tr("MML texts (*.txt)"));
+    if (document_.savesAsProject()) return chooseSaveProjectAs();
+    const QString path = askSavePath_(tr("Save the text"), textPath(), tr("MML texts (*.txt)"));
     return !path.isEmpty() && saveText(path);
 }
 
@@ -976,7 +975,7 @@ void StudioWindow::chooseExport(ExportFormat format) {
     if (suggestion.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) suggestion.chop(4);
     // The render never lands on the recording it was made from.
     suggestion += format == ExportFormat::Wav ? QStringLiteral(".render.wav") : ending;
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export"), suggestion,
+    const QString path = askSavePath_(tr("Export"), suggestion,
                                                       tr("%1 files (*%2)").arg(ending.mid(1).toUpper(), ending));
     if (!path.isEmpty()) exportTo(format, path);
 }
@@ -1020,7 +1019,11 @@ void StudioWindow::updateTitle() {
 bool StudioWindow::maybeKeepEdits() {
     if (undo_->isClean()) return true;
     const auto answer = QMessageBox::question(this, tr("Voxtrope Studio"),
-                                              tr("The notes were edited. Save the text first?"),
+                                              document_.savesAsProject() && document_.projectFile().empty()
+                                                  ? tr("The notes were edited. Save them as a project first?")
+                                                  : document_.projectFile().empty()
+                                                        ? tr("The notes were edited. Save the text first?")
+                                                        : tr("The notes were edited. Save the project first?"),
                                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel) return false;
     return answer == QMessageBox::Discard || save();

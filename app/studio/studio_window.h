@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +122,11 @@ public:
     void setOriginalLevel(int percent);
     QByteArray chipPcm() const { return chipPcm_; }
 
+    // Where Save As, Save as Project and Export ask for a name: a file dialog (caption, suggested
+    // path, filter → the path chosen, "" for none). Tests answer it themselves.
+    using SavePathQuestion = std::function<QString(const QString& caption, const QString& suggestion, const QString& filter)>;
+    void setSavePathQuestion(SavePathQuestion ask) { askSavePath_ = std::move(ask); }
+
     // The recent files, most recent first, as kept in the settings (their names as shown).
     QStringList recentFiles() const;
 
@@ -193,6 +199,7 @@ private:
     voxtrope::Workspace& workspace_;
 
     voxtrope::studio::StudioDocument document_;
+    SavePathQuestion askSavePath_;
     double hoverX_ = -1;  // where the mouse is over the roll, or < 0
     bool fitOnShow_ = true;
     bool resetting_ = false;  // the note model is being reset, not edited
