@@ -42,7 +42,7 @@ void Transport::playOrStop() {
         playback_.stop();  // stopped() sets the button
         return;
     }
-    if (!playback_.unavailable().isEmpty()) return;
+    if (!playback_.unavailable().isEmpty() || !waiting_.isEmpty()) return;
     if (!playback_.hasSamples()) {
         if (makeSound_) makeSound_();
         return;

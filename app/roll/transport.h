@@ -41,7 +41,8 @@ public:
     // What play does while there is nothing to play: with `make`, the window makes the sound (and
     // plays it once made), and the button stays enabled; without, the button is disabled.
     void setMakeSound(std::function<void()> make);
-    // Play waits while `reason` is not empty: the button is disabled with the reason as its tooltip.
+    // Play waits while `reason` is not empty: it starts nothing, and the button is disabled with the
+    // reason as its tooltip (stop stays at hand).
     void setWaiting(const QString& reason);
 
     // Where the next play starts, in seconds: the last click on the roll.
