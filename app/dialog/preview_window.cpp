@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "audio_playback.h"
 #include "preview_render.h"
 #include "roll_view.h"
+#include "transport.h"
 #include "window_texts.h"
 
 namespace {
@@ -71,29 +71,24 @@ PreviewWindow::PreviewWindow(voxtrope::playback::ScoreDocument document, const Q
         device, {QString::fromUtf8(voxtrope::texts::kNoAudioOutput), QString::fromUtf8(voxtrope::texts::kAudioFormatRefused)},
         this);
     render_ = new PreviewRender(this);
-    follow_ = new QTimer(this);
-    follow_->setInterval(30);
+    transport_ = new Transport(*playback_, *view_, *play_, {T(kPlay), T(kStop), T(kPlayTip), T(kStopTip)}, this);
+    // Once a rendering was cancelled or failed, play renders again first.
+    transport_->setMakeSound([this] {
+        if (!render_->isRunning() && !document_.score.channels.empty()) startRender(true);
+    });
 
-    connect(play_, &QPushButton::clicked, this, &PreviewWindow::playOrStop);
     connect(zoomIn_, &QPushButton::clicked, view_, &PianoRollView::zoomIn);
     connect(zoomOut_, &QPushButton::clicked, view_, &PianoRollView::zoomOut);
     connect(cancel_, &QPushButton::clicked, render_, &PreviewRender::cancel);
     connect(view_, &PianoRollView::hoverText, values_, &QLabel::setText);
-    connect(view_, &PianoRollView::clicked, this, [this](double seconds) {
-        startAt_ = seconds;
-        if (playback_->isPlaying()) {
-            playback_->play(seconds);
-            follow_->start();
-            updatePlayButton();
-        } else {
-            view_->setCursorTime(seconds, false);
-        }
-    });
     connect(render_, &PreviewRender::progressed, progress_, &QProgressBar::setValue);
     connect(render_, &PreviewRender::finished, this, [this] {
         playback_->setPcm(render_->takePcm(), kRate);
         renderEnded();
-        if (playWhenRendered_) playOrStop();
+        if (playWhenRendered_) {
+            playWhenRendered_ = false;
+            transport_->playOrStop();
+        }
     });
     connect(render_, &PreviewRender::cancelled, this, [this] {
         playWhenRendered_ = false;
@@ -104,11 +99,6 @@ PreviewWindow::PreviewWindow(voxtrope::playback::ScoreDocument document, const Q
         renderEnded();
         if (play_->isEnabled()) play_->setToolTip(message);  // play renders again when pressed
     });
-    connect(playback_, &AudioPlayback::stopped, this, [this] {
-        follow_->stop();
-        updatePlayButton();
-    });
-    connect(follow_, &QTimer::timeout, this, [this] { showPlaybackTime(playback_->heardSeconds()); });
 
     resize(960, 540);
     view_->setFocus();
@@ -138,37 +128,9 @@ void PreviewWindow::renderEnded() {
     updatePlayButton();
 }
 
-void PreviewWindow::updatePlayButton() {
-    const QString unavailable = playback_->unavailable();
-    play_->setText(playback_->isPlaying() ? T(kStop) : T(kPlay));
-    if (!unavailable.isEmpty()) {
-        play_->setEnabled(false);
-        play_->setToolTip(unavailable);
-    } else if (render_->isRunning()) {
-        play_->setEnabled(false);
-        play_->setToolTip(T(kRendering));
-    } else {
-        // Once a rendering was cancelled, play renders again first.
-        play_->setEnabled(true);
-        play_->setToolTip(playback_->isPlaying() ? T(kStopTip) : T(kPlayTip));
-    }
-}
+void PreviewWindow::updatePlayButton() { transport_->setWaiting(render_->isRunning() ? T(kRendering) : QString()); }
 
-void PreviewWindow::playOrStop() {
-    if (playback_->isPlaying()) {
-        playback_->stop();
-        return;
-    }
-    if (!playback_->unavailable().isEmpty()) return;
-    if (!playback_->hasSamples()) {
-        if (!render_->isRunning() && !document_.score.channels.empty()) startRender(true);
-        return;
-    }
-    playWhenRendered_ = false;
-    if (startAt_ >= playback_->seconds()) startAt_ = 0;
-    if (playback_->play(startAt_)) follow_->start();
-    updatePlayButton();
-}
+void PreviewWindow::playOrStop() { transport_->playOrStop(); }
 
 void PreviewWindow::showPlaybackTime(double seconds) { view_->setCursorTime(seconds, true); }
 

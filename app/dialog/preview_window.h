@@ -14,7 +14,7 @@ class PreviewRender;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTimer;
+class Transport;
 
 class PreviewWindow : public QWidget {
     Q_OBJECT
@@ -58,7 +58,6 @@ private:
     QLabel* values_ = nullptr;
     AudioPlayback* playback_ = nullptr;
     PreviewRender* render_ = nullptr;
-    QTimer* follow_ = nullptr;
+    Transport* transport_ = nullptr;
     bool playWhenRendered_ = false;
-    double startAt_ = 0;  // seconds: where play starts (the last click on the roll)
 };

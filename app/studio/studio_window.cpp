@@ -65,6 +65,7 @@
 #include "studio_files.h"
 #include "studio_messages.h"
 #include "studio_stages.h"
+#include "transport.h"
 #include "undo_actions.h"
 
 using voxtrope::studio::ConversionMode;
@@ -139,8 +140,6 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     work_ = new BackgroundJob(this);
     render_ = new EditRender(this);
     playback_ = new AudioPlayback(device, {StudioMessages::noAudioOutput(), StudioMessages::audioFormatRefused()}, this);
-    follow_ = new QTimer(this);
-    follow_->setInterval(30);
 
     auto* roll = new QWidget(this);
     auto* rollLayout = new QVBoxLayout(roll);
@@ -181,14 +180,6 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     connect(roll_, &PianoRollView::hoverText, values_, &QLabel::setText);
     roll_->viewport()->installEventFilter(this);
     connect(roll_, &NoteRollView::legendChanged, this, [this] { legend_->setEntries(roll_->legend()); });
-    connect(roll_, &PianoRollView::clicked, this, [this](double seconds) {
-        startAt_ = seconds;
-        if (playback_->isPlaying()) {
-            playback_->play(seconds);
-        } else {
-            roll_->setCursorTime(seconds, false);
-        }
-    });
     connect(render_, &EditRender::progressed, progress_, &QProgressBar::setValue);
     connect(render_, &EditRender::finished, this, [this] {
         const qsizetype before = chipPcm_.size();
@@ -215,11 +206,6 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
         if (renderPending_) startRender();
     });
     connect(render_, &EditRender::failed, this, [this](const QString& message) { report(message); });
-    connect(playback_, &AudioPlayback::stopped, this, [this] {
-        follow_->stop();
-        updateActions();
-    });
-    connect(follow_, &QTimer::timeout, this, &StudioWindow::followPlayback);
 
     loadSettings();
     updateActions();
@@ -379,7 +365,16 @@ void StudioWindow::buildTransport() {
     play_ = new QPushButton(tr("Play"), this);
     play_->setObjectName(QStringLiteral("PlayButton"));
     play_->setFocusPolicy(Qt::NoFocus);
-    connect(play_, &QPushButton::clicked, this, &StudioWindow::playOrStop);
+    const QString playTip = tr("Play or stop (Space)");
+    transport_ = new Transport(*playback_, *roll_, *play_, {tr("Play"), tr("Stop"), playTip, playTip}, this);
+    transport_->setLoopSpan([this]() -> std::optional<std::pair<double, double>> {
+        if (!loopAction_->isChecked()) return std::nullopt;
+        // The selected notes' span, or the whole song.
+        const auto& selection = notes_->selection();
+        if (selection.empty()) return std::pair{0.0, playback_->seconds()};
+        const voxtrope::SungNote& last = notes_->notes()[selection.back()];
+        return std::pair{notes_->notes()[selection.front()].first / 60.0, (last.first + last.frames) / 60.0};
+    });
     listening_ = new QComboBox(this);
     listening_->setObjectName(QStringLiteral("ListeningBox"));
     listening_->addItem(tr("Chip"), static_cast<int>(Listening::Chip));
@@ -806,35 +801,10 @@ void StudioWindow::remix(size_t, size_t) {
     updateActions();
 }
 
-void StudioWindow::playOrStop() {
-    if (playback_->isPlaying()) {
-        playback_->stop();
-        return;
-    }
-    if (!playback_->hasSamples()) return;
-    if (startAt_ >= playback_->seconds()) startAt_ = 0;
-    followPlayback();  // the loop set before the first frame
-    if (playback_->play(startAt_)) follow_->start();
-    updateActions();
-}
+void StudioWindow::playOrStop() { transport_->playOrStop(); }
 
-void StudioWindow::followPlayback() {
-    // The loop follows the action and the selection; the playback wraps it sample-exactly.
-    if (loopAction_->isChecked()) {
-        // The selected notes' span, or the whole song.
-        double from = 0, to = playback_->seconds();
-        const auto& selection = notes_->selection();
-        if (!selection.empty()) {
-            from = notes_->notes()[selection.front()].first / 60.0;
-            const voxtrope::SungNote& last = notes_->notes()[selection.back()];
-            to = (last.first + last.frames) / 60.0;
-        }
-        playback_->setLoop(from, to);
-    } else {
-        playback_->clearLoop();
-    }
-    if (playback_->isPlaying()) roll_->setCursorTime(playback_->heardSeconds(), true);
-}
+// The loop follows the action and the selection (at each move of the cursor while playing).
+void StudioWindow::followPlayback() { transport_->follow(); }
 
 // ---- saving and exporting
 
@@ -998,10 +968,7 @@ void StudioWindow::updateActions() {
         if (name == QLatin1String("actionMerge")) enabled = editable && selected > 1;
         action->setEnabled(enabled);
     }
-    const bool canPlay = playback_->hasSamples() && playback_->unavailable().isEmpty();
-    play_->setEnabled(canPlay || playback_->isPlaying());
-    play_->setText(playback_->isPlaying() ? tr("Stop") : tr("Play"));
-    play_->setToolTip(!playback_->unavailable().isEmpty() ? playback_->unavailable() : tr("Play or stop (Space)"));
+    transport_->updateButton();
     const bool haveRecording = !document_.whole().samples.empty();
     auto* model = qobject_cast<QStandardItemModel*>(listening_->model());
     for (int i = 1; model != nullptr && i < listening_->count(); ++i) model->item(i)->setEnabled(haveRecording);

@@ -43,10 +43,10 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSlider;
-class QTimer;
 class QUndoStack;
 class SectionStrip;
 class SettingsPanel;
+class Transport;
 
 class StudioWindow : public QMainWindow {
     Q_OBJECT
@@ -230,6 +230,5 @@ private:
     bool renderPending_ = false;
     QByteArray chipPcm_;  // the render, 16-bit mono
     AudioPlayback* playback_;
-    QTimer* follow_;
-    double startAt_ = 0;      // seconds: where play starts
+    Transport* transport_ = nullptr;
 };
