@@ -7,6 +7,11 @@ using voxtrope::FileError;
 using voxtrope::analyser::AnalysisProblem;
 using voxtrope::playback::PlaybackProblem;
 
+voxtrope::texts::Language StudioMessages::language() {
+    const bool japanese = tr("en", "the language of this catalogue, en or ja") == QLatin1String("ja");
+    return japanese ? voxtrope::texts::Language::Japanese : voxtrope::texts::Language::English;
+}
+
 QString StudioMessages::noMemory() { return tr("Out of memory"); }
 
 QString StudioMessages::text(FileError error) {
@@ -45,11 +50,9 @@ QString StudioMessages::text(const voxtrope::playback::PlaybackError& error) {
         case PlaybackProblem::None: return {};
         case PlaybackProblem::File: return text(error.file);
         case PlaybackProblem::NotMml: {
-            // Where and what, in the language of the window's catalogue, which names it.
-            const bool japanese = tr("en", "the language of this catalogue, en or ja") == QLatin1String("ja");
-            const auto language = japanese ? voxtrope::texts::Language::Japanese : voxtrope::texts::Language::English;
+            // Where and what, in the language of the window's catalogue.
             return tr("Not a text in the converter's MML: %1")
-                .arg(QString::fromStdString(voxtrope::texts::ErrorText(error.mml, language)));
+                .arg(QString::fromStdString(voxtrope::texts::ErrorText(error.mml, language())));
         }
         case PlaybackProblem::ScoreTooLong: return tr("The song is too long (an hour at most)");
         case PlaybackProblem::NoMemory: return noMemory();

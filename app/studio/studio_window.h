@@ -24,6 +24,7 @@
 #include "piano_roll.h"
 #include "speech_file.h"
 #include "studio_export.h"
+#include "studio_menus.h"
 #include "studio_project.h"
 #include "studio_settings.h"
 
@@ -144,7 +145,7 @@ protected:
 private:
     struct Outcome;
 
-    void buildMenus();
+    void buildMenus();  // from its table, in studio_menus.cpp
     void buildTransport();
     void applySettings(const voxtrope::studio::StudioSettings& settings);
     void runFrom(voxtrope::studio::Stage stage);
@@ -191,7 +192,6 @@ private:
     void chooseOpen();
     bool chooseSaveAs();  // true when saved
     void chooseExport(voxtrope::studio::ExportFormat format);
-    void showManual();
     void openConverter();
     // The recording's section as heard: its first sample and count.
     std::pair<const float*, size_t> originalSection() const;
@@ -242,13 +242,10 @@ private:
     QComboBox* listening_;
     QSlider* level_;
     QPushButton* play_;
+    voxtrope::studio::StudioMenus menus_;  // the menu bar, from its table (studio_menus.cpp)
     QMenu* recentMenu_ = nullptr;
-    QAction* playAction_ = nullptr;
     QAction* loopAction_ = nullptr;
-    QAction* saveAction_ = nullptr;
     QAction* midiAction_ = nullptr;
-    QList<QAction*> exportActions_;
-    QList<QAction*> editActions_;
 
     BackgroundJob* work_;
     voxtrope::studio::Stage pending_ = voxtrope::studio::Stage::None;
