@@ -1,5 +1,7 @@
 #include "studio_messages.h"
 
+#include <iterator>
+
 #include "error_texts.h"
 #include "settings.h"
 
@@ -7,91 +9,174 @@ using voxtrope::FileError;
 using voxtrope::analyser::AnalysisProblem;
 using voxtrope::playback::PlaybackProblem;
 
-QString StudioMessages::noMemory() { return tr("Out of memory"); }
+namespace {
+
+// Each error value type's words, one entry an enumerator in its order: the English source of the
+// catalogues' entry ("" for None). A value whose words are another value's (a file's failure,
+// a refused speech file) has nullptr. A value's arguments are filled in where it is worded.
+
+constexpr char kNoMemory[] = QT_TRANSLATE_NOOP("StudioMessages", "Out of memory");
+
+constexpr const char* kFileWords[] = {
+    "",  // None
+    QT_TRANSLATE_NOOP("StudioMessages", "File not found"),  // NotFound
+    QT_TRANSLATE_NOOP("StudioMessages", "The file cannot be opened"),  // CannotOpen
+    QT_TRANSLATE_NOOP("StudioMessages", "The file is too large"),  // TooLarge
+    kNoMemory,  // NoMemory
+    QT_TRANSLATE_NOOP("StudioMessages", "The file could not be read"),  // ReadError
+    QT_TRANSLATE_NOOP("StudioMessages", "The file could not be created"),  // CannotCreate
+    QT_TRANSLATE_NOOP("StudioMessages", "The file could not be written"),  // CannotWrite
+    QT_TRANSLATE_NOOP("StudioMessages", "The output would replace the file it is made from"),  // OutputIsInput
+};
+static_assert(std::size(kFileWords) == static_cast<size_t>(voxtrope::kLastFileError) + 1);
+
+constexpr const char* kAnalysisWords[] = {
+    "",  // None
+    nullptr,  // File
+    QT_TRANSLATE_NOOP("StudioMessages", "Not a recording in a format that can be read"),  // NotAudio
+    QT_TRANSLATE_NOOP("StudioMessages", "The recording is empty"),  // EmptyRecording
+    // BadSamples
+    QT_TRANSLATE_NOOP("StudioMessages", "The recording holds samples that are not numbers (NaN or infinite)"),
+    QT_TRANSLATE_NOOP("StudioMessages", "The sample rate must be 8000-192000 Hz"),  // RateOutOfRange
+    QT_TRANSLATE_NOOP("StudioMessages", "The section lies outside the recording"),  // SectionOutside
+    // SectionTooLong
+    QT_TRANSLATE_NOOP("StudioMessages", "The section is longer than 5 minutes (18000 frames): choose a shorter one on the strip"),
+    kNoMemory,  // NoMemory
+    QT_TRANSLATE_NOOP("StudioMessages", "Cancelled"),  // Cancelled
+};
+static_assert(std::size(kAnalysisWords) == static_cast<size_t>(voxtrope::analyser::kLastAnalysisProblem) + 1);
+
+constexpr const char* kPlaybackWords[] = {
+    "",  // None
+    nullptr,  // File
+    QT_TRANSLATE_NOOP("StudioMessages", "Not a text in the converter's MML: %1"),  // NotMml: the reader's detail
+    QT_TRANSLATE_NOOP("StudioMessages", "The song is too long (an hour at most)"),  // ScoreTooLong
+    kNoMemory,  // NoMemory
+    // VgmOneChannelPerChip
+    QT_TRANSLATE_NOOP("StudioMessages", "A VGM file holds one channel of each chip (%1 and %2 are both on one chip)"),
+    QT_TRANSLATE_NOOP("StudioMessages", "The picture would be too large"),  // PictureTooLarge
+    QT_TRANSLATE_NOOP("StudioMessages", "The picture could not be made"),  // PictureNotMade
+};
+static_assert(std::size(kPlaybackWords) == static_cast<size_t>(voxtrope::playback::kLastPlaybackProblem) + 1);
+
+constexpr const char* kSpeechFileWords[] = {
+    "",  // None
+    QT_TRANSLATE_NOOP("StudioMessages", "Not a speech file (.speech)"),  // NotSpeechFile
+    // OtherVersion
+    QT_TRANSLATE_NOOP("StudioMessages", "A speech file (.speech) of a version this program does not read"),
+    QT_TRANSLATE_NOOP("StudioMessages", "The speech file's (.speech) header is not right"),  // OtherLayout
+    QT_TRANSLATE_NOOP("StudioMessages", "A speech file (.speech) holds 1-18000 frames"),  // FrameCount
+    // LengthMismatch
+    QT_TRANSLATE_NOOP("StudioMessages", "The speech file's (.speech) length does not match its header"),
+    QT_TRANSLATE_NOOP("StudioMessages", "The speech file (.speech) holds a pitch above 4000 Hz"),  // PitchOutside
+};
+static_assert(std::size(kSpeechFileWords) == static_cast<size_t>(voxtrope::speech::kLastSpeechFileFault) + 1);
+
+constexpr const char* kSpeechWords[] = {
+    "",  // None
+    nullptr,  // FrameFile
+    QT_TRANSLATE_NOOP("StudioMessages", "Speech file (.speech): %1"),  // SpeechFile: the file's failure
+    nullptr,  // NotSpeechFile
+    // OtherFrames
+    QT_TRANSLATE_NOOP("StudioMessages", "The speech file (.speech) holds another number of frames than the frame file"),
+    nullptr,  // Save
+    kNoMemory,  // NoMemory
+};
+static_assert(std::size(kSpeechWords) == static_cast<size_t>(voxtrope::kLastSpeechProblem) + 1);
+// A speech file that is not there, said with the way to make one.
+constexpr char kNoSpeechFileBeside[] = QT_TRANSLATE_NOOP("StudioMessages", 
+    "There is no speech file (.speech) beside the frame file: open the recording itself, or make one with "
+    "voxtrope-analyse --speech");
+
+constexpr const char* kConversionWords[] = {
+    "",  // None
+    QT_TRANSLATE_NOOP("StudioMessages", "The tempo must be 75-320"),  // TempoRange
+    QT_TRANSLATE_NOOP("StudioMessages", "The measured tempo is not valid"),  // MeasuredTempo
+    QT_TRANSLATE_NOOP("StudioMessages", "The volume must be 20-200 %"),  // VolumeRange
+    // CorrectionRange
+    QT_TRANSLATE_NOOP("StudioMessages", "The start correction must be 0-191 (192 to a whole note)"),
+    QT_TRANSLATE_NOOP("StudioMessages", "Not a frame file (.bin)"),  // NotBinFile
+    nullptr,  // File
+    kNoMemory,  // NoMemory
+    QT_TRANSLATE_NOOP("StudioMessages", "There are no frames"),  // NoData
+    QT_TRANSLATE_NOOP("StudioMessages", "There are too many frames"),  // TooMuchData
+    QT_TRANSLATE_NOOP("StudioMessages", "The frame unit differs (1/%1 s)"),  // WrongUnit: the frame file's unit
+};
+static_assert(std::size(kConversionWords) == static_cast<size_t>(voxtrope::kLastConversionProblem) + 1);
+
+// Why a project was not opened; %1 the line, %2 its key.
+constexpr const char* kProjectWords[] = {
+    "",  // None
+    QT_TRANSLATE_NOOP("StudioMessages", "it is not a Voxtrope project"),  // NotAProject
+    // NewerVersion
+    QT_TRANSLATE_NOOP("StudioMessages", "it was saved by a later Voxtrope, which this one cannot read"),
+    QT_TRANSLATE_NOOP("StudioMessages", "line %1 says \"%2\", which this version does not know"),  // UnknownLine
+    QT_TRANSLATE_NOOP("StudioMessages", "line %1 gives %2 a value it cannot take"),  // BadValue
+    QT_TRANSLATE_NOOP("StudioMessages", "line %1 gives %2 a second time"),  // Repeated
+    QT_TRANSLATE_NOOP("StudioMessages", "it names no recording or frame file (a \"source\" line)"),  // NoSource
+    // NotesOverlap
+    QT_TRANSLATE_NOOP("StudioMessages", "the note on line %1 starts before the one above it ends, or past five minutes"),
+};
+static_assert(std::size(kProjectWords) == static_cast<size_t>(voxtrope::studio::kLastProjectFault) + 1);
+
+// The entry of `value` in its table; nullptr past its end (a value from a damaged record).
+template <typename Value, size_t N>
+const char* Entry(const char* const (&table)[N], Value value) {
+    const auto index = static_cast<size_t>(value);
+    return index < N ? table[index] : nullptr;
+}
+
+}  // namespace
+
+voxtrope::texts::Language StudioMessages::language() {
+    const bool japanese = tr("en", "the language of this catalogue, en or ja") == QLatin1String("ja");
+    return japanese ? voxtrope::texts::Language::Japanese : voxtrope::texts::Language::English;
+}
+
+QString StudioMessages::noMemory() { return tr(kNoMemory); }
 
 QString StudioMessages::text(FileError error) {
-    switch (error) {
-        case FileError::None: return {};
-        case FileError::NotFound: return tr("File not found");
-        case FileError::CannotOpen: return tr("The file cannot be opened");
-        case FileError::TooLarge: return tr("The file is too large");
-        case FileError::NoMemory: return noMemory();
-        case FileError::ReadError: return tr("The file could not be read");
-        case FileError::CannotCreate: return tr("The file could not be created");
-        case FileError::CannotWrite: return tr("The file could not be written");
-        case FileError::OutputIsInput: return tr("The output would replace the file it is made from");
-    }
-    return tr("The file cannot be opened");
+    const char* words = Entry(kFileWords, error);
+    return tr(words != nullptr ? words : kFileWords[static_cast<size_t>(FileError::CannotOpen)]);
 }
 
 QString StudioMessages::text(const voxtrope::analyser::AnalysisError& error) {
-    switch (error.problem) {
-        case AnalysisProblem::None: return {};
-        case AnalysisProblem::File: return text(error.file);
-        case AnalysisProblem::NotAudio: return tr("Not a recording in a format that can be read");
-        case AnalysisProblem::EmptyRecording: return tr("The recording is empty");
-        case AnalysisProblem::BadSamples: return tr("The recording holds samples that are not numbers (NaN or infinite)");
-        case AnalysisProblem::RateOutOfRange: return tr("The sample rate must be 8000-192000 Hz");
-        case AnalysisProblem::SectionOutside: return tr("The section lies outside the recording");
-        case AnalysisProblem::SectionTooLong: return tr("The section is longer than 5 minutes (18000 frames): choose a shorter one on the strip");
-        case AnalysisProblem::NoMemory: return noMemory();
-        case AnalysisProblem::Cancelled: return tr("Cancelled");
-    }
-    return {};
+    if (error.problem == AnalysisProblem::File) return text(error.file);
+    const char* words = Entry(kAnalysisWords, error.problem);
+    return words != nullptr ? tr(words) : QString();
 }
 
 QString StudioMessages::text(const voxtrope::playback::PlaybackError& error) {
-    switch (error.problem) {
-        case PlaybackProblem::None: return {};
-        case PlaybackProblem::File: return text(error.file);
-        case PlaybackProblem::NotMml: {
-            // Where and what, in the language of the window's catalogue, which names it.
-            const bool japanese = tr("en", "the language of this catalogue, en or ja") == QLatin1String("ja");
-            const auto language = japanese ? voxtrope::texts::Language::Japanese : voxtrope::texts::Language::English;
-            return tr("Not a text in the converter's MML: %1")
-                .arg(QString::fromStdString(voxtrope::texts::ErrorText(error.mml, language)));
-        }
-        case PlaybackProblem::ScoreTooLong: return tr("The song is too long (an hour at most)");
-        case PlaybackProblem::NoMemory: return noMemory();
-        case PlaybackProblem::VgmOneChannelPerChip:
-            return tr("A VGM file holds one channel of each chip (%1 and %2 are both on one chip)")
-                .arg(QChar::fromLatin1(error.letters[0]))
-                .arg(QChar::fromLatin1(error.letters[1]));
-        case PlaybackProblem::PictureTooLarge: return tr("The picture would be too large");
-        case PlaybackProblem::PictureNotMade: return tr("The picture could not be made");
+    if (error.problem == PlaybackProblem::File) return text(error.file);
+    const char* words = Entry(kPlaybackWords, error.problem);
+    if (words == nullptr) return {};
+    if (error.problem == PlaybackProblem::NotMml) {
+        // Where and what, in the language of the window's catalogue.
+        return tr(words).arg(QString::fromStdString(voxtrope::texts::ErrorText(error.mml, language())));
     }
-    return {};
+    if (error.problem == PlaybackProblem::VgmOneChannelPerChip) {
+        return tr(words).arg(QChar::fromLatin1(error.letters[0])).arg(QChar::fromLatin1(error.letters[1]));
+    }
+    return tr(words);
 }
 
 QString StudioMessages::text(voxtrope::speech::SpeechFileFault fault) {
+    const char* words = Entry(kSpeechFileWords, fault);
     using voxtrope::speech::SpeechFileFault;
-    switch (fault) {
-        case SpeechFileFault::None: return {};
-        case SpeechFileFault::NotSpeechFile: return tr("Not a speech file (.speech)");
-        case SpeechFileFault::OtherVersion: return tr("A speech file (.speech) of a version this program does not read");
-        case SpeechFileFault::OtherLayout: return tr("The speech file's (.speech) header is not right");
-        case SpeechFileFault::FrameCount: return tr("A speech file (.speech) holds 1-18000 frames");
-        case SpeechFileFault::LengthMismatch: return tr("The speech file's (.speech) length does not match its header");
-        case SpeechFileFault::PitchOutside: return tr("The speech file (.speech) holds a pitch above 4000 Hz");
-    }
-    return tr("Not a speech file (.speech)");
+    return tr(words != nullptr ? words : kSpeechFileWords[static_cast<size_t>(SpeechFileFault::NotSpeechFile)]);
 }
 
 QString StudioMessages::projectText(const voxtrope::studio::ProjectReading& reading, const QString& name) {
     using voxtrope::studio::ProjectFault;
-    const QString key = QString::fromStdString(reading.what);
-    QString why;
+    const char* words = Entry(kProjectWords, reading.fault);
+    if (reading.fault == ProjectFault::None || words == nullptr) return {};
+    QString why = tr(words);
     switch (reading.fault) {
-        case ProjectFault::None: return {};
-        case ProjectFault::NotAProject: why = tr("it is not a Voxtrope project"); break;
-        case ProjectFault::NewerVersion: why = tr("it was saved by a later Voxtrope, which this one cannot read"); break;
-        case ProjectFault::UnknownLine: why = tr("line %1 says \"%2\", which this version does not know").arg(reading.line).arg(key); break;
-        case ProjectFault::BadValue: why = tr("line %1 gives %2 a value it cannot take").arg(reading.line).arg(key); break;
-        case ProjectFault::Repeated: why = tr("line %1 gives %2 a second time").arg(reading.line).arg(key); break;
-        case ProjectFault::NoSource: why = tr("it names no recording or frame file (a \"source\" line)"); break;
-        case ProjectFault::NotesOverlap:
-            why = tr("the note on line %1 starts before the one above it ends, or past five minutes").arg(reading.line);
-            break;
+        case ProjectFault::UnknownLine:
+        case ProjectFault::BadValue:
+        case ProjectFault::Repeated: why = why.arg(reading.line).arg(QString::fromStdString(reading.what)); break;
+        case ProjectFault::NotesOverlap: why = why.arg(reading.line); break;
+        default: break;
     }
     return tr("%1 was not opened: %2").arg(name, why);
 }
@@ -99,39 +184,25 @@ QString StudioMessages::projectText(const voxtrope::studio::ProjectReading& read
 QString StudioMessages::text(const voxtrope::SpeechError& error) {
     using voxtrope::SpeechProblem;
     switch (error.problem) {
-        case SpeechProblem::None: return {};
         case SpeechProblem::FrameFile:
         case SpeechProblem::Save: return text(error.file);
-        case SpeechProblem::SpeechFile:
-            if (error.file == FileError::NotFound) {
-                return tr("There is no speech file (.speech) beside the frame file: open the recording itself, or "
-                          "make one with voxtrope-analyse --speech");
-            }
-            return tr("Speech file (.speech): %1").arg(text(error.file));
         case SpeechProblem::NotSpeechFile: return text(error.fault);
-        case SpeechProblem::OtherFrames:
-            return tr("The speech file (.speech) holds another number of frames than the frame file");
-        case SpeechProblem::NoMemory: return noMemory();
+        case SpeechProblem::SpeechFile:
+            if (error.file == FileError::NotFound) return tr(kNoSpeechFileBeside);
+            return tr(Entry(kSpeechWords, error.problem)).arg(text(error.file));
+        default: break;
     }
-    return {};
+    const char* words = Entry(kSpeechWords, error.problem);
+    return words != nullptr ? tr(words) : QString();
 }
 
 QString StudioMessages::text(const voxtrope::ConversionError& error) {
     using voxtrope::ConversionProblem;
-    switch (error.problem) {
-        case ConversionProblem::None: return {};
-        case ConversionProblem::TempoRange: return tr("The tempo must be 75-320");
-        case ConversionProblem::MeasuredTempo: return tr("The measured tempo is not valid");
-        case ConversionProblem::VolumeRange: return tr("The volume must be 20-200 %");
-        case ConversionProblem::CorrectionRange: return tr("The start correction must be 0-191 (192 to a whole note)");
-        case ConversionProblem::NotBinFile: return tr("Not a frame file (.bin)");
-        case ConversionProblem::File: return text(error.file);
-        case ConversionProblem::NoMemory: return noMemory();
-        case ConversionProblem::NoData: return tr("There are no frames");
-        case ConversionProblem::TooMuchData: return tr("There are too many frames");
-        case ConversionProblem::WrongUnit: return tr("The frame unit differs (1/%1 s)").arg(voxtrope::kFileFrameUnit);
-    }
-    return {};
+    if (error.problem == ConversionProblem::File) return text(error.file);
+    const char* words = Entry(kConversionWords, error.problem);
+    if (words == nullptr) return {};
+    if (error.problem == ConversionProblem::WrongUnit) return tr(words).arg(voxtrope::kFileFrameUnit);
+    return tr(words);
 }
 
 PianoRollView::ValuesWords StudioMessages::valuesWords() {

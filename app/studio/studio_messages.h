@@ -9,6 +9,7 @@
 #include "analysis_error.h"
 #include "conversion_error.h"
 #include "file_error.h"
+#include "language.h"
 #include "playback_error.h"
 #include "roll_view.h"
 #include "speech_conversion.h"
@@ -18,6 +19,9 @@ class StudioMessages {
     Q_DECLARE_TR_FUNCTIONS(StudioMessages)
 
 public:
+    // The language of the catalogue installed, as its own entry names it (English without one).
+    static voxtrope::texts::Language language();
+
     static QString text(voxtrope::FileError error);
     static QString text(const voxtrope::analyser::AnalysisError& error);
     static QString text(const voxtrope::playback::PlaybackError& error);

@@ -51,6 +51,7 @@ enum class ProjectFault : uint8_t {
     NoSource,       // no "source" line
     NotesOverlap,   // notes out of order, overlapping or outside 0-kMaxFrames
 };
+inline constexpr ProjectFault kLastProjectFault = ProjectFault::NotesOverlap;  // keep last
 
 struct ProjectReading {
     ProjectFault fault = ProjectFault::None;

@@ -229,135 +229,6 @@ bool StudioWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void StudioWindow::buildMenus() {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    QAction* open = file->addAction(tr("&Open…"), this, &StudioWindow::chooseOpen);
-    open->setObjectName(QStringLiteral("actionOpen"));
-    open->setShortcut(QKeySequence::Open);
-    recentMenu_ = file->addMenu(tr("Open &Recent"));
-    recentMenu_->setObjectName(QStringLiteral("menuRecent"));
-    file->addSeparator();
-    saveAction_ = file->addAction(tr("&Save"), this, [this] { save(); });
-    saveAction_->setObjectName(QStringLiteral("actionSave"));
-    saveAction_->setShortcut(QKeySequence::Save);
-    QAction* saveAs = file->addAction(tr("Save &As…"), this, &StudioWindow::chooseSaveAs);
-    saveAs->setObjectName(QStringLiteral("actionSaveAs"));
-    saveAs->setShortcut(QKeySequence::SaveAs);
-    QAction* saveProject = file->addAction(tr("Save as &Project…"), this, &StudioWindow::chooseSaveProjectAs);
-    saveProject->setObjectName(QStringLiteral("actionSaveProject"));
-    saveProject->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
-    exportActions_ << saveAction_ << saveAs << saveProject;
-    QMenu* exports = file->addMenu(tr("&Export"));
-    const struct {
-        ExportFormat format;
-        const char* name;
-        QString label;
-    } formats[] = {
-        {ExportFormat::Text, "actionExportText", tr("MML &text…")},
-        {ExportFormat::Wav, "actionExportWav", tr("&WAV (the chip's sound)…")},
-        {ExportFormat::Vgm, "actionExportVgm", tr("&VGM (register writes)…")},
-        {ExportFormat::Midi, "actionExportMidi", tr("&MIDI file…")},
-        {ExportFormat::Svg, "actionExportSvg", tr("Piano roll as &SVG…")},
-        {ExportFormat::Png, "actionExportPng", tr("Piano roll as &PNG…")},
-    };
-    for (const auto& format : formats) {
-        QAction* action = exports->addAction(format.label, this, [this, f = format.format] { chooseExport(f); });
-        action->setObjectName(QString::fromLatin1(format.name));
-        exportActions_ << action;
-        if (format.format == ExportFormat::Midi) midiAction_ = action;
-    }
-    exports->setToolTipsVisible(true);
-    file->addSeparator();
-    QAction* converter = file->addAction(tr("Converter &Dialog…"), this, &StudioWindow::openConverter);
-    converter->setObjectName(QStringLiteral("actionConverter"));
-    file->addSeparator();
-    QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
-    quit->setObjectName(QStringLiteral("actionQuit"));
-    quit->setShortcut(QKeySequence::Quit);
-
-    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-    QAction* undo = UndoActions::makeUndo(*undo_, this);
-    undo->setObjectName(QStringLiteral("actionUndo"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = UndoActions::makeRedo(*undo_, this);
-    redo->setObjectName(QStringLiteral("actionRedo"));
-    redo->setShortcut(QKeySequence::Redo);
-    edit->addAction(undo);
-    edit->addAction(redo);
-    edit->addSeparator();
-    const struct {
-        const char* name;
-        QString label;
-        QKeySequence keys;
-        std::function<void()> run;
-    } edits[] = {
-        {"actionSelectAll", tr("Select &All"), QKeySequence::SelectAll, [this] { roll_->selectAll(); }},
-        {"actionDelete", tr("&Delete (to a Rest)"), QKeySequence::Delete, [this] { roll_->deleteSelected(); }},
-        {"actionSplit", tr("&Split Note"), QKeySequence(Qt::CTRL | Qt::Key_K), [this] { roll_->splitSelected(); }},
-        {"actionMerge", tr("&Merge Notes"), QKeySequence(Qt::CTRL | Qt::Key_J), [this] { roll_->mergeSelected(); }},
-        {"actionSemitoneUp", tr("Transpose Up a Semitone"), QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { roll_->transposeBy(1); }},
-        {"actionSemitoneDown", tr("Transpose Down a Semitone"), QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { roll_->transposeBy(-1); }},
-        {"actionOctaveUp", tr("Transpose Up an Octave"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up), [this] { roll_->transposeBy(12); }},
-        {"actionOctaveDown", tr("Transpose Down an Octave"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down), [this] { roll_->transposeBy(-12); }},
-    };
-    for (const auto& item : edits) {
-        QAction* action = edit->addAction(item.label, this, item.run);
-        action->setObjectName(QString::fromLatin1(item.name));
-        action->setShortcut(item.keys);
-        // The keys stay the roll's when the settings' fields have the focus.
-        action->setShortcutContext(Qt::WindowShortcut);
-        editActions_ << action;
-    }
-
-    QMenu* view = menuBar()->addMenu(tr("&View"));
-    const struct {
-        const char* name;
-        QString label;
-        QList<QKeySequence> keys;
-        void (PianoRollView::*run)();
-    } views[] = {
-        {"actionZoomFit", tr("Zoom to &Fit"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, &PianoRollView::zoomToFit},
-        {"actionZoomIn", tr("Zoom &In"), PianoRollView::zoomInKeys(), &PianoRollView::zoomIn},
-        {"actionZoomOut", tr("Zoom &Out"), {QKeySequence::ZoomOut}, &PianoRollView::zoomOut},
-        {"actionRowsIn", tr("&Taller Rows"), PianoRollView::rowsInKeys(), &PianoRollView::zoomRowsIn},
-        {"actionRowsOut", tr("&Shorter Rows"), PianoRollView::rowsOutKeys(), &PianoRollView::zoomRowsOut},
-    };
-    for (const auto& item : views) {
-        QAction* action = view->addAction(item.label, roll_, item.run);
-        action->setObjectName(QString::fromLatin1(item.name));
-        action->setShortcuts(item.keys);
-    }
-
-    QMenu* play = menuBar()->addMenu(tr("&Play"));
-    playAction_ = play->addAction(tr("&Play / Stop"), this, &StudioWindow::playOrStop);
-    playAction_->setObjectName(QStringLiteral("actionPlay"));
-    playAction_->setShortcut(QKeySequence(Qt::Key_Space));
-    loopAction_ = play->addAction(tr("&Loop the Selection"));
-    loopAction_->setObjectName(QStringLiteral("actionLoop"));
-    loopAction_->setCheckable(true);
-    loopAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    connect(loopAction_, &QAction::toggled, this, &StudioWindow::followPlayback);
-    QAction* swap = play->addAction(tr("&A/B: Chip or Recording"), this, [this] {
-        setListening(listening() == Listening::Chip ? Listening::Original : Listening::Chip);
-    });
-    swap->setObjectName(QStringLiteral("actionAB"));
-    swap->setShortcut(QKeySequence(Qt::Key_B));
-
-    QMenu* help = menuBar()->addMenu(tr("&Help"));
-    QAction* manual = help->addAction(tr("&Manual"), this, &StudioWindow::showManual);
-    manual->setObjectName(QStringLiteral("actionManual"));
-    manual->setShortcut(QKeySequence::HelpContents);
-    QAction* about = help->addAction(tr("&About Voxtrope Studio"), this, [this] {
-        QMessageBox::about(this, tr("About Voxtrope Studio"),
-                           tr("<p><b>Voxtrope Studio %1</b></p><p>Turns a sung recording into MML for the FM "
-                              "(YM2413), SCC and PSG sound chips, plays it beside the recording, and lets its "
-                              "notes be corrected.</p>")
-                               .arg(QCoreApplication::applicationVersion()));
-    });
-    about->setObjectName(QStringLiteral("actionAbout"));
-    help->addAction(tr("About &Qt"), qApp, &QApplication::aboutQt);
-}
-
 void StudioWindow::buildTransport() {
     QToolBar* bar = addToolBar(tr("Listening"));
     bar->setObjectName(QStringLiteral("ListeningBar"));
@@ -953,21 +824,9 @@ void StudioWindow::chooseExport(ExportFormat format) {
 // ---- the window's state
 
 void StudioWindow::updateActions() {
-    const bool haveText = !document_.score().channels.empty();
-    for (QAction* action : exportActions_) action->setEnabled(haveText);
-    // A waveform every frame makes no notes a MIDI file could hold.
-    midiAction_->setEnabled(haveText && !document_.showsSpeech());
+    menus_.enable({.text = !document_.score().channels.empty(), .speechText = document_.showsSpeech(),
+                   .editable = roll_->editable(), .selected = notes_->selection().size()});
     midiAction_->setToolTip(document_.showsSpeech() ? noMidiInSpeech() : QString());
-    const bool editable = roll_->editable();
-    const size_t selected = notes_->selection().size();
-    for (QAction* action : editActions_) {
-        const QString name = action->objectName();
-        bool enabled = editable;
-        if (name == QLatin1String("actionDelete")) enabled = editable && selected > 0;
-        if (name == QLatin1String("actionSplit")) enabled = editable && selected == 1;
-        if (name == QLatin1String("actionMerge")) enabled = editable && selected > 1;
-        action->setEnabled(enabled);
-    }
     transport_->updateButton();
     const bool haveRecording = !document_.whole().samples.empty();
     auto* model = qobject_cast<QStandardItemModel*>(listening_->model());
@@ -1017,47 +876,6 @@ void StudioWindow::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     // Opened once the drag has ended: the question about unsaved edits is no part of it.
     QTimer::singleShot(0, this, [this, path] { openFile(path); });
-}
-
-void StudioWindow::showManual() {
-    auto* dialog = new QDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(tr("Voxtrope Studio Manual"));
-    auto* text = new QTextBrowser(dialog);
-    text->setOpenExternalLinks(true);
-    text->setHtml(tr(
-        "<h2>Voxtrope Studio</h2>"
-        "<p><b>Open</b> a recording (WAV, FLAC, Ogg, AIFF and the other formats libsndfile reads), a frame file "
-        "(.bin) or a text (.txt). A recording is analysed into frames, and the frames are converted into MML with "
-        "the settings on the left; a change of a setting converts again. Edited notes stay through a change "
-        "that finds the same notes (chip, tempo, volume, detune, timbre): the text is written again with it. "
-        "Before a change that finds the notes anew (mode, section, pitch range) you are asked whether to "
-        "convert again or keep the edits.</p>"
-        "<p><b>Section</b>: drag across the strip above the roll to choose the part of the recording to convert "
-        "(5 minutes at the most); double-click it to take it from the start.</p>"
-        "<p><b>Listen</b>: Space plays or stops from the cursor (click the roll to move it). Hear the chip, the "
-        "recording, both mixed, or the recording in the left ear and the chip in the right; B switches between "
-        "chip and recording while playing. Loop plays the selected notes over and over.</p>"
-        "<p><b>Edit</b> (note mode): click a note to select it, Ctrl+click to add one, drag across the rows to "
-        "select several. Drag a note up or down, or press the arrow keys (Shift: an octave), to move its pitch; "
-        "drag its end to change its length. Ctrl+K splits the note at the cursor, Ctrl+J merges the selected "
-        "notes, Delete turns them into rests. Every edit can be undone. Saving writes the text with the edits; "
-        "the frame file is never changed.</p>"
-        "<p><b>Speech</b>: the mode Speech (SCC waveforms) makes the SCC say the recording: the voice's own "
-        "waveform every frame, with the PSG's noise for consonants, as voxtrope-cli --speech writes it. The wave "
-        "bank keeps to at most 32, 64 or 128 waveforms for players that cannot load one every frame. Its text has "
-        "no notes to edit or to export as MIDI; saving writes the frame file and the speech file (.speech) beside "
-        "the text.</p>"
-        "<p><b>Export</b> the text, the chip's sound (WAV), its register writes (VGM), a MIDI file, or the piano "
-        "roll (SVG, PNG).</p>"
-        "<p><b>View</b>: the wheel zooms in time, Ctrl+wheel the rows; Ctrl+0 fits the whole song.</p>"));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(text);
-    layout->addWidget(buttons);
-    dialog->resize(560, 480);
-    dialog->show();
 }
 
 void StudioWindow::openConverter() {

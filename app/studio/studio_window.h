@@ -26,6 +26,7 @@
 #include "speech_file.h"
 #include "studio_document.h"
 #include "studio_export.h"
+#include "studio_menus.h"
 #include "studio_project.h"
 #include "studio_settings.h"
 
@@ -147,7 +148,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void buildMenus();
+    void buildMenus();  // from its table, in studio_menus.cpp
     void buildTransport();
     void applySettings(const voxtrope::studio::StudioSettings& settings);
     void runFrom(voxtrope::studio::Stage stage);
@@ -189,7 +190,6 @@ private:
     void chooseOpen();
     bool chooseSaveAs();  // true when saved
     void chooseExport(voxtrope::studio::ExportFormat format);
-    void showManual();
     void openConverter();
     // The recording's section as heard: its first sample and count.
     std::pair<const float*, size_t> originalSection() const;
@@ -217,13 +217,10 @@ private:
     QComboBox* listening_;
     QSlider* level_;
     QPushButton* play_;
+    voxtrope::studio::StudioMenus menus_;  // the menu bar, from its table (studio_menus.cpp)
     QMenu* recentMenu_ = nullptr;
-    QAction* playAction_ = nullptr;
     QAction* loopAction_ = nullptr;
-    QAction* saveAction_ = nullptr;
     QAction* midiAction_ = nullptr;
-    QList<QAction*> exportActions_;
-    QList<QAction*> editActions_;
 
     BackgroundJob* work_;
     EditRender* render_;

@@ -187,6 +187,21 @@
     </message>
 </context>
 <context>
+    <name>StudioHelp</name>
+    <message>
+        <source>Voxtrope Studio Manual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About Voxtrope Studio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Voxtrope Studio %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Turns a sung recording into MML for the FM (YM2413), SCC and PSG sound chips, plays it beside the recording, and lets its notes be corrected.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>StudioMessages</name>
     <message>
         <source>Out of memory</source>
@@ -562,14 +577,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>About Voxtrope Studio</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&lt;p&gt;&lt;b&gt;Voxtrope Studio %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Turns a sung recording into MML for the FM (YM2413), SCC and PSG sound chips, plays it beside the recording, and lets its notes be corrected.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>About &amp;Qt</source>
         <translation type="unfinished"></translation>
     </message>
@@ -674,10 +681,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Voxtrope Studio Manual</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The converter dialog (voxtrope) could not be started</source>
         <translation type="unfinished"></translation>
     </message>
@@ -711,10 +714,6 @@
     </message>
     <message>
         <source>The speech text changes its waveform every frame: it has no notes for a MIDI file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&lt;h2&gt;Voxtrope Studio&lt;/h2&gt;&lt;p&gt;&lt;b&gt;Open&lt;/b&gt; a recording (WAV, FLAC, Ogg, AIFF and the other formats libsndfile reads), a frame file (.bin) or a text (.txt). A recording is analysed into frames, and the frames are converted into MML with the settings on the left; a change of a setting converts again. Edited notes stay through a change that finds the same notes (chip, tempo, volume, detune, timbre): the text is written again with it. Before a change that finds the notes anew (mode, section, pitch range) you are asked whether to convert again or keep the edits.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Section&lt;/b&gt;: drag across the strip above the roll to choose the part of the recording to convert (5 minutes at the most); double-click it to take it from the start.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Listen&lt;/b&gt;: Space plays or stops from the cursor (click the roll to move it). Hear the chip, the recording, both mixed, or the recording in the left ear and the chip in the right; B switches between chip and recording while playing. Loop plays the selected notes over and over.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Edit&lt;/b&gt; (note mode): click a note to select it, Ctrl+click to add one, drag across the rows to select several. Drag a note up or down, or press the arrow keys (Shift: an octave), to move its pitch; drag its end to change its length. Ctrl+K splits the note at the cursor, Ctrl+J merges the selected notes, Delete turns them into rests. Every edit can be undone. Saving writes the text with the edits; the frame file is never changed.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Speech&lt;/b&gt;: the mode Speech (SCC waveforms) makes the SCC say the recording: the voice&apos;s own waveform every frame, with the PSG&apos;s noise for consonants, as voxtrope-cli --speech writes it. The wave bank keeps to at most 32, 64 or 128 waveforms for players that cannot load one every frame. Its text has no notes to edit or to export as MIDI; saving writes the frame file and the speech file (.speech) beside the text.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Export&lt;/b&gt; the text, the chip&apos;s sound (WAV), its register writes (VGM), a MIDI file, or the piano roll (SVG, PNG).&lt;/p&gt;&lt;p&gt;&lt;b&gt;View&lt;/b&gt;: the wheel zooms in time, Ctrl+wheel the rows; Ctrl+0 fits the whole song.&lt;/p&gt;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -187,6 +187,21 @@
     </message>
 </context>
 <context>
+    <name>StudioHelp</name>
+    <message>
+        <source>Voxtrope Studio Manual</source>
+        <translation>Voxtrope Studio 説明書</translation>
+    </message>
+    <message>
+        <source>About Voxtrope Studio</source>
+        <translation>Voxtrope Studio について</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Voxtrope Studio %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Turns a sung recording into MML for the FM (YM2413), SCC and PSG sound chips, plays it beside the recording, and lets its notes be corrected.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Voxtrope Studio %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;歌の録音をFM音源 (YM2413)・SCC・PSG用のMMLにし、録音と聴き比べながら音符を直せます。&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
     <name>StudioMessages</name>
     <message>
         <source>Out of memory</source>
@@ -562,14 +577,6 @@
         <translation>Voxtrope Studio について(&amp;A)</translation>
     </message>
     <message>
-        <source>About Voxtrope Studio</source>
-        <translation>Voxtrope Studio について</translation>
-    </message>
-    <message>
-        <source>&lt;p&gt;&lt;b&gt;Voxtrope Studio %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Turns a sung recording into MML for the FM (YM2413), SCC and PSG sound chips, plays it beside the recording, and lets its notes be corrected.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;b&gt;Voxtrope Studio %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;歌の録音をFM音源 (YM2413)・SCC・PSG用のMMLにし、録音と聴き比べながら音符を直せます。&lt;/p&gt;</translation>
-    </message>
-    <message>
         <source>About &amp;Qt</source>
         <translation>Qt について(&amp;Q)</translation>
     </message>
@@ -674,10 +681,6 @@
         <translation>音符が編集されています。先にテキストを保存しますか?</translation>
     </message>
     <message>
-        <source>Voxtrope Studio Manual</source>
-        <translation>Voxtrope Studio 説明書</translation>
-    </message>
-    <message>
         <source>The converter dialog (voxtrope) could not be started</source>
         <translation>変換ダイアログ (voxtrope) を起動できませんでした</translation>
     </message>
@@ -712,10 +715,6 @@
     <message>
         <source>The speech text changes its waveform every frame: it has no notes for a MIDI file</source>
         <translation>音声のテキストはフレームごとに波形を変えるため、MIDIファイルにする音符がありません</translation>
-    </message>
-    <message>
-        <source>&lt;h2&gt;Voxtrope Studio&lt;/h2&gt;&lt;p&gt;&lt;b&gt;Open&lt;/b&gt; a recording (WAV, FLAC, Ogg, AIFF and the other formats libsndfile reads), a frame file (.bin) or a text (.txt). A recording is analysed into frames, and the frames are converted into MML with the settings on the left; a change of a setting converts again. Edited notes stay through a change that finds the same notes (chip, tempo, volume, detune, timbre): the text is written again with it. Before a change that finds the notes anew (mode, section, pitch range) you are asked whether to convert again or keep the edits.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Section&lt;/b&gt;: drag across the strip above the roll to choose the part of the recording to convert (5 minutes at the most); double-click it to take it from the start.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Listen&lt;/b&gt;: Space plays or stops from the cursor (click the roll to move it). Hear the chip, the recording, both mixed, or the recording in the left ear and the chip in the right; B switches between chip and recording while playing. Loop plays the selected notes over and over.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Edit&lt;/b&gt; (note mode): click a note to select it, Ctrl+click to add one, drag across the rows to select several. Drag a note up or down, or press the arrow keys (Shift: an octave), to move its pitch; drag its end to change its length. Ctrl+K splits the note at the cursor, Ctrl+J merges the selected notes, Delete turns them into rests. Every edit can be undone. Saving writes the text with the edits; the frame file is never changed.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Speech&lt;/b&gt;: the mode Speech (SCC waveforms) makes the SCC say the recording: the voice&apos;s own waveform every frame, with the PSG&apos;s noise for consonants, as voxtrope-cli --speech writes it. The wave bank keeps to at most 32, 64 or 128 waveforms for players that cannot load one every frame. Its text has no notes to edit or to export as MIDI; saving writes the frame file and the speech file (.speech) beside the text.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Export&lt;/b&gt; the text, the chip&apos;s sound (WAV), its register writes (VGM), a MIDI file, or the piano roll (SVG, PNG).&lt;/p&gt;&lt;p&gt;&lt;b&gt;View&lt;/b&gt;: the wheel zooms in time, Ctrl+wheel the rows; Ctrl+0 fits the whole song.&lt;/p&gt;</source>
-        <translation>&lt;h2&gt;Voxtrope Studio&lt;/h2&gt;&lt;p&gt;&lt;b&gt;開く&lt;/b&gt;: 録音 (WAV・FLAC・Ogg・AIFF など libsndfile が読める形式)、BINファイル (.bin) またはテキスト (.txt) を開きます。録音はフレームに分析され、フレームは左の設定でMMLに変換されます。設定を変えると変換し直します。同じ音符になる変更 (音源・テンポ・音量・デチューン・音色) では編集した音符を残し、その設定でテキストを書き直します。音符を求め直す変更 (方式・区間・音程の範囲) の前には、変換し直すか編集を残すかを尋ねます。&lt;/p&gt;&lt;p&gt;&lt;b&gt;区間&lt;/b&gt;: ロールの上の帯をドラッグして、変換する録音の部分を選びます (最長5分)。ダブルクリックで最初からに戻ります。&lt;/p&gt;&lt;p&gt;&lt;b&gt;試聴&lt;/b&gt;: スペースでカーソルの位置から再生・停止します (ロールをクリックするとカーソルが動きます)。音源・録音・両方を混ぜて・左に録音と右に音源、から選べます。B で再生中に音源と録音を切り替えます。繰り返しは選んだ音符を何度も再生します。&lt;/p&gt;&lt;p&gt;&lt;b&gt;編集&lt;/b&gt; (音符の方式): 音符をクリックして選び、Ctrl+クリックで追加し、行の上をドラッグして複数選びます。音符を上下にドラッグするか矢印キー (Shift でオクターブ) で音程を変え、端をドラッグして長さを変えます。Ctrl+K でカーソルの位置で分割、Ctrl+J で選んだ音符を結合、Delete で休符にします。編集はすべて元に戻せます。保存すると編集を含むテキストを書き、BINファイルは変えません。&lt;/p&gt;&lt;p&gt;&lt;b&gt;音声&lt;/b&gt;: 方式「音声 (SCCの波形)」では、SCCに録音を話させます。フレームごとに声そのものの波形を鳴らし、子音はPSGのノイズで鳴らします (voxtrope-cli --speech と同じテキストです)。波形バンクは、フレームごとに波形を読み込めないプレーヤーのために、波形を最大32・64・128個に抑えます。このテキストには編集する音符もMIDIに書き出す音符もありません。保存するとテキストの横にBINファイルと音声ファイル (.speech) を書きます。&lt;/p&gt;&lt;p&gt;&lt;b&gt;書き出し&lt;/b&gt;: テキスト、音源の音 (WAV)、レジスタ書き込み (VGM)、MIDIファイル、ピアノロール (SVG・PNG) を書き出します。&lt;/p&gt;&lt;p&gt;&lt;b&gt;表示&lt;/b&gt;: ホイールで時間方向に、Ctrl+ホイールで行の高さを拡大縮小します。Ctrl+0 で曲全体を表示します。&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Only the first %1 minutes of the recording are shown and heard</source>
