@@ -745,14 +745,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 holds a text saved earlier, which this window did not open: saving over it loses its edits.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Replace It</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Save as &amp;Project…</source>
         <translation type="unfinished"></translation>
     </message>
@@ -790,6 +782,14 @@
     </message>
     <message>
         <source>Recordings, frame files, texts and projects (%1 *.bin *.txt *.vxproj);;Recordings (%1);;Frame files (*.bin);;MML texts (*.txt);;Voxtrope projects (*.vxproj);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The notes were edited. Save them as a project first?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The notes were edited. Save the project first?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -745,14 +745,6 @@
         <translation>新しい変換を使う(&amp;N)</translation>
     </message>
     <message>
-        <source>%1 holds a text saved earlier, which this window did not open: saving over it loses its edits.</source>
-        <translation>%1 には、このウィンドウで開いていない、以前に保存したテキストがあります。上書きするとその編集は失われます。</translation>
-    </message>
-    <message>
-        <source>&amp;Replace It</source>
-        <translation>置き換える(&amp;R)</translation>
-    </message>
-    <message>
         <source>Save as &amp;Project…</source>
         <translation>プロジェクトとして保存(&amp;P)…</translation>
     </message>
@@ -791,6 +783,14 @@
     <message>
         <source>Recordings, frame files, texts and projects (%1 *.bin *.txt *.vxproj);;Recordings (%1);;Frame files (*.bin);;MML texts (*.txt);;Voxtrope projects (*.vxproj);;All files (*)</source>
         <translation>録音・BINファイル・テキスト・プロジェクト (%1 *.bin *.txt *.vxproj);;録音 (%1);;BINファイル (*.bin);;MMLテキスト (*.txt);;Voxtrope プロジェクト (*.vxproj);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>The notes were edited. Save them as a project first?</source>
+        <translation>音符が編集されています。先にプロジェクトとして保存しますか?</translation>
+    </message>
+    <message>
+        <source>The notes were edited. Save the project first?</source>
+        <translation>音符が編集されています。先にプロジェクトを保存しますか?</translation>
     </message>
 </context>
 <context>
