@@ -8,6 +8,7 @@
 #include "studio_help.h"
 #include "studio_window.h"
 #include "note_roll_view.h"
+#include "recent_files.h"
 #include "undo_actions.h"
 
 namespace voxtrope::studio {
@@ -163,5 +164,5 @@ void StudioWindow::buildMenus() {
         {.in = MenuId::Help, .name = "actionAboutQt", .label = tr("About &Qt"), .run = [] { QApplication::aboutQt(); }},
     };
     menus_.build(*menuBar(), *this, rows);
-    recentMenu_ = menus_.menu(MenuId::Recent);
+    recent_ = new RecentFiles(*menus_.menu(MenuId::Recent), [this](const std::string& path) { openNative(path); }, this);
 }

@@ -1,26 +1,17 @@
 #include "studio_window.h"
 
 #include <QAction>
-#include <QActionGroup>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,7 +23,6 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
@@ -49,22 +39,18 @@
 #include "edit_render.h"
 #include "file_read.h"
 #include "file_save.h"
-#include "mml_dialect.h"
-#include "mml_error.h"
 #include "note_commands.h"
 #include "lane_legend_bar.h"
+#include "native_names.h"
 #include "note_roll_view.h"
-#include "output_path.h"
-#include "platform_file.h"
+#include "recent_files.h"
 #include "renderer.h"
-#include "score_file.h"
 #include "section_strip.h"
 #include "settings_panel.h"
-#include "speech_conversion.h"
-#include "speech_file.h"
 #include "studio_files.h"
 #include "studio_messages.h"
 #include "studio_stages.h"
+#include "studio_store.h"
 #include "transport.h"
 #include "undo_actions.h"
 
@@ -74,40 +60,6 @@ using voxtrope::studio::Listening;
 using voxtrope::studio::SourceKind;
 using voxtrope::studio::Stage;
 using voxtrope::studio::StudioSettings;
-
-namespace {
-
-QString FromNative(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-std::string ToNative(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-// The name shown for a native path: its last part.
-QString ShownName(const std::string& path) { return QFileInfo(FromNative(path)).fileName(); }
-
-// The settings as earlier versions kept them, one key each.
-StudioSettings EarlierSettings(const QSettings& store) {
-    const StudioSettings defaults;
-    StudioSettings settings;
-    const int chip = store.value(QStringLiteral("chip"), static_cast<int>(defaults.chip)).toInt();
-    settings.chip = chip >= 0 && chip <= 2 ? static_cast<voxtrope::SoundSource>(chip) : defaults.chip;
-    settings.tempo = std::clamp(store.value(QStringLiteral("tempo"), defaults.tempo).toInt(), voxtrope::mml::kLowestTempo, voxtrope::mml::kHighestTempo);
-    settings.volumePercent = std::clamp(store.value(QStringLiteral("volume"), defaults.volumePercent).toInt(), voxtrope::studio::kLowestVolume, voxtrope::studio::kHighestVolume);
-    settings.startCorrection = std::clamp(store.value(QStringLiteral("correction"), 0).toInt(), 0, voxtrope::studio::kHighestStartCorrection);
-    settings.detune = store.value(QStringLiteral("detune"), defaults.detune).toBool();
-    // Earlier versions kept only whether the mode was note mode.
-    const int oldMode = store.value(QStringLiteral("notes"), true).toBool() ? 0 : 1;
-    const int mode = store.value(QStringLiteral("mode"), oldMode).toInt();
-    settings.mode = mode >= 0 && mode <= 2 ? static_cast<ConversionMode>(mode) : defaults.mode;
-    const int bank = store.value(QStringLiteral("bank"), defaults.bank).toInt();
-    settings.bank = voxtrope::studio::IsWaveBank(bank) ? bank : defaults.bank;
-    settings.speechChannels = store.value(QStringLiteral("speechChannels"), defaults.speechChannels).toInt() == 2 ? 2 : 1;
-    settings.lowestHz = store.value(QStringLiteral("lowest"), defaults.lowestHz).toDouble();
-    settings.highestHz = store.value(QStringLiteral("highest"), defaults.highestHz).toDouble();
-    settings.fitTimbre = store.value(QStringLiteral("fitTimbre"), defaults.fitTimbre).toBool();
-    settings.fixedWord = static_cast<uint16_t>(store.value(QStringLiteral("timbreWord"), defaults.fixedWord).toUInt() & voxtrope::studio::kHighestTimbreWord);
-    return settings;
-}
-
-}  // namespace
 
 StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrope::Workspace& workspace,
                            const QAudioDevice& device, QWidget* parent)
@@ -343,7 +295,7 @@ void StudioWindow::openProject(const std::string& path) {
     if (!maybeKeepEdits()) return;
     openDocument(source, &project);
     document_.setProjectFile(voxtrope::studio::AbsolutePath(path));
-    rememberFile(path);
+    recent_->remember(path);
     updateTitle();
 }
 
@@ -380,7 +332,7 @@ void StudioWindow::openDocument(const std::string& path, const voxtrope::studio:
         strip_->setSection(document_.settings().sectionFrom, document_.settings().sectionTo);
     }
     panel_->setStagesAvailable(source == SourceKind::Recording, source != SourceKind::Text);
-    if (!project) rememberFile(path);
+    if (!project) recent_->remember(path);
     updateTitle();
     if (source == SourceKind::Text) {
         if (voxtrope::FileError failure = document_.readText(); failure != voxtrope::FileError::None) {
@@ -691,7 +643,7 @@ bool StudioWindow::saveNative(const std::string& native) {
         return false;
     }
     undo_->setClean();
-    rememberFile(native);
+    recent_->remember(native);
     report(saved.besideFailure == voxtrope::FileError::None
                ? tr("Saved %1").arg(path)
                : tr("Saved %1, but not %2: %3").arg(path, FromNative(saved.besidePath), StudioMessages::text(saved.besideFailure)));
@@ -729,7 +681,7 @@ bool StudioWindow::saveProjectNative(const std::string& native) {
     }
     document_.setProjectFile(absolute);
     undo_->setClean();
-    rememberFile(native);
+    recent_->remember(native);
     report(tr("Saved %1").arg(FromNative(native)));
     updateTitle();
     return true;
@@ -887,52 +839,16 @@ void StudioWindow::openConverter() {
 
 // ---- what is kept between runs
 
-std::vector<std::string> StudioWindow::recentNative() const {
-    std::vector<std::string> recent;
-    const QVariant stored = QSettings().value(QStringLiteral("studio/recent"));
-    // Earlier versions kept a list of text, which reads back as one text where it held one name.
-    const QVariantList entries = stored.typeId() == QMetaType::QString ? QVariantList{stored} : stored.toList();
-    for (const QVariant& entry : entries) {
-        // The names as the system's bytes (earlier versions kept them as text).
-        recent.push_back(entry.typeId() == QMetaType::QByteArray ? entry.toByteArray().toStdString()
-                                                                  : ToNative(entry.toString()));
-    }
-    return recent;
-}
 
-QStringList StudioWindow::recentFiles() const {
-    QStringList names;
-    for (const std::string& path : recentNative()) names << FromNative(path);
-    return names;
-}
+QStringList StudioWindow::recentFiles() const { return recent_->names(); }
 
-void StudioWindow::rememberFile(const std::string& path) {
-    std::vector<std::string> recent = recentNative();
-    const std::string absolute = voxtrope::studio::AbsolutePath(path);
-    std::erase(recent, absolute);
-    recent.insert(recent.begin(), absolute);
-    if (recent.size() > static_cast<size_t>(kRecentFiles)) recent.resize(kRecentFiles);
-    QVariantList kept;
-    for (const std::string& name : recent) kept << QByteArray::fromStdString(name);
-    QSettings().setValue(QStringLiteral("studio/recent"), kept);
-    rebuildRecentMenu();
-}
 
-void StudioWindow::rebuildRecentMenu() {
-    recentMenu_->clear();
-    const std::vector<std::string> recent = recentNative();
-    for (const std::string& path : recent) {
-        recentMenu_->addAction(ShownName(path), this, [this, path] { openNative(path); })->setToolTip(FromNative(path));
-    }
-    recentMenu_->setEnabled(!recent.empty());
-}
 
 void StudioWindow::saveSettings() const {
     QSettings store;
     store.beginGroup(QStringLiteral("studio"));
     store.setValue(QStringLiteral("geometry"), saveGeometry());
-    // In the project file's words, so that a new setting needs no word here.
-    store.setValue(QStringLiteral("settings"), QByteArray::fromStdString(voxtrope::studio::WriteSettings(document_.settings())));
+    voxtrope::studio::StoreSettings(store, document_.settings());
     store.setValue(QStringLiteral("listening"), static_cast<int>(listening()));
     store.setValue(QStringLiteral("level"), level_->value());
     store.endGroup();
@@ -941,15 +857,7 @@ void StudioWindow::saveSettings() const {
 void StudioWindow::loadSettings() {
     QSettings store;
     store.beginGroup(QStringLiteral("studio"));
-    StudioSettings settings;
-    if (store.contains(QStringLiteral("settings"))) {
-        settings = voxtrope::studio::ReadSettings(store.value(QStringLiteral("settings")).toByteArray().toStdString(), {});
-        settings.sectionFrom = 0;  // a section is the recording's, chosen afresh for each
-        settings.sectionTo = -1;
-    } else {
-        settings = EarlierSettings(store);
-    }
-    panel_->setSettings(settings);
+    panel_->setSettings(voxtrope::studio::StoredSettings(store));
     document_.setSettings(panel_->settings());  // as the fields hold it
     setListening(static_cast<Listening>(std::clamp(store.value(QStringLiteral("listening"), 0).toInt(), 0, 3)));
     level_->setValue(std::clamp(store.value(QStringLiteral("level"), 50).toInt(), 0, 100));
@@ -959,5 +867,5 @@ void StudioWindow::loadSettings() {
         resize(std::min(1400, available.width() * 9 / 10), std::min(900, available.height() * 9 / 10));
     }
     store.endGroup();
-    rebuildRecentMenu();
+    recent_->rebuild();
 }

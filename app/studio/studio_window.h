@@ -37,6 +37,7 @@ class LaneLegendBar;
 class NoteRollView;
 class EditRender;
 class QAction;
+class RecentFiles;
 class QActionGroup;
 class QComboBox;
 class QLabel;
@@ -54,7 +55,6 @@ class StudioWindow : public QMainWindow {
 
 public:
     static constexpr int kRate = 44100;      // Hz, of the render and of the recording as heard
-    static constexpr int kRecentFiles = 8;   // kept in Open Recent
 
     // `tables` and `workspace` are the process's; `device` the audio output (null: no playing).
     StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrope::Workspace& workspace,
@@ -165,9 +165,6 @@ private:
     void updateActions();
     void updateTitle();
     void report(const QString& message);
-    void rememberFile(const std::string& path);
-    std::vector<std::string> recentNative() const;
-    void rebuildRecentMenu();
     void saveSettings() const;
     void loadSettings();
     bool maybeKeepEdits();  // false when the user cancels what would drop them
@@ -218,7 +215,7 @@ private:
     QSlider* level_;
     QPushButton* play_;
     voxtrope::studio::StudioMenus menus_;  // the menu bar, from its table (studio_menus.cpp)
-    QMenu* recentMenu_ = nullptr;
+    RecentFiles* recent_ = nullptr;  // Open Recent
     QAction* loopAction_ = nullptr;
     QAction* midiAction_ = nullptr;
 
