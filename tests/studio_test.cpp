@@ -179,11 +179,11 @@ private:
         return asked;
     }
 
-    // The next name asked for by Save As, Save as Project or Export answered with `path`; true
-    // once it was asked.
-    static std::shared_ptr<bool> answerSavePath(StudioWindow* window, const QString& path) {
+    // The next name asked for by Save As, Save as Project, Export or Find It answered with `path`;
+    // true once it was asked.
+    static std::shared_ptr<bool> answerPath(StudioWindow* window, const QString& path) {
         auto asked = std::make_shared<bool>(false);
-        window->setSavePathQuestion([asked, path](const QString&, const QString&, const QString&) {
+        window->setPathQuestion([asked, path](StudioWindow::PathFor, const QString&, const QString&, const QString&) {
             *asked = true;
             return path;
         });
@@ -953,7 +953,7 @@ private slots:
         bool saved = true;
         if (how == QLatin1String("save")) {
             // Save names a project: there, it would replace the input.
-            const std::shared_ptr<bool> named = answerSavePath(window, QString::fromStdString(target));
+            const std::shared_ptr<bool> named = answerPath(window, QString::fromStdString(target));
             saved = window->save();
             QVERIFY(*named);
         } else if (how == QLatin1String("saveAs")) {
@@ -1000,7 +1000,7 @@ private slots:
         QVERIFY(fresh->windowTitle().startsWith(QFileInfo(opened).fileName()));
         fresh->notes()->select({0});
         fresh->rollView()->transposeBy(1);
-        const std::shared_ptr<bool> named = answerSavePath(fresh, file("fresh.vxproj"));
+        const std::shared_ptr<bool> named = answerPath(fresh, file("fresh.vxproj"));
         QVERIFY2(fresh->save(), qPrintable(fresh->lastMessage()));
         QVERIFY(*named);
         QCOMPARE(fresh->projectFile(), folder->file("fresh.vxproj"));
@@ -1110,6 +1110,22 @@ private slots:
         QVERIFY2(moved->lastMessage().contains(QStringLiteral("sung.wav")), qPrintable(moved->lastMessage()));
         QCOMPARE(moved->projectFile(), std::string());
         close(moved);
+
+        // Found where it went: the edits over it, and the project changed until saved with its new place.
+        auto* found = new StudioWindow(tables, workspace, QAudioDevice());
+        found->show();
+        const std::shared_ptr<bool> locate = answerQuestion(found, QStringLiteral("FindSourceButton"));
+        const std::shared_ptr<bool> where = answerPath(found, file("moved.wav"));
+        QSignalSpy shown(found, &StudioWindow::documentReady);
+        found->openFile(file("song.vxproj"));
+        QVERIFY(*locate && *where);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty() && !found->isWorking(), 60000);
+        QVERIFY(found->notes()->notes() == again);
+        QVERIFY(found->isWindowModified());
+        QVERIFY2(found->save(), qPrintable(found->lastMessage()));
+        QVERIFY(!found->isWindowModified());
+        QVERIFY(FileBytes(file("song.vxproj")).contains("\nsource moved.wav\n"));
+        close(found);
 
         // A hand-edited fault.
         QByteArray faulty = FileBytes(file("song.vxproj"));

@@ -150,6 +150,7 @@ void StudioDocument::open(const std::string& path, const Project* project, const
     recordingFile_ = source == SourceKind::Recording ? path : RecordingBeside(path);
     framesFile_ = source == SourceKind::Frames ? path : std::string();
     projectFile_.clear();
+    sourceMoved_ = false;
     whole_ = {};
     records_.clear();
     speech_.clear();

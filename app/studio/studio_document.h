@@ -204,6 +204,10 @@ public:
     // back from a text or project).
     Project project(const std::string& absoluteProjectPath, const Notes& notes, bool edited) const;
     void setProjectFile(const std::string& path) { projectFile_ = path; }
+    // The project's recording or frame file was found elsewhere than the project says: the
+    // project is changed until it is saved.
+    void setSourceMoved(bool moved) { sourceMoved_ = moved; }
+    bool sourceMoved() const { return sourceMoved_; }
 
     // ---- what it holds
 
@@ -245,6 +249,7 @@ private:
     std::string framesFile_;             // the frame file read (a frame file, or beside a text), or ""
     std::string projectFile_;            // the project held, or ""
     bool heldText_ = false;              // textFile_ holds the text shown (as opened or saved)
+    bool sourceMoved_ = false;           // the project's source was found elsewhere since it was saved
     Notes projectNotes_;                 // a project's edited notes, shown once its source is converted
     bool projectNotesPending_ = false;
     bool compareBeside_ = false;         // the first conversion is compared with the text beside

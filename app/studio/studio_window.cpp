@@ -67,8 +67,9 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     setObjectName(QStringLiteral("StudioWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAcceptDrops(true);
-    askSavePath_ = [this](const QString& caption, const QString& suggestion, const QString& filter) {
-        return QFileDialog::getSaveFileName(this, caption, suggestion, filter);
+    askPath_ = [this](PathFor purpose, const QString& caption, const QString& suggestion, const QString& filter) {
+        return purpose == PathFor::Saving ? QFileDialog::getSaveFileName(this, caption, suggestion, filter)
+                                          : QFileDialog::getOpenFileName(this, caption, suggestion, filter);
     };
     notes_ = new NoteDocument(this);
     undo_ = new QUndoStack(this);
@@ -282,8 +283,8 @@ void StudioWindow::openProject(const std::string& path) {
         box.setEscapeButton(cancel);
         box.exec();
         const QString found = box.clickedButton() == locate
-                                  ? QFileDialog::getOpenFileName(this, tr("Find %1").arg(ShownName(source)),
-                                                                 QFileInfo(FromNative(path)).absolutePath())
+                                  ? askPath_(PathFor::Opening, tr("Find %1").arg(ShownName(source)),
+                                             QFileInfo(FromNative(path)).absolutePath(), QString())
                                   : QString();
         if (found.isEmpty()) {
             report(tr("%1 was not opened: %2 is missing").arg(ShownName(path), ShownName(source)));
@@ -293,8 +294,11 @@ void StudioWindow::openProject(const std::string& path) {
         source = ToNative(found);
     }
     if (!maybeKeepEdits()) return;
+    const bool moved = source != voxtrope::studio::SourceOfProject(project.source, path);
     openDocument(source, &project);
     document_.setProjectFile(voxtrope::studio::AbsolutePath(path));
+    // The project still names the old place: it is changed until saved.
+    document_.setSourceMoved(moved);
     recent_->remember(path);
     updateTitle();
 }
@@ -680,6 +684,7 @@ bool StudioWindow::saveProjectNative(const std::string& native) {
         return false;
     }
     document_.setProjectFile(absolute);
+    document_.setSourceMoved(false);
     undo_->setClean();
     recent_->remember(native);
     report(tr("Saved %1").arg(FromNative(native)));
@@ -694,7 +699,7 @@ bool StudioWindow::chooseSaveProjectAs() {
         if (source.empty()) return saveProjectNative(std::string());
         suggestion = std::filesystem::path(source).replace_extension(voxtrope::studio::kProjectEnding).string();
     }
-    const QString path = askSavePath_(tr("Save the project"), FromNative(suggestion),
+    const QString path = askPath_(PathFor::Saving, tr("Save the project"), FromNative(suggestion),
                                                       tr("Voxtrope projects (*%1)").arg(QLatin1String(voxtrope::studio::kProjectEnding)));
     return !path.isEmpty() && saveProject(path);
 }
@@ -757,7 +762,7 @@ void StudioWindow::chooseOpen() {
 bool StudioWindow::chooseSaveAs() {
     if (document_.text().empty()) return false;
     if (document_.savesAsProject()) return chooseSaveProjectAs();
-    const QString path = askSavePath_(tr("Save the text"), textPath(), tr("MML texts (*.txt)"));
+    const QString path = askPath_(PathFor::Saving, tr("Save the text"), textPath(), tr("MML texts (*.txt)"));
     return !path.isEmpty() && saveText(path);
 }
 
@@ -768,7 +773,7 @@ void StudioWindow::chooseExport(ExportFormat format) {
     if (suggestion.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) suggestion.chop(4);
     // The render never lands on the recording it was made from.
     suggestion += format == ExportFormat::Wav ? QStringLiteral(".render.wav") : ending;
-    const QString path = askSavePath_(tr("Export"), suggestion,
+    const QString path = askPath_(PathFor::Saving, tr("Export"), suggestion,
                                                       tr("%1 files (*%2)").arg(ending.mid(1).toUpper(), ending));
     if (!path.isEmpty()) exportTo(format, path);
 }
@@ -791,13 +796,15 @@ void StudioWindow::updateTitle() {
     const std::string& held = document_.heldFile();
     const QString name = held.empty() ? QString() : ShownName(held) + QStringLiteral("[*] — ");
     setWindowTitle(name + tr("Voxtrope Studio"));
-    setWindowModified(!undo_->isClean());
+    setWindowModified(!undo_->isClean() || document_.sourceMoved());
 }
 
 bool StudioWindow::maybeKeepEdits() {
-    if (undo_->isClean()) return true;
+    if (undo_->isClean() && !document_.sourceMoved()) return true;
     const auto answer = QMessageBox::question(this, tr("Voxtrope Studio"),
-                                              document_.savesAsProject() && document_.projectFile().empty()
+                                              document_.sourceMoved() && undo_->isClean()
+                                                  ? tr("The project's recording was found elsewhere. Save the project first?")
+                                              : document_.savesAsProject() && document_.projectFile().empty()
                                                   ? tr("The notes were edited. Save them as a project first?")
                                                   : document_.projectFile().empty()
                                                         ? tr("The notes were edited. Save the text first?")

@@ -123,10 +123,13 @@ public:
     void setOriginalLevel(int percent);
     QByteArray chipPcm() const { return chipPcm_; }
 
-    // Where Save As, Save as Project and Export ask for a name: a file dialog (caption, suggested
-    // path, filter → the path chosen, "" for none). Tests answer it themselves.
-    using SavePathQuestion = std::function<QString(const QString& caption, const QString& suggestion, const QString& filter)>;
-    void setSavePathQuestion(SavePathQuestion ask) { askSavePath_ = std::move(ask); }
+    // Where Save As, Save as Project and Export ask for a name, and Find It for a moved recording:
+    // a file dialog (to save or to open; caption, suggested path or folder, filter → the path
+    // chosen, "" for none). Tests answer it themselves.
+    enum class PathFor { Saving, Opening };
+    using PathQuestion =
+        std::function<QString(PathFor purpose, const QString& caption, const QString& suggestion, const QString& filter)>;
+    void setPathQuestion(PathQuestion ask) { askPath_ = std::move(ask); }
 
     // The recent files, most recent first, as kept in the settings (their names as shown).
     QStringList recentFiles() const;
@@ -196,7 +199,7 @@ private:
     voxtrope::Workspace& workspace_;
 
     voxtrope::studio::StudioDocument document_;
-    SavePathQuestion askSavePath_;
+    PathQuestion askPath_;
     double hoverX_ = -1;  // where the mouse is over the roll, or < 0
     bool fitOnShow_ = true;
     bool resetting_ = false;  // the note model is being reset, not edited

@@ -792,6 +792,10 @@
         <source>The notes were edited. Save the project first?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The project&apos;s recording was found elsewhere. Save the project first?</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UndoActions</name>

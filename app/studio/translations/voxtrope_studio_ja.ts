@@ -792,6 +792,10 @@
         <source>The notes were edited. Save the project first?</source>
         <translation>音符が編集されています。先にプロジェクトを保存しますか?</translation>
     </message>
+    <message>
+        <source>The project&apos;s recording was found elsewhere. Save the project first?</source>
+        <translation>プロジェクトの録音は別の場所で見つかりました。先にプロジェクトを保存しますか?</translation>
+    </message>
 </context>
 <context>
     <name>UndoActions</name>
