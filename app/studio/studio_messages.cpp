@@ -116,6 +116,20 @@ constexpr const char* kProjectWords[] = {
     QT_TRANSLATE_NOOP("StudioMessages", "it names no recording or frame file (a \"source\" line)"),  // NoSource
     // NotesOverlap
     QT_TRANSLATE_NOOP("StudioMessages", "the note on line %1 starts before the one above it ends, or past five minutes"),
+    // SeveralTakes
+    QT_TRANSLATE_NOOP("StudioMessages", "it is a song of several takes, which the studio does not open yet (voxtrope-render plays it)"),
+    // OverChipLimit
+    QT_TRANSLATE_NOOP("StudioMessages", "line %1 asks for channel %2, which its chip does not have"),
+    // OtherChip
+    QT_TRANSLATE_NOOP("StudioMessages", "the take %2 (line %1) is placed on a channel of another chip"),
+    // SpeechChannels
+    QT_TRANSLATE_NOOP("StudioMessages", "the speech take %2 (line %1) needs its SCC channels and then a PSG channel for its noise"),
+    // ChannelTaken
+    QT_TRANSLATE_NOOP("StudioMessages", "line %1 places a second take on channel %2"),
+    // UserInstrument
+    QT_TRANSLATE_NOOP("StudioMessages", "the FM take %2 (line %1) needs the YM2413's one user instrument, which an FM take above holds with another timbre"),
+    // SharedWaveform
+    QT_TRANSLATE_NOOP("StudioMessages", "the take %2 (line %1) plays on the SCC's channel 4 or 5, which share one waveform memory, beside a speech take"),
 };
 static_assert(std::size(kProjectWords) == static_cast<size_t>(voxtrope::studio::kLastProjectFault) + 1);
 
@@ -176,6 +190,12 @@ QString StudioMessages::projectText(const voxtrope::studio::ProjectReading& read
         case ProjectFault::BadValue:
         case ProjectFault::Repeated: why = why.arg(reading.line).arg(QString::fromStdString(reading.what)); break;
         case ProjectFault::NotesOverlap: why = why.arg(reading.line); break;
+        case ProjectFault::OverChipLimit:
+        case ProjectFault::OtherChip:
+        case ProjectFault::SpeechChannels:
+        case ProjectFault::ChannelTaken:
+        case ProjectFault::UserInstrument:
+        case ProjectFault::SharedWaveform: why = why.arg(reading.line).arg(QString::fromStdString(reading.what)); break;
         default: break;
     }
     return tr("%1 was not opened: %2").arg(name, why);

@@ -422,6 +422,34 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>it is a song of several takes, which the studio does not open yet (voxtrope-render plays it)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1 asks for channel %2, which its chip does not have</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the take %2 (line %1) is placed on a channel of another chip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the speech take %2 (line %1) needs its SCC channels and then a PSG channel for its noise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1 places a second take on channel %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the FM take %2 (line %1) needs the YM2413&apos;s one user instrument, which an FM take above holds with another timbre</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the take %2 (line %1) plays on the SCC&apos;s channel 4 or 5, which share one waveform memory, beside a speech take</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1 was not opened: %2</source>
         <translation type="unfinished"></translation>
     </message>

@@ -422,6 +422,34 @@
         <translation>%1 行目の音符が前の音符の終わる前か 5 分より後に始まります</translation>
     </message>
     <message>
+        <source>it is a song of several takes, which the studio does not open yet (voxtrope-render plays it)</source>
+        <translation>複数のテイクからなる曲で、スタジオではまだ開けません (voxtrope-render で再生できます)</translation>
+    </message>
+    <message>
+        <source>line %1 asks for channel %2, which its chip does not have</source>
+        <translation>%1 行目のチャンネル %2 は、その音源にはありません</translation>
+    </message>
+    <message>
+        <source>the take %2 (line %1) is placed on a channel of another chip</source>
+        <translation>%1 行目のテイク %2 は、別の音源のチャンネルに置かれています</translation>
+    </message>
+    <message>
+        <source>the speech take %2 (line %1) needs its SCC channels and then a PSG channel for its noise</source>
+        <translation>%1 行目の音声テイク %2 には、SCC のチャンネルとノイズ用の PSG のチャンネルが必要です</translation>
+    </message>
+    <message>
+        <source>line %1 places a second take on channel %2</source>
+        <translation>%1 行目で、チャンネル %2 に二つ目のテイクが置かれています</translation>
+    </message>
+    <message>
+        <source>the FM take %2 (line %1) needs the YM2413&apos;s one user instrument, which an FM take above holds with another timbre</source>
+        <translation>%1 行目の FM テイク %2 には YM2413 のただ一つのユーザー音色が必要ですが、上の FM テイクが別の音色で使っています</translation>
+    </message>
+    <message>
+        <source>the take %2 (line %1) plays on the SCC&apos;s channel 4 or 5, which share one waveform memory, beside a speech take</source>
+        <translation>%1 行目のテイク %2 は、一つの波形メモリを共有する SCC のチャンネル 4 と 5 を音声テイクと分け合っています</translation>
+    </message>
+    <message>
         <source>%1 was not opened: %2</source>
         <translation>%1 を開けませんでした: %2</translation>
     </message>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -197,6 +198,28 @@ SettingLine ReadSettingLine(const std::vector<std::string_view>& words, StudioSe
     return SettingLine::Read;
 }
 
+// A take's lines after the version: its source, settings and notes.
+std::string TakeLines(const Project& project) {
+    std::string text = "source " + Escaped(project.source) + "\n";
+    text += WriteSettings(project.settings);
+    for (const SungNote& note : project.notes) text += NoteLine(note) + "\n";
+    return text;
+}
+
+// The channels of a chip in the text, and where its letters start in mml::kChannelLetters.
+size_t LetterIndex(SoundSource chip) { return mml::kChannelLetters.find(mml::FirstChannelLetter(chip)); }
+int ChannelsOf(SoundSource chip) {
+    int count = 0;
+    for (char letter : mml::kChannelLetters) {
+        SoundSource of = SoundSource::Fm;
+        if (mml::SourceOfLetter(letter, of) && of == chip) ++count;
+    }
+    return count;
+}
+
+// The SCC channels a speech take's text uses.
+int SpeechSccChannels(const StudioSettings& settings) { return settings.bank == 0 ? settings.speechChannels : 1; }
+
 }  // namespace
 
 std::string WriteSettings(const StudioSettings& s) {
@@ -216,19 +239,55 @@ std::string WriteSettings(const StudioSettings& s) {
 }
 
 std::string WriteProject(const Project& project) {
-    std::string text = std::string(kMagic) + " " + std::to_string(kProjectVersion) + "\n";
-    text += "source " + Escaped(project.source) + "\n";
-    text += WriteSettings(project.settings);
-    for (const SungNote& note : project.notes) text += NoteLine(note) + "\n";
+    return std::string(kMagic) + " " + std::to_string(kProjectVersion) + "\n" + TakeLines(project);
+}
+
+std::string WriteSong(const Song& song) {
+    if (song.takes.size() == 1 && song.takes[0].name.empty() && song.takes[0].placement == Placement{}) {
+        return WriteProject(song.takes[0].project);
+    }
+    std::string text = std::string(kMagic) + " " + std::to_string(kSongVersion) + "\n";
+    for (const Take& take : song.takes) {
+        text += "take " + Escaped(take.name.empty() ? std::string("take") : take.name) + "\n";
+        text += TakeLines(take.project);
+        const Placement& p = take.placement;
+        if (!p.channels.empty()) {
+            text += "channel";
+            for (char letter : p.channels) {
+                SoundSource chip = SoundSource::Fm;
+                if (!mml::SourceOfLetter(letter, chip)) continue;
+                text += " " + std::string(NameOf(kChips, static_cast<int>(chip))) + " " +
+                        std::to_string(mml::kChannelLetters.find(letter) - LetterIndex(chip) + 1);
+            }
+            text += "\n";
+        }
+        text += "transpose " + std::to_string(p.transpose) + "\n";
+        text += "offset " + std::to_string(p.offset) + "\n";
+        text += "volume-scale " + std::to_string(p.volumeScale) + "\n";
+        text += std::string("mute ") + (p.mute ? "yes" : "no") + "\n";
+        text += std::string("solo ") + (p.solo ? "yes" : "no") + "\n";
+    }
     return text;
 }
 
-ProjectReading ReadProject(const std::string& text, Project& project) {
-    Project read;
-    std::set<std::string, std::less<>> seen;
-    StudioSettings& s = read.settings;
-    int lineNumber = 0;
-    bool first = true, haveSource = false;
+std::string OwnChannels(const StudioSettings& settings) {
+    if (settings.mode != ConversionMode::Speech) return std::string(1, mml::FirstChannelLetter(settings.chip));
+    const char scc = mml::FirstChannelLetter(SoundSource::Scc);
+    std::string letters(1, scc);
+    if (SpeechSccChannels(settings) == 2) letters += static_cast<char>(scc + 1);
+    return letters + mml::FirstChannelLetter(SoundSource::Psg);
+}
+
+ProjectReading ReadSong(const std::string& text, Song& song) {
+    struct Reading {
+        Take take;
+        std::set<std::string, std::less<>> seen;
+        bool haveSource = false;
+        int channelLine = 0;
+    };
+    std::vector<Reading> takes(1);
+    int lineNumber = 0, version = 0;
+    bool first = true;
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
@@ -239,16 +298,18 @@ ProjectReading ReadProject(const std::string& text, Project& project) {
         const std::vector<std::string_view> words = Words(line);
         if (first) {
             first = false;
-            int version = 0;
             if (words.size() != 2 || words[0] != kMagic || !Number(words[1], version) || version < 1) {
                 return {ProjectFault::NotAProject, 1, ""};
             }
-            if (version > kProjectVersion) return {ProjectFault::NewerVersion, 1, ""};
+            if (version > kSongVersion) return {ProjectFault::NewerVersion, 1, ""};
+            takes.back().take.line = 2;
             continue;
         }
         if (words.empty() || words[0].front() == '#') continue;
         const std::string_view key = words[0];
         const ProjectReading bad{ProjectFault::BadValue, lineNumber, std::string(key)};
+        Reading& r = takes.back();
+        Project& read = r.take.project;
         if (key == "note") {
             SungNote note;
             if (!ReadNote(words, note)) return bad;
@@ -259,22 +320,132 @@ ProjectReading ReadProject(const std::string& text, Project& project) {
             read.notes.push_back(note);
             continue;
         }
-        if (!seen.insert(std::string(key)).second) return {ProjectFault::Repeated, lineNumber, std::string(key)};
+        if (version >= kSongVersion && key == "take") {
+            // A take's block: the first one names the take begun by the version line.
+            Reading& into = r.seen.empty() && r.take.name.empty() && read.notes.empty() ? r : takes.emplace_back();
+            const size_t start = line.find_first_not_of(' ', line.find("take") + 4);
+            if (start == std::string_view::npos || !Unescaped(line.substr(start), into.take.name)) return bad;
+            into.take.line = lineNumber;
+            continue;
+        }
+        if (!r.seen.insert(std::string(key)).second) return {ProjectFault::Repeated, lineNumber, std::string(key)};
+        Placement& p = r.take.placement;
         if (key == "source") {
             const size_t from = line.find("source") + 6;
             const size_t start = line.find_first_not_of(' ', from);
             if (start == std::string_view::npos || !Unescaped(line.substr(start), read.source)) return bad;
-            haveSource = true;
-        } else if (const SettingLine kind = ReadSettingLine(words, s); kind == SettingLine::Bad) {
+            r.haveSource = true;
+        } else if (version >= kSongVersion && key == "channel") {
+            if (words.size() < 2) return bad;
+            for (size_t w = 1; w < words.size(); ++w) {
+                SoundSource chip = SoundSource::Fm;
+                if (words[w].size() == 1 && mml::SourceOfLetter(words[w][0], chip)) {
+                    p.channels += words[w][0];
+                    continue;
+                }
+                int value = 0, number = 0;
+                if (!ValueOf(kChips, words[w], value) || w + 1 == words.size() || !Number(words[w + 1], number) || number < 1) {
+                    return bad;
+                }
+                chip = static_cast<SoundSource>(value);
+                if (number > ChannelsOf(chip)) {
+                    return {ProjectFault::OverChipLimit, lineNumber, std::string(words[w]) + " " + std::string(words[w + 1])};
+                }
+                p.channels += static_cast<char>(mml::kChannelLetters[LetterIndex(chip) + static_cast<size_t>(number) - 1]);
+                ++w;
+            }
+            r.channelLine = lineNumber;
+        } else if (version >= kSongVersion &&
+                   (key == "transpose" || key == "offset" || key == "volume-scale")) {
+            int value = 0;
+            if (words.size() != 2 || !Number(words[1], value)) return bad;
+            const bool ok = key == "transpose"  ? value >= -kMostTranspose && value <= kMostTranspose
+                            : key == "offset"   ? value >= 0 && value <= kMaxFrames
+                                                : value >= 0 && value <= kMostVolumeScale;
+            if (!ok) return bad;
+            (key == "transpose" ? p.transpose : key == "offset" ? p.offset : p.volumeScale) = value;
+        } else if (version >= kSongVersion && (key == "mute" || key == "solo")) {
+            if (words.size() != 2 || (words[1] != "yes" && words[1] != "no")) return bad;
+            (key == "mute" ? p.mute : p.solo) = words[1] == "yes";
+        } else if (const SettingLine kind = ReadSettingLine(words, read.settings); kind == SettingLine::Bad) {
             return bad;
         } else if (kind == SettingLine::Unknown) {
             return {ProjectFault::UnknownLine, lineNumber, std::string(key)};
         }
-        if (!SettingsInRange(s)) return bad;
+        if (!SettingsInRange(read.settings)) return bad;
     }
     if (first) return {ProjectFault::NotAProject, 0, ""};
-    if (!haveSource) return {ProjectFault::NoSource, 0, "source"};
-    project = std::move(read);
+    for (const Reading& r : takes) {
+        if (!r.haveSource) {
+            if (version < kSongVersion) return {ProjectFault::NoSource, 0, "source"};
+            return {ProjectFault::NoSource, r.take.line, r.take.name};
+        }
+    }
+    if (version >= kSongVersion) {
+        // The chips' limits, take after take.
+        std::string used;            // the letters taken so far
+        std::vector<size_t> owners;  // the take of each
+        const Project* instrument = nullptr;
+        for (size_t i = 0; i < takes.size(); ++i) {
+            const Reading& r = takes[i];
+            const StudioSettings& s = r.take.project.settings;
+            const int line = r.channelLine != 0 ? r.channelLine : r.take.line;
+            const std::string letters = r.take.placement.channels.empty() ? OwnChannels(s) : r.take.placement.channels;
+            const auto chipOf = [](char letter) {
+                SoundSource chip = SoundSource::Fm;
+                mml::SourceOfLetter(letter, chip);
+                return chip;
+            };
+            if (s.mode == ConversionMode::Speech) {
+                const auto scc = static_cast<size_t>(SpeechSccChannels(s));
+                bool fits = letters.size() == scc + 1 && chipOf(letters.back()) == SoundSource::Psg;
+                for (size_t k = 0; k < scc && fits; ++k) fits = chipOf(letters[k]) == SoundSource::Scc;
+                if (!fits) return {ProjectFault::SpeechChannels, line, r.take.name};
+            } else if (letters.size() != 1 || chipOf(letters[0]) != s.chip) {
+                return {ProjectFault::OtherChip, line, r.take.name};
+            }
+            for (char letter : letters) {
+                if (used.find(letter) != std::string::npos) return {ProjectFault::ChannelTaken, line, std::string(1, letter)};
+                used += letter;
+                owners.push_back(i);
+            }
+            if (s.mode != ConversionMode::Speech && s.chip == SoundSource::Fm) {
+                // The YM2413 holds one user instrument: FM takes share it only as one fixed timbre.
+                if (instrument == nullptr) {
+                    instrument = &r.take.project;
+                } else if (instrument->settings.fitTimbre || s.fitTimbre || instrument->settings.fixedWord != s.fixedWord) {
+                    return {ProjectFault::UserInstrument, line, r.take.name};
+                }
+            }
+        }
+        // The K051649's channels 4 and 5 play one waveform memory: a speech take's waves change it.
+        const char shared[2] = {static_cast<char>(mml::FirstChannelLetter(SoundSource::Scc) + 3),
+                                static_cast<char>(mml::FirstChannelLetter(SoundSource::Scc) + 4)};
+        const size_t a = used.find(shared[0]), b = used.find(shared[1]);
+        if (a != std::string::npos && b != std::string::npos) {
+            const size_t ta = owners[a], tb = owners[b];
+            if (takes[ta].take.project.settings.mode == ConversionMode::Speech ||
+                takes[tb].take.project.settings.mode == ConversionMode::Speech) {
+                const Reading& later = takes[std::max(ta, tb)];
+                return {ProjectFault::SharedWaveform, later.channelLine != 0 ? later.channelLine : later.take.line,
+                        later.take.name};
+            }
+        }
+    }
+    Song read;
+    for (Reading& r : takes) read.takes.push_back(std::move(r.take));
+    song = std::move(read);
+    return {};
+}
+
+ProjectReading ReadProject(const std::string& text, Project& project) {
+    Song song;
+    if (const ProjectReading reading = ReadSong(text, song); reading.fault != ProjectFault::None) return reading;
+    const Take& take = song.takes.front();
+    if (song.takes.size() != 1 || !take.name.empty() || !(take.placement == Placement{})) {
+        return {ProjectFault::SeveralTakes, 0, ""};
+    }
+    project = take.project;
     return {};
 }
 
