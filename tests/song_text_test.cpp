@@ -1,0 +1,274 @@
+// A song made into one text: a take alone is the studio's text of it, and a song of takes on all
+// three chips plays, sample for sample before the mix bends it near full scale, the sum of its
+// takes each played alone, with its VGM holding each take's register writes on its own chip and
+// channel. The takes are frame files made here from synthesised frames.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chip_levels.h"
+#include "error_printing.h"
+#include "mml_reader.h"
+#include "renderer.h"
+#include "song_text.h"
+#include "studio_stages.h"
+#include "sung_frames.h"
+#include "test_support.h"
+#include "vgm_writer.h"
+
+namespace voxtrope::studio {
+namespace {
+
+constexpr int kRate = 44100;
+
+// The sung frames with every pitch times `ratio` (5/4 a major third up, 1/2 an octave down).
+std::vector<FrameRecord> Sung(double ratio) {
+    std::vector<FrameRecord> frames = SungFrames();
+    for (FrameRecord& f : frames) f.frequencyWord = static_cast<uint16_t>(std::lround(f.frequencyWord * ratio));
+    return frames;
+}
+
+// The score's channels each played through its own chip and added, channel after channel, as the
+// renderer adds them, without the bend near full scale.
+std::vector<float> Unbent(const playback::MmlScore& score, int tempo) {
+    std::vector<playback::Voice> voices = playback::VoicesOf(score, tempo, kRate);
+    int64_t ticks = 0;
+    for (const playback::Voice& v : voices) ticks = std::max(ticks, static_cast<int64_t>(v.timeline.ticks.size()));
+    std::vector<float> out(static_cast<size_t>(playback::TickStartSample(ticks, kRate)), 0.0f);
+    for (playback::Voice& voice : voices) {
+        for (size_t k = 0; k < voice.timeline.ticks.size(); ++k) {
+            for (const playback::RegisterWrite& write : voice.timeline.ticks[k]) voice.chip->write(write.address, write.value);
+            const int64_t from = playback::TickStartSample(static_cast<int64_t>(k), kRate);
+            const int64_t to = playback::TickStartSample(static_cast<int64_t>(k) + 1, kRate);
+            voice.chip->render(out.data() + from, static_cast<int>(to - from));
+        }
+    }
+    return out;
+}
+
+playback::MmlScore Read(const std::string& text) {
+    playback::MmlScore score;
+    const playback::MmlError error = playback::ReadMml(text, score);
+    EXPECT_EQ(texts::ErrorText(error), "") << text.substr(0, 400);
+    return score;
+}
+
+// A song's text, failing the test where it cannot be made.
+std::string TextOf(const Song& song, const std::string& projectPath) {
+    analyser::TimbreTableCache tables;
+    const auto workspace = test::NewWorkspace();
+    std::string text;
+    const SongFailure failure = SongText(song, projectPath, tables, *workspace, text);
+    EXPECT_EQ(failure.kind, SongFailure::Kind::None) << "take " << failure.take << " " << failure.path;
+    return text;
+}
+
+// The VGM's register state of one chip's channel after each wait: the FM's and the PSG's
+// registers (one voice each), or an SCC channel's frequency, volume, key and waveform.
+using States = std::vector<std::vector<int>>;
+States ChannelStates(const std::vector<uint8_t>& vgm, int chip, int sccChannel) {
+    std::array<int, 64> opll{};
+    std::array<int, 16> ay{};
+    std::array<std::array<int, 256>, 4> scc{};
+    States states;
+    const auto read32 = [&vgm](size_t at) {
+        return static_cast<size_t>(vgm[at] | vgm[at + 1] << 8 | vgm[at + 2] << 16 | static_cast<uint32_t>(vgm[at + 3]) << 24);
+    };
+    size_t at = 0x34 + read32(0x34);
+    while (at < vgm.size() && vgm[at] != 0x66) {
+        const uint8_t command = vgm[at];
+        int64_t wait = 0;
+        if (command == 0x51) opll[vgm[at + 1] & 0x3F] = vgm[at + 2], at += 3;
+        else if (command == 0xA0) ay[vgm[at + 1] & 0x0F] = vgm[at + 2], at += 3;
+        else if (command == 0xD2) scc[vgm[at + 1] & 3][vgm[at + 2]] = vgm[at + 3], at += 4;
+        else if (command == 0x62) wait = 735, ++at;
+        else if (command == 0x61) wait = vgm[at + 1] | vgm[at + 2] << 8, at += 3;
+        else ADD_FAILURE() << "unexpected command " << int(command), at = vgm.size();
+        if (wait == 0) continue;
+        std::vector<int> state;
+        if (chip == 0) state.assign(opll.begin(), opll.end());
+        else if (chip == 1) state.assign(ay.begin(), ay.end());
+        else {
+            const int c = sccChannel;
+            state = {scc[1][2 * c], scc[1][2 * c + 1], scc[2][c], scc[3][0] >> c & 1};
+            for (int i = 0; i < 32; ++i) state.push_back(scc[0][32 * std::min(c, 3) + i]);
+        }
+        for (int64_t w = 0; w < wait; w += 735) states.push_back(state);
+    }
+    return states;
+}
+
+class SongTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteBytes(folder.file("lead.bin"), test::Records(Sung(1.0)));
+        test::WriteBytes(folder.file("third.bin"), test::Records(Sung(1.25)));
+        test::WriteBytes(folder.file("fifth.bin"), test::Records(Sung(1.5)));
+        test::WriteBytes(folder.file("bass.bin"), test::Records(Sung(0.5)));
+    }
+
+    Take TakeOf(const char* name, const char* source, SoundSource chip, ConversionMode mode, const char* channels) {
+        Take take;
+        take.name = name;
+        take.project.source = source;
+        take.project.settings.chip = chip;
+        take.project.settings.mode = mode;
+        take.placement.channels = channels;
+        return take;
+    }
+
+    // A lead on FM, two harmonies on the SCC (one frame by frame, transposed down an octave,
+    // softer and later; one a tone up), a bass on the PSG with an edited note, and a second PSG
+    // take muted.
+    Song FiveTakes() {
+        Song song;
+        song.takes.push_back(TakeOf("lead", "lead.bin", SoundSource::Fm, ConversionMode::Notes, "9"));
+        Take third = TakeOf("third", "third.bin", SoundSource::Scc, ConversionMode::Frames, "4");
+        third.placement.transpose = -12;
+        third.placement.volumeScale = 70;
+        third.placement.offset = 45;
+        song.takes.push_back(third);
+        Take fifth = TakeOf("fifth", "fifth.bin", SoundSource::Scc, ConversionMode::Notes, "5");
+        fifth.placement.transpose = 2;
+        song.takes.push_back(fifth);
+        Take bass = TakeOf("bass", "bass.bin", SoundSource::Psg, ConversionMode::Notes, "1");
+        const auto workspace = test::NewWorkspace();
+        bass.project.notes = ConvertFrames(Sung(0.5), bass.project.settings, *workspace).notes;
+        EXPECT_FALSE(bass.project.notes.empty());
+        bass.project.notes.front().pitch -= 5;  // the musician's edit
+        song.takes.push_back(bass);
+        Take muted = TakeOf("muted", "lead.bin", SoundSource::Psg, ConversionMode::Notes, "2");
+        muted.placement.mute = true;
+        song.takes.push_back(muted);
+        return song;
+    }
+
+    Song Alone(const Song& song, size_t take) {
+        Song alone = song;
+        for (size_t i = 0; i < alone.takes.size(); ++i) alone.takes[i].placement.solo = i == take;
+        return alone;
+    }
+
+    test::TempFolder folder;
+    std::string projectPath = folder.file("song.vxproj");
+};
+
+TEST_F(SongTextTest, ATakeAloneIsTheStudiosTextOfIt) {
+    const Song song = FiveTakes();
+    const auto workspace = test::NewWorkspace();
+    analyser::TimbreTableCache tables;
+    for (size_t i : {size_t{0}, size_t{3}}) {
+        const Take& take = song.takes[i];
+        std::string text;
+        ASSERT_FALSE(TakeText(song, i, projectPath, tables, *workspace, text)) << take.name;
+        const std::vector<FrameRecord> frames = Sung(i == 0 ? 1.0 : 0.5);
+        const std::string studio = take.project.notes.empty()
+                                       ? ConvertFrames(frames, take.project.settings, *workspace).text
+                                       : WriteEditedText(take.project.notes, frames, take.project.settings);
+        EXPECT_EQ(text, studio) << take.name;
+        // Placed where its text is anyway, it plays as its text does.
+        Song one;
+        one.takes.push_back(take);
+        one.takes[0].placement.channels.clear();
+        const playback::MmlScore alone = Read(text), placed = Read(TextOf(one, projectPath));
+        EXPECT_EQ(Unbent(placed, 120), Unbent(alone, 120)) << take.name;
+    }
+}
+
+TEST_F(SongTextTest, ASongPlaysTheSumOfItsTakesAlone) {
+    const Song song = FiveTakes();
+    const std::string text = TextOf(song, projectPath);
+    const playback::MmlScore score = Read(text);
+    ASSERT_EQ(score.channels.size(), 4u) << text.substr(0, 300);  // the muted take is left out
+    const std::vector<float> mix = Unbent(score, SongTempo(song));
+
+    std::vector<float> sum;
+    for (size_t i = 0; i + 1 < song.takes.size(); ++i) {
+        const std::vector<float> alone = Unbent(Read(TextOf(Alone(song, i), projectPath)), SongTempo(song));
+        if (sum.size() < alone.size()) sum.resize(alone.size(), 0.0f);
+        for (size_t s = 0; s < alone.size(); ++s) sum[s] += alone[s];
+    }
+    ASSERT_EQ(mix.size(), sum.size());
+    size_t differ = 0, first = mix.size();
+    for (size_t s = 0; s < mix.size(); ++s) {
+        if (mix[s] != sum[s]) {
+            ++differ;
+            first = std::min(first, s);
+        }
+    }
+    EXPECT_EQ(differ, 0u) << "first at sample " << first;
+    // The player's mix is this sum bent near full scale.
+    const std::vector<float> played = playback::RenderScore(score, SongTempo(song), kRate);
+    ASSERT_EQ(played.size(), mix.size());
+    for (size_t s = 0; s < mix.size(); s += 97) ASSERT_EQ(played[s], MixLimited(mix[s])) << "sample " << s;
+
+    // The transposition, volume scale and offset are the take's: moved down an octave, its notes
+    // an octave lower than the take's own text; later by 45 frames; softer.
+    analyser::TimbreTableCache tables;
+    const auto workspace = test::NewWorkspace();
+    std::string own;
+    ASSERT_FALSE(TakeText(song, 1, projectPath, tables, *workspace, own));
+    const playback::MmlChannel& placed = score.channels[1];
+    const playback::MmlScore ownScore = Read(own);
+    const playback::MmlChannel& mine = ownScore.channels[0];
+    EXPECT_EQ(placed.letter, '4');
+    const auto firstNote = [](const playback::MmlChannel& c) {
+        return *std::find_if(c.events.begin(), c.events.end(), [](const playback::MmlEvent& e) { return !e.rest; });
+    };
+    const playback::MmlEvent a = firstNote(placed), b = firstNote(mine);
+    EXPECT_EQ(a.note, b.note - 12);
+    EXPECT_EQ(a.start, b.start + 72);  // 45 frames at T120: 72 ticks
+    EXPECT_EQ(a.volume, (b.volume * 70 + 50) / 100);
+}
+
+TEST_F(SongTextTest, TheVgmHoldsEachTakeOnItsChipAndChannel) {
+    const Song song = FiveTakes();
+    const playback::MmlScore score = Read(TextOf(song, projectPath));
+    playback::PlaybackError error;
+    const std::vector<uint8_t> vgm = playback::EncodeVgm(score, SongTempo(song), error);
+    ASSERT_EQ(texts::ErrorText(error), "");
+    // Per chip and channel: the take alone's writes, frame after frame.
+    const struct Case {
+        size_t take;
+        int chip;     // 0 FM, 1 PSG, 2 SCC
+        int channel;  // the SCC's channel
+    } cases[] = {{0, 0, 0}, {1, 2, 0}, {2, 2, 1}, {3, 1, 0}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> alone =
+            playback::EncodeVgm(Read(TextOf(Alone(song, c.take), projectPath)), SongTempo(song), error);
+        ASSERT_EQ(texts::ErrorText(error), "") << song.takes[c.take].name;
+        const States inSong = ChannelStates(vgm, c.chip, c.channel), byItself = ChannelStates(alone, c.chip, c.channel);
+        ASSERT_GE(inSong.size(), byItself.size()) << song.takes[c.take].name;
+        size_t differ = 0;
+        for (size_t k = 0; k < byItself.size(); ++k) differ += inSong[k] != byItself[k];
+        EXPECT_EQ(differ, 0u) << song.takes[c.take].name << ": frames whose registers differ";
+        EXPECT_GT(byItself.size(), 200u) << song.takes[c.take].name;
+    }
+}
+
+TEST_F(SongTextTest, ATakeThatCannotBeMadeIsNamed) {
+    Song song = FiveTakes();
+    song.takes[2].project.source = "gone.bin";
+    analyser::TimbreTableCache tables;
+    const auto workspace = test::NewWorkspace();
+    std::string text = "kept";
+    SongFailure failure = SongText(song, projectPath, tables, *workspace, text);
+    EXPECT_EQ(failure.kind, SongFailure::Kind::Source);
+    EXPECT_EQ(failure.take, 2u);
+    EXPECT_EQ(failure.path, folder.file("gone.bin"));
+    EXPECT_EQ(failure.file, FileError::NotFound);
+    EXPECT_EQ(text, "kept");
+
+    song = FiveTakes();
+    song.takes[0].placement.transpose = -48;  // below O0C
+    failure = SongText(song, projectPath, tables, *workspace, text);
+    EXPECT_EQ(failure.kind, SongFailure::Kind::NoteRange);
+    EXPECT_EQ(failure.take, 0u);
+}
+
+}  // namespace
+}  // namespace voxtrope::studio
