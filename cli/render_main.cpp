@@ -1,18 +1,24 @@
 // voxtrope-render: plays MML texts the converter wrote through models of their sound chips and
 // writes each as a WAV file next to it (voice.txt → voice.render.wav), and with --vgm also as a VGM
 // file (voice.vgm), with --midi as a Standard MIDI File (voice.mid), and with --plot or --png as a
-// piano roll (voice.svg, voice.png).
+// piano roll (voice.svg, voice.png). A project (song.vxproj) is made into its text as the studio makes
+// it, every take of a song on its channels, and rendered so (song.render.wav, song.vgm …).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "conversion.h"
+#include "file_read.h"
+#include "frame_file_job.h"
 #include "error_texts.h"
 #include "messages.h"
 #include "png_picture.h"
 #include "render_job.h"
 #include "settings.h"
+#include "song_text.h"
+#include "studio_project.h"
 #include "usage_errors.h"
 
 namespace {
@@ -28,9 +34,11 @@ constexpr cli::Words kUsage = {
 // --help's words.
 constexpr cli::Words kDescription = {
     "Plays MML texts written by voxtrope-cli through models of their sound chip (FM: YM2413, PSG: AY-3-8910, SCC: "
-    "K051649) and writes each as a 16-bit mono WAV file next to it.",
+    "K051649) and writes each as a 16-bit mono WAV file next to it. A project (.vxproj) of the studio, one take or a "
+    "song of takes on several chips and channels, is made into its text as the studio makes it and rendered so.",
     "voxtrope-cli が書いた MML テキストを音源チップのモデル (FM: YM2413、PSG: AY-3-8910、SCC: K051649) で演奏し、"
-    "それぞれの隣に 16 ビット モノラルの WAV ファイルとして書きます。"};
+    "それぞれの隣に 16 ビット モノラルの WAV ファイルとして書きます。スタジオのプロジェクト (.vxproj) は、一つのテイクでも"
+    "いくつもの音源とチャンネルにテイクを置いた曲でも、スタジオと同じようにテキストにして演奏します。"};
 constexpr cli::Words kTempoHelp = {
     "Tempo 75-320 the text was converted at, for a text that does not say its own (a note-mode text does): give "
     "the conversion's own, or it plays too fast or too slow (a \"/\" part is ignored)",
@@ -49,7 +57,48 @@ constexpr cli::Words kPlotHelp = {
 constexpr cli::Words kPngHelp = {"Also write NAME.png, the same piano roll as an image",
                                  "NAME.png (同じピアノロールの画像) も書きます"};
 constexpr cli::Words kRateHelp = {"Sample rate of the WAV file in Hz", "WAV ファイルのサンプリング周波数 (Hz)"};
-constexpr cli::Words kTextHelp = {"MML texts (.txt) to render", "演奏する MML テキスト (.txt)"};
+constexpr cli::Words kTextHelp = {"MML texts (.txt) or projects (.vxproj) to render",
+                                  "演奏する MML テキスト (.txt) かプロジェクト (.vxproj)"};
+
+// The longest project file read: far more than a song of many takes with their edited notes.
+constexpr uint64_t kLongestProject = 64ull << 20;
+
+bool IsProject(const std::string& path) {
+    const std::string ending = ".vxproj";
+    if (path.size() <= ending.size()) return false;
+    for (size_t i = 0; i < ending.size(); ++i) {
+        char c = path[path.size() - ending.size() + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != ending[i]) return false;
+    }
+    return true;
+}
+
+// A project made into its text and rendered: "" when done, else what stopped it.
+std::string RenderProject(const std::string& path, const playback::RenderRequest& request, cli::Language language,
+                          analyser::TimbreTableCache& tables, Workspace& workspace) {
+    std::string bytes;
+    if (const FileError error = ReadFileBytes(path, kLongestProject, bytes); error != FileError::None) {
+        return std::string(ErrorText(error));
+    }
+    studio::Song song;
+    if (const studio::ProjectReading reading = studio::ReadSong(bytes, song); reading.fault != studio::ProjectFault::None) {
+        return texts::ErrorText(reading);
+    }
+    std::string text;
+    if (const studio::SongFailure failure = studio::SongText(song, path, tables, workspace, text)) {
+        return texts::ErrorText(failure, song, language);
+    }
+    std::vector<std::string> inputs{path};
+    for (const studio::Take& take : song.takes) inputs.push_back(studio::SourceOfProject(take.project.source, path));
+    if (const playback::PlaybackError error =
+            playback::RenderMadeTextFiles(text, path, inputs, request, picture::PngFromSvg)) {
+        return texts::ErrorText(error, language);
+    }
+    return "";
+}
+
+Workspace workspace;  // the converter's working memory, for the takes of projects
 
 }  // namespace
 
@@ -79,7 +128,18 @@ int main(int argc, char** argv) {
 
     const int32_t tempo = ParseTempoField(tempoText).tempo;
     cli::Report report("voxtrope-render");
+    analyser::TimbreTableCache tables;
     for (const std::string& file : files) {
+        if (IsProject(file)) {
+            // A project plays at its own tempo, its first take's.
+            if (const std::string why = RenderProject(file, {rate, vgm, plot, png, midi}, language, tables, workspace);
+                !why.empty()) {
+                report.failed(file, why);
+            } else {
+                report.finished(file);
+            }
+            continue;
+        }
         if (tempo < 75 || tempo > 320) {
             report.failed(file, messages::kTempoRange);
             continue;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "file_save.h"
+#include "mml_dialect.h"
 #include "midi_writer.h"
 #include "piano_roll_svg.h"
 #include "platform_file.h"
@@ -29,9 +30,12 @@ PlaybackError Load(const std::string& textPath, const std::string& framePath, in
 // The text and the frame file it was converted from: no output may replace either (a link named
 // song.vgm that leads to song.txt, say).
 struct Inputs {
-    std::string text, frames;
+    std::vector<std::string> paths;
     bool reached(const std::string& output) const {
-        return platform::SameFile(output, text) || platform::SameFile(output, frames);
+        for (const std::string& path : paths) {
+            if (platform::SameFile(output, path)) return true;
+        }
+        return false;
     }
 };
 
@@ -40,41 +44,70 @@ FileError SaveOutput(const std::string& path, const Inputs& inputs, const void* 
     return SaveFile(bytes, count, path);
 }
 
-PlaybackError RenderFiles(const std::string& textPath, int tempo, const RenderRequest& request,
-                          const PngEncoder& encodePng) {
-    const Inputs inputs{textPath, BesideText(textPath, ".bin")};
-    ScoreDocument document;
-    PlaybackError error =
-        LoadScoreDocument(textPath, request.svg || request.png ? inputs.frames : std::string(), tempo, document);
-    if (error) return error;
-    const std::string wavPath = BesideText(textPath, ".render.wav");
+// The requested files of a document read, named after `namePath` by `beside`, none replacing
+// `inputs`.
+PlaybackError WriteFiles(const ScoreDocument& document, const std::string& namePath, const Inputs& inputs,
+                         const RenderRequest& request, const PngEncoder& encodePng) {
+    PlaybackError error;
+    const std::string wavPath = BesideText(namePath, ".render.wav");
     if (inputs.reached(wavPath)) return FileError::OutputIsInput;
-    tempo = document.tempo;  // the text's own, when it says one
+    const int tempo = document.tempo;  // the text's own, when it says one
     if (const FileError failure = SaveRenderedWav(document.score, tempo, request.rate, wavPath);
         failure != FileError::None) {
         return failure;
     }
     if (request.midi) {
         const std::vector<uint8_t> bytes = EncodeMidi(document.score, tempo, error);
-        if (!error) error = SaveOutput(BesideText(textPath, ".mid"), inputs, bytes.data(), bytes.size());
+        if (!error) error = SaveOutput(BesideText(namePath, ".mid"), inputs, bytes.data(), bytes.size());
         if (error) return error;
     }
     if (request.svg || request.png) {
         const std::string svg = PianoRollSvg(document.roll);
-        if (request.svg) error = SaveOutput(BesideText(textPath, ".svg"), inputs, svg.data(), svg.size());
+        if (request.svg) error = SaveOutput(BesideText(namePath, ".svg"), inputs, svg.data(), svg.size());
         if (!error && request.png) {
             std::vector<uint8_t> image;
             error = encodePng(svg, image);
-            if (!error) error = SaveOutput(BesideText(textPath, ".png"), inputs, image.data(), image.size());
+            if (!error) error = SaveOutput(BesideText(namePath, ".png"), inputs, image.data(), image.size());
         }
         if (error) return error;
     }
     if (request.vgm) {
         const std::vector<uint8_t> bytes = EncodeVgm(document.score, tempo, error);
         if (error) return error;
-        error = SaveOutput(BesideText(textPath, ".vgm"), inputs, bytes.data(), bytes.size());
+        error = SaveOutput(BesideText(namePath, ".vgm"), inputs, bytes.data(), bytes.size());
     }
     return error;
+}
+
+PlaybackError RenderFiles(const std::string& textPath, int tempo, const RenderRequest& request,
+                          const PngEncoder& encodePng) {
+    const Inputs inputs{{textPath, BesideText(textPath, ".bin")}};
+    ScoreDocument document;
+    PlaybackError error =
+        LoadScoreDocument(textPath, request.svg || request.png ? inputs.paths[1] : std::string(), tempo, document);
+    if (error) return error;
+    return WriteFiles(document, textPath, inputs, request, encodePng);
+}
+
+PlaybackError RenderMadeFiles(const std::string& text, const std::string& namePath, const std::vector<std::string>& inputs,
+                              const RenderRequest& request, const PngEncoder& encodePng) {
+    ScoreDocument document;
+    document.textPath = namePath;
+    if (const MmlError error = ReadMml(text, document.score, LongestScoreTicks(mml::kHighestTempo))) {
+        PlaybackError failure = PlaybackProblem::NotMml;
+        failure.mml = error;
+        return failure;
+    }
+    document.tempo = PlayingTempo(document.score, 120);
+    if (PlaybackError error = CheckScoreLength(document.score, document.tempo)) return error;
+    document.roll = BuildPianoRoll(document.score, document.tempo, nullptr);
+    // Named after the song: song.vxproj → song.render.wav, song.vgm …
+    std::string name = namePath;
+    const std::string ending = ".vxproj";
+    if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
+        name.resize(name.size() - ending.size());
+    }
+    return WriteFiles(document, name, Inputs{inputs}, request, encodePng);
 }
 
 }  // namespace
@@ -93,6 +126,16 @@ PlaybackError RenderTextFiles(const std::string& textPath, int tempo, const Rend
                               const PngEncoder& encodePng) {
     try {
         return RenderFiles(textPath, tempo, request, encodePng);
+    } catch (const std::bad_alloc&) {
+        return PlaybackProblem::NoMemory;
+    }
+}
+
+PlaybackError RenderMadeTextFiles(const std::string& text, const std::string& namePath,
+                                  const std::vector<std::string>& inputs, const RenderRequest& request,
+                                  const PngEncoder& encodePng) {
+    try {
+        return RenderMadeFiles(text, namePath, inputs, request, encodePng);
     } catch (const std::bad_alloc&) {
         return PlaybackProblem::NoMemory;
     }

@@ -50,4 +50,12 @@ using PngEncoder = std::function<PlaybackError(const std::string& svg, std::vect
 PlaybackError RenderTextFiles(const std::string& textPath, int tempo, const RenderRequest& request,
                               const PngEncoder& encodePng);
 
+// The same files of a text made in memory (a song's), named after `namePath` with its ".vxproj"
+// taken off (song.vxproj → song.render.wav, song.vgm …), at the tempo the text says (120 where it
+// says none); the pictures have no frames under the notes. No output replaces one of `inputs` (the
+// project and its takes' sources).
+PlaybackError RenderMadeTextFiles(const std::string& text, const std::string& namePath,
+                                  const std::vector<std::string>& inputs, const RenderRequest& request,
+                                  const PngEncoder& encodePng);
+
 }  // namespace voxtrope::playback

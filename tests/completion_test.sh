@@ -54,7 +54,7 @@ complete_line 'voxtrope-cli ' 'songs voice.bin'
 complete_line 'voxtrope-cli -d ' 'songs voice.bin'
 complete_line 'voxtrope-analyse ' 'songs take.FLAC take.aiff take.ogg take.wav voice.render.wav'
 complete_line 'voxtrope-analyse -o ' 'songs voice.bin'
-complete_line 'voxtrope-render ' 'songs voice.txt'
+complete_line 'voxtrope-render ' 'song.vxproj songs voice.txt'
 complete_line 'voxtrope ' 'songs take.FLAC take.aiff take.ogg take.wav voice.bin voice.render.wav'
 complete_line 'voxtrope-studio ' 'song.vxproj songs take.FLAC take.aiff take.ogg take.wav voice.bin voice.render.wav voice.txt'
 [ $failures -eq 0 ] && echo "completions checked"

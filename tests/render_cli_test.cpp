@@ -1,12 +1,17 @@
 // The built voxtrope-render: the WAV file next to each text and the others on request (VGM, MIDI,
 // pictures), the per-file lines and exit status, texts that are not the converter's, and a tempo
-// out of range. What the MIDI file holds is read by mido in render_midi_test.py.
+// out of range, and a project (a song of takes) rendered as its text. What the MIDI file holds is read
+// by mido in render_midi_test.py.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "conversion.h"
+#include "frame_file_job.h"
 #include "messages.h"
+#include "song_text.h"
+#include "sung_frames.h"
 #include "test_support.h"
 
 namespace voxtrope {
@@ -199,6 +204,62 @@ TEST_F(RenderCliTest, TwoChannelsOfOneChipPlayButTheVgmSaysItHoldsOneAChip) {
     EXPECT_EQ(run.err, std::string("duet.txt: VGMファイルには音源ごとに1チャンネルしか入りません (9 と a はどちらもFM音源です)\n"));
     EXPECT_EQ(test::FolderEntries(folder.path()),
               (std::vector<std::string>{"duet.mid", "duet.render.wav", "duet.svg", "duet.txt"}));
+}
+
+TEST_F(RenderCliTest, AProjectRendersAsTheTextOfItsSong) {
+    std::vector<FrameRecord> low = studio::SungFrames();
+    for (FrameRecord& f : low) f.frequencyWord = static_cast<uint16_t>(f.frequencyWord / 2);
+    test::WriteBytes(folder.file("lead.bin"), test::Records(studio::SungFrames()));
+    test::WriteBytes(folder.file("bass.bin"), test::Records(low));
+    const std::string song = "voxtrope-project 2\ntake lead\nsource lead.bin\nchannel fm 1\n"
+                             "take bass\nsource bass.bin\nchip psg\nchannel psg 1\ntranspose -12\noffset 30\n"
+                             "take harmony\nsource lead.bin\nchip scc\nmode frames\nchannel scc 3\nvolume-scale 60\n";
+    test::WriteText(folder.file("song.vxproj"), song);
+    const test::ProgramRun run = Render({"--vgm", "--midi", "song.vxproj"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "song.vxproj" + kDone);
+    EXPECT_EQ(test::ReadText(folder.file("song.vxproj")), song) << "a project is only read";
+    // The files a text gives, named after the project, each what its song's text gives.
+    studio::Song read;
+    ASSERT_EQ(studio::ReadSong(song, read).fault, studio::ProjectFault::None);
+    analyser::TimbreTableCache tables;
+    const auto workspace = test::NewWorkspace();
+    std::string text;
+    ASSERT_FALSE(studio::SongText(read, folder.file("song.vxproj"), tables, *workspace, text));
+    test::WriteText(folder.file("text.txt"), text);
+    const test::ProgramRun asText = Render({"--vgm", "--midi", "text.txt"});
+    EXPECT_EQ(asText.status, 0) << asText.err;
+    for (const char* ending : {".render.wav", ".vgm", ".mid"}) {
+        const std::string made = test::ReadText(folder.file(std::string("song") + ending));
+        EXPECT_GT(made.size(), 100u) << ending;
+        EXPECT_EQ(made, test::ReadText(folder.file(std::string("text") + ending))) << ending;
+    }
+
+    // A project that cannot be made is one line of its own, naming the fault and its line or the take.
+    const struct Case {
+        const char* name;
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {"six.vxproj", "voxtrope-project 2\ntake lead\nsource lead.bin\nchannel fm 6\n",
+         "4行目のチャンネル fm 6 はその音源にありません (fm 1-5、scc 1-5、psg 1-3)"},
+        {"gone.vxproj", "voxtrope-project 2\ntake lead\nsource lead.bin\ntake gone\nsource gone.bin\nchannel fm 2\nchip fm\n"
+                        "timbre 2081\n",
+         "6行目の FM テイク gone には YM2413 のただ一つのユーザー音色が必要ですが、上の FM テイクが別の音色で使っています"},
+        {"missing.vxproj", "voxtrope-project 2\ntake lead\nsource lead.bin\ntake gone\nsource gone.bin\nchip psg\n",
+         "テイク gone (gone.bin): " + std::string(ErrorText(FileError::NotFound))},
+        {"twice.vxproj", "voxtrope-project 2\ntake a\nsource lead.bin\ntake b\nsource bass.bin\n",
+         "4行目でチャンネル 9 (FM 1) に二つ目のテイクが置かれています"},
+        {"text.VXPROJ", "9 @15Q0L%2\r\n", "Voxtrope のプロジェクトではありません"},
+    };
+    for (const Case& c : cases) {
+        test::WriteText(folder.file(c.name), c.text);
+        const test::ProgramRun refused = Render({c.name, "song.vxproj"});
+        EXPECT_EQ(refused.status, 1) << c.name;
+        EXPECT_EQ(refused.err, std::string(c.name) + ": " + c.line + "\n") << c.name;
+        EXPECT_EQ(refused.out, "song.vxproj" + kDone) << c.name;
+        EXPECT_EQ(test::ReadText(folder.file(c.name)), c.text) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "error_texts.h"
 
+#include "conversion_error.h"
 #include "messages.h"
 #include "mml_dialect.h"
 
@@ -195,6 +196,67 @@ std::string OutputOfEarlierText(const std::string& output, const std::string& ea
 
 std::string SpeechFileIsFrameFileText(const std::string& speechFile, const std::string& frameFile) {
     return "音声ファイル " + speechFile + " はフレームファイル " + frameFile + " と同じファイルになります";
+}
+
+namespace {
+
+// A channel letter as the project file names it: "5 (SCC 2)".
+std::string ChannelName(const std::string& letter) {
+    SoundSource chip = SoundSource::Fm;
+    if (letter.size() != 1 || !mml::SourceOfLetter(letter[0], chip)) return letter;
+    const size_t number = mml::kChannelLetters.find(letter[0]) - mml::kChannelLetters.find(mml::FirstChannelLetter(chip)) + 1;
+    return letter + " (" + std::string(mml::SourceName(chip)) + " " + std::to_string(number) + ")";
+}
+
+}  // namespace
+
+std::string ErrorText(const studio::ProjectReading& reading) {
+    using studio::ProjectFault;
+    const std::string line = std::to_string(reading.line) + "行目";
+    switch (reading.fault) {
+        case ProjectFault::None: return "";
+        case ProjectFault::NotAProject: return "Voxtrope のプロジェクトではありません";
+        case ProjectFault::NewerVersion: return "新しい Voxtrope で保存されたプロジェクトで、この版では読めません";
+        case ProjectFault::UnknownLine: return line + "の「" + reading.what + "」はこの版の知らない行です";
+        case ProjectFault::BadValue: return line + "の " + reading.what + " の値が読めないか範囲の外です";
+        case ProjectFault::Repeated: return line + "で " + reading.what + " が二度目に指定されています";
+        case ProjectFault::NoSource:
+            if (reading.line == 0) return "録音か BIN ファイルの指定 (source 行) がありません";
+            return line + "のテイク " + reading.what + " に録音か BIN ファイルの指定 (source 行) がありません";
+        case ProjectFault::NotesOverlap: return line + "の音符が前の音符の終わる前か 5 分より後に始まります";
+        case ProjectFault::SeveralTakes: return "複数のテイクからなる曲です";
+        case ProjectFault::OverChipLimit:
+            return line + "のチャンネル " + reading.what + " はその音源にありません (fm 1-5、scc 1-5、psg 1-3)";
+        case ProjectFault::OtherChip: return line + "のテイク " + reading.what + " は別の音源のチャンネルに置かれています";
+        case ProjectFault::SpeechChannels:
+            return line + "の音声テイク " + reading.what + " には SCC のチャンネルとノイズ用の PSG のチャンネルが必要です";
+        case ProjectFault::ChannelTaken: return line + "でチャンネル " + ChannelName(reading.what) + " に二つ目のテイクが置かれています";
+        case ProjectFault::UserInstrument:
+            return line + "の FM テイク " + reading.what +
+                   " には YM2413 のただ一つのユーザー音色が必要ですが、上の FM テイクが別の音色で使っています";
+        case ProjectFault::SharedWaveform:
+            return line + "のテイク " + reading.what + " は、波形メモリを共有する SCC のチャンネル 4 と 5 を音声テイクと分け合っています";
+    }
+    return "Voxtrope のプロジェクトではありません";
+}
+
+std::string ErrorText(const studio::SongFailure& failure, const studio::Song& song, Language language) {
+    using Kind = studio::SongFailure::Kind;
+    if (failure.kind == Kind::None) return "";
+    std::string why;
+    switch (failure.kind) {
+        case Kind::None: break;
+        case Kind::Source: why = std::string(ErrorText(failure.file)); break;
+        case Kind::Analysis: why = ErrorText(failure.analysis); break;
+        case Kind::Speech: why = ErrorText(failure.speech); break;
+        case Kind::Conversion: why = ConversionMessage(failure.conversion); break;
+        case Kind::NotMml: why = ErrorText(failure.mml, language); break;
+        case Kind::NoteRange: why = "移調すると音が O0C-O8B の外に出ます"; break;
+        case Kind::SpeechTempo: why = "音声テイクは曲のテンポが 75 の倍数 (75、150、225、300) の時だけ入ります"; break;
+        case Kind::NoMemory: why = messages::kNoMemory; break;
+    }
+    const std::string name = failure.take < song.takes.size() ? song.takes[failure.take].name : std::string();
+    return "テイク " + (name.empty() ? std::to_string(failure.take + 1) : name) + " (" + failure.path + "): " + why;
 }
 
 }  // namespace voxtrope::texts

@@ -11,7 +11,9 @@
 #include "mml_error.h"
 #include "playback_error.h"
 #include "speech_conversion.h"
+#include "song_text.h"
 #include "speech_file.h"
+#include "studio_project.h"
 
 namespace voxtrope::texts {
 
@@ -27,6 +29,12 @@ std::string ErrorText(const SpeechError& error);
 // Where and what: "line 3, column 14: unknown command 'Q'", or "line 4: more totals than
 // channels" for a fault of a whole line; in Japanese "3行目、14桁目: 知らないコマンド 'Q' です".
 std::string ErrorText(const playback::MmlError& error, Language language = Language::English);
+
+// Why a project file (a song) was refused: "12行目でチャンネル 5 (SCC 2) に二つ目のテイクが置かれています".
+std::string ErrorText(const studio::ProjectReading& reading);
+
+// Why a song's take could not be made, naming it: "テイク harmony (takes/harmony.bin): ファイルがありません".
+std::string ErrorText(const studio::SongFailure& failure, const studio::Song& song, Language language = Language::English);
 
 // Said on standard error beside 終了しました, and in a box by the window: the frame file was
 // written, but holds only rests.
