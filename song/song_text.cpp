@@ -228,7 +228,12 @@ SongFailure PlaceText(const std::string& text, const Take& take, int songTempo, 
     }
     std::string own;
     for (const playback::MmlChannel& channel : score.channels) own += channel.letter;
-    const Placing p{own, &take.placement.channels, scale, firstWave, take.placement.transpose, take.placement.volumeScale};
+    // A take's channels are placed by what each is, not by where it stands: a speech text without
+    // consonants has no PSG channel, one without upper harmonics no second SCC one.
+    const std::string roles = OwnChannels(take.project.settings);
+    const bool byRole = std::all_of(own.begin(), own.end(), [&roles](char c) { return roles.find(c) != std::string::npos; });
+    const Placing p{byRole ? std::string_view(roles) : std::string_view(own), &take.placement.channels, scale, firstWave,
+                    take.placement.transpose, take.placement.volumeScale};
     // The offset in ticks of the song's tempo, to the nearest: a frame is tempo/75 ticks.
     const int64_t offset = (static_cast<int64_t>(take.placement.offset) * songTempo * 2 + mml::kSpeechTempo) /
                            (2 * mml::kSpeechTempo);

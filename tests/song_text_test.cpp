@@ -12,9 +12,11 @@
 
 #include "chip_levels.h"
 #include "error_printing.h"
+#include "mml_dialect.h"
 #include "mml_reader.h"
 #include "renderer.h"
 #include "song_text.h"
+#include "speech_file.h"
 #include "studio_stages.h"
 #include "sung_frames.h"
 #include "test_support.h"
@@ -48,6 +50,17 @@ std::vector<float> Unbent(const playback::MmlScore& score, int tempo) {
         }
     }
     return out;
+}
+
+// Each channel's sound alone, by its letter.
+std::map<char, std::vector<float>> ChannelSounds(const playback::MmlScore& score, int tempo) {
+    std::map<char, std::vector<float>> sounds;
+    for (const playback::MmlChannel& channel : score.channels) {
+        playback::MmlScore one = score;
+        one.channels = {channel};
+        sounds[channel.letter] = Unbent(one, tempo);
+    }
+    return sounds;
 }
 
 playback::MmlScore Read(const std::string& text) {
@@ -268,6 +281,87 @@ TEST_F(SongTextTest, ATakeThatCannotBeMadeIsNamed) {
     failure = SongText(song, projectPath, tables, *workspace, text);
     EXPECT_EQ(failure.kind, SongFailure::Kind::NoteRange);
     EXPECT_EQ(failure.take, 0u);
+}
+
+// Spoken frames: a vowel at `hz` with falling harmonics, a consonant's noise, a vowel a fifth up.
+std::vector<speech::SpeechFrame> Spoken(double hz) {
+    std::vector<speech::SpeechFrame> frames(120);
+    for (size_t t = 0; t < frames.size(); ++t) {
+        speech::SpeechFrame& f = frames[t];
+        if (t >= 50 && t < 70) {
+            f.noise = 1500;
+            f.noiseCentre = 5000;
+            continue;
+        }
+        f.pitch = static_cast<uint16_t>(std::lround(16 * hz * (t < 50 ? 1.0 : 1.5)));
+        f.loudness = 1200;
+        for (int k = 0; k < speech::kHarmonics; ++k) f.harmonics[k] = static_cast<uint16_t>(1200 + 500 * k + (k == 1 ? 0 : 300));
+    }
+    return frames;
+}
+
+// Speech takes in a song at T150: a frame is two of its ticks, the waves of the second take numbered
+// after the first's; it plays as its takes alone, each as its own text at T75.
+TEST_F(SongTextTest, SpeechTakesPlayAtTheSongsTempoWithTheirOwnWaves) {
+    for (const char* name : {"words", "echo"}) {
+        const std::string frames = folder.file(std::string(name) + ".bin");
+        test::WriteBytes(frames, test::Records(std::vector<FrameRecord>(120)));
+        test::WriteBytes(speech::SpeechFilePath(frames), speech::EncodeSpeechFile(Spoken(name[0] == 'w' ? 220 : 180)));
+    }
+    Song song;
+    song.takes.push_back(TakeOf("lead", "lead.bin", SoundSource::Fm, ConversionMode::Notes, "9"));
+    song.takes[0].project.settings.tempo = 150;
+    song.takes.push_back(TakeOf("words", "words.bin", SoundSource::Scc, ConversionMode::Speech, "561"));
+    song.takes[1].project.settings.speechChannels = 2;
+    song.takes.push_back(TakeOf("echo", "echo.bin", SoundSource::Scc, ConversionMode::Speech, "72"));
+    song.takes[2].project.settings.bank = 32;
+    song.takes[2].placement.offset = 20;
+    ASSERT_EQ(SongTempo(song), 150);
+
+    const playback::MmlScore score = Read(TextOf(song, projectPath));
+    analyser::TimbreTableCache tables;
+    const auto workspace = test::NewWorkspace();
+    size_t waves = 0;
+    for (size_t i : {size_t{1}, size_t{2}}) {
+        std::string own;
+        ASSERT_FALSE(TakeText(song, i, projectPath, tables, *workspace, own)) << song.takes[i].name;
+        const playback::MmlScore alone = Read(own);
+        waves += alone.waves.size();
+        if (i == 1) {
+            // Placed where its text is, at twice its tempo: the same sound.
+            Song one;
+            one.takes = {song.takes[0], song.takes[1]};
+            one.takes[1].placement.channels.clear();
+            one.takes[1].placement.solo = true;
+            EXPECT_EQ(Unbent(Read(TextOf(one, projectPath)), 150), Unbent(alone, mml::kSpeechTempo));
+        }
+    }
+    EXPECT_EQ(score.waves.size(), waves);
+    std::string letters;
+    for (const playback::MmlChannel& c : score.channels) letters += c.letter;
+    EXPECT_EQ(letters, "95672");  // the first speech take has no consonant loud enough for the PSG
+
+    // Each channel of the song sounds as it does in its take alone. (Summed, the takes of two
+    // channels each add their channels in another order than the song does: the sums differ in
+    // the last bit where both sound.)
+    const std::map<char, std::vector<float>> inSong = ChannelSounds(score, 150);
+    for (size_t i = 0; i < song.takes.size(); ++i) {
+        for (const auto& [letter, sound] : ChannelSounds(Read(TextOf(Alone(song, i), projectPath)), 150)) {
+            ASSERT_TRUE(inSong.count(letter)) << letter;
+            const std::vector<float>& placed = inSong.at(letter);
+            ASSERT_GE(placed.size(), sound.size()) << letter;
+            EXPECT_TRUE(std::equal(sound.begin(), sound.end(), placed.begin())) << song.takes[i].name << " " << letter;
+            EXPECT_TRUE(std::all_of(placed.begin() + static_cast<long>(sound.size()), placed.end(), [](float x) { return x == 0; }))
+                << letter;
+        }
+    }
+
+    // At a tempo that is no multiple of 75 a speech take is refused, naming it.
+    song.takes[0].project.settings.tempo = 120;
+    std::string text;
+    const SongFailure failure = SongText(song, projectPath, tables, *workspace, text);
+    EXPECT_EQ(failure.kind, SongFailure::Kind::SpeechTempo);
+    EXPECT_EQ(failure.take, 1u);
 }
 
 }  // namespace
