@@ -47,6 +47,23 @@ TEST(ErrorTexts, EveryValueHasItsOwnText) {
         e.fault = speech::SpeechFileFault::OtherVersion;
         return p == SpeechProblem::FrameFile ? std::string("frame file") : p == SpeechProblem::Save ? std::string("save") : ErrorText(e);
     });
+    // A project's faults, and why a song's take could not be made (each after the take's name).
+    ExpectEveryValueHasItsOwnText(studio::kLastProjectFault, [](studio::ProjectFault f) {
+        return ErrorText(studio::ProjectReading{f, 3, "tempo"});
+    });
+    studio::Song song;
+    song.takes.resize(1);
+    ExpectEveryValueHasItsOwnText(studio::SongFailure::Kind::NoMemory, [&song](studio::SongFailure::Kind k) {
+        studio::SongFailure failure;
+        failure.kind = k;
+        failure.file = FileError::NotFound;
+        failure.analysis = AnalysisError(AnalysisProblem::NotAudio);
+        failure.speech.problem = SpeechProblem::OtherFrames;
+        failure.conversion = ConversionProblem::NoData;
+        failure.mml.fault = MmlFault::UnknownCommand;
+        failure.mml.line = 1;
+        return ErrorText(failure, song);
+    });
     for (const Language language : {Language::English, Language::Japanese}) {
         ExpectEveryValueHasItsOwnText(playback::kLastMmlFault, [language](MmlFault f) {
             MmlError e;
@@ -89,6 +106,8 @@ TEST(ErrorTexts, NoErrorHasNoText) {
     EXPECT_EQ(ErrorText(MmlError{}), "");
     EXPECT_EQ(ErrorText(speech::SpeechFileFault::None), "");
     EXPECT_EQ(ErrorText(SpeechError{}), "");
+    EXPECT_EQ(ErrorText(studio::ProjectReading{}), "");
+    EXPECT_EQ(ErrorText(studio::SongFailure{}, studio::Song{}), "");
     // A file's None is no error either, wherever it is handed up.
     EXPECT_FALSE(AnalysisError(FileError::None));
     EXPECT_FALSE(PlaybackError(FileError::None));
