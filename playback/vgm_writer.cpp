@@ -25,6 +25,8 @@ std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, PlaybackError& 
     error = {};
     std::vector<Timeline> timelines;
     std::vector<int> sccChannel;  // per timeline: the K051649 channel (0-4) of an SCC channel, else -1
+    std::vector<int> psgChannel;  // per timeline: the AY-3-8910 channel (0-2, A-C) of a PSG channel, else -1
+    char noiseLetter = 0;         // the PSG channel that plays the noise (its period register is one for all)
     // By source: PSG, SCC, FM.
     bool used[3] = {false, false, false};
     char letters[3] = {};
@@ -35,10 +37,19 @@ std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, PlaybackError& 
         // The SCC's channels 4-8 are the K051649's five, each with its own registers; the fourth
         // and fifth play one waveform memory, so only one of them may be used.
         const int scc = channel.chip == SoundSource::Scc ? channel.letter - mml::FirstChannelLetter(SoundSource::Scc) : -1;
-        const bool clash = scc >= 0 ? sccUsed[scc] || (scc >= 3 && sccUsed[7 - scc]) : used[chip];
+        // The PSG's channels 1-3 are the AY-3-8910's A-C, with one noise period between them: only
+        // one of them may play the noise.
+        const int psg = channel.chip == SoundSource::Psg ? channel.letter - mml::FirstChannelLetter(SoundSource::Psg) : -1;
+        const bool noise = psg >= 0 && std::any_of(channel.events.begin(), channel.events.end(),
+                                                   [](const MmlEvent& e) { return !e.rest && e.noise != 0; });
+        const bool clash = scc >= 0   ? sccUsed[scc] || (scc >= 3 && sccUsed[7 - scc])
+                           : psg >= 0 ? noise && noiseLetter != 0
+                                      : used[chip];
         if (clash) {
             error = PlaybackProblem::VgmOneChannelPerChip;
-            error.letters[0] = scc >= 3 && !sccUsed[scc] ? static_cast<char>('4' + 7 - scc) : letters[chip];
+            error.letters[0] = scc >= 3 && !sccUsed[scc] ? static_cast<char>('4' + 7 - scc)
+                               : psg >= 0                ? noiseLetter
+                                                         : letters[chip];
             error.letters[1] = channel.letter;
             error.chip = channel.chip;
             return {};
@@ -46,7 +57,9 @@ std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, PlaybackError& 
         used[chip] = true;
         letters[chip] = channel.letter;
         if (scc >= 0) sccUsed[scc] = true;
+        if (noise) noiseLetter = channel.letter;
         sccChannel.push_back(scc);
+        psgChannel.push_back(psg);
         timelines.push_back(BuildTimeline(channel, tempo, score.waves));
     }
     size_t ticks = 0;
@@ -54,6 +67,7 @@ std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, PlaybackError& 
 
     std::vector<uint8_t> bytes(kDataStart, 0);
     uint8_t sccKeys = 0;  // the K051649's key register: a bit a channel
+    uint8_t psgMixer = 0xBF;  // the AY-3-8910's mixer: a tone bit and a noise bit a channel (set: off)
     for (size_t k = 0; k < ticks; ++k) {
         for (size_t t = 0; t < timelines.size(); ++t) {
             const Timeline& timeline = timelines[t];
@@ -61,7 +75,22 @@ std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, PlaybackError& 
             for (const RegisterWrite& write : timeline.ticks[k]) {
                 switch (timeline.chip) {
                     case SoundSource::Fm: bytes.insert(bytes.end(), {0x51, static_cast<uint8_t>(write.address), write.value}); break;
-                    case SoundSource::Psg: bytes.insert(bytes.end(), {0xA0, static_cast<uint8_t>(write.address), write.value}); break;
+                    case SoundSource::Psg: {
+                        // The timeline writes as channel A: moved to the channel's own period (2
+                        // registers), volume and mixer bits.
+                        const int c = psgChannel[t];
+                        int to = write.address;
+                        uint8_t value = write.value;
+                        if (to <= 1) to += 2 * c;
+                        if (to == 8) to += c;
+                        if (to == 7) {
+                            const unsigned bits = (1u << c) | (8u << c);
+                            psgMixer = static_cast<uint8_t>((psgMixer & ~bits) | (value & 1u) << c | (value & 8u) << c);
+                            value = psgMixer;
+                        }
+                        bytes.insert(bytes.end(), {0xA0, static_cast<uint8_t>(to), value});
+                        break;
+                    }
                     case SoundSource::Scc: {
                         // The timeline writes as the first channel: moved to the channel's own
                         // waveform (32 bytes a channel), period (2), volume (1) and key bit.

@@ -80,10 +80,12 @@ std::string TextOf(const Song& song, const std::string& projectPath) {
     return text;
 }
 
-// The VGM's register state of one chip's channel after each wait: the FM's and the PSG's
-// registers (one voice each), or an SCC channel's frequency, volume, key and waveform.
+// The VGM's register state of one chip's channel after each wait: the FM's registers (one voice),
+// a PSG channel's period, volume, tone and noise, or an SCC channel's frequency, volume, key and
+// waveform.
 using States = std::vector<std::vector<int>>;
-States ChannelStates(const std::vector<uint8_t>& vgm, int chip, int sccChannel) {
+States ChannelStates(const std::vector<uint8_t>& vgm, int chip, int channel) {
+    const int sccChannel = channel;
     std::array<int, 64> opll{};
     std::array<int, 16> ay{};
     std::array<std::array<int, 256>, 4> scc{};
@@ -104,7 +106,11 @@ States ChannelStates(const std::vector<uint8_t>& vgm, int chip, int sccChannel) 
         if (wait == 0) continue;
         std::vector<int> state;
         if (chip == 0) state.assign(opll.begin(), opll.end());
-        else if (chip == 1) state.assign(ay.begin(), ay.end());
+        else if (chip == 1) {
+            const int c = sccChannel;  // here the PSG's channel, A-C
+            const bool noise = !(ay[7] >> (c + 3) & 1);
+            state = {ay[2 * c], ay[2 * c + 1], ay[8 + c], ay[7] >> c & 1, noise, noise ? ay[6] : -1};
+        }
         else {
             const int c = sccChannel;
             state = {scc[1][2 * c], scc[1][2 * c + 1], scc[2][c], scc[3][0] >> c & 1};
@@ -239,7 +245,8 @@ TEST_F(SongTextTest, ASongPlaysTheSumOfItsTakesAlone) {
 }
 
 TEST_F(SongTextTest, TheVgmHoldsEachTakeOnItsChipAndChannel) {
-    const Song song = FiveTakes();
+    Song song = FiveTakes();
+    song.takes[4].placement.mute = false;  // a second PSG take, on its channel B
     const playback::MmlScore score = Read(TextOf(song, projectPath));
     playback::PlaybackError error;
     const std::vector<uint8_t> vgm = playback::EncodeVgm(score, SongTempo(song), error);
@@ -249,7 +256,7 @@ TEST_F(SongTextTest, TheVgmHoldsEachTakeOnItsChipAndChannel) {
         size_t take;
         int chip;     // 0 FM, 1 PSG, 2 SCC
         int channel;  // the SCC's channel
-    } cases[] = {{0, 0, 0}, {1, 2, 0}, {2, 2, 1}, {3, 1, 0}};
+    } cases[] = {{0, 0, 0}, {1, 2, 0}, {2, 2, 1}, {3, 1, 0}, {4, 1, 1}};
     for (const Case& c : cases) {
         const std::vector<uint8_t> alone =
             playback::EncodeVgm(Read(TextOf(Alone(song, c.take), projectPath)), SongTempo(song), error);
@@ -261,6 +268,12 @@ TEST_F(SongTextTest, TheVgmHoldsEachTakeOnItsChipAndChannel) {
         EXPECT_EQ(differ, 0u) << song.takes[c.take].name << ": frames whose registers differ";
         EXPECT_GT(byItself.size(), 200u) << song.takes[c.take].name;
     }
+    // The AY-3-8910 has one noise period: two PSG channels with noise do not go into one VGM.
+    const playback::MmlScore noises = Read("1 L%2\r\n2 L%2\r\n\r\n1 @N5V12O4A%96\r\n2 @N9V12O4A%96\r\n"
+                                           "  ;TOTAL R%96\r\n  ;TOTAL R%96\r\n");
+    EXPECT_TRUE(playback::EncodeVgm(noises, 120, error).empty());
+    EXPECT_EQ(error.problem, playback::PlaybackProblem::VgmOneChannelPerChip);
+    EXPECT_EQ(std::string(error.letters, 2), "12");
 }
 
 TEST_F(SongTextTest, ATakeThatCannotBeMadeIsNamed) {
