@@ -384,7 +384,9 @@ TEST_F(AnalyseCliTest, NoOutputReplacesAnotherOutputOfTheRun) {
         EXPECT_EQ(run.out, c.out) << c.what;
         EXPECT_EQ(run.err, c.err) << c.what;
         EXPECT_EQ(test::FolderEntries(here.path()), entries) << c.what;
-        if (c.oldFrameFile) EXPECT_EQ(test::ReadText(here.file("voice.bin")), old) << c.what;
+        if (c.oldFrameFile) {
+            EXPECT_EQ(test::ReadText(here.file("voice.bin")), old) << c.what;
+        }
         // What was written is a frame file of its own recording, and a recording stays one.
         if (std::filesystem::is_regular_file(std::filesystem::symlink_status(here.path() / "voice.bin")) && !c.oldFrameFile) {
             EXPECT_EQ(std::filesystem::file_size(here.path() / "voice.bin"), 30u * 16) << c.what;

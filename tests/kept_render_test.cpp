@@ -156,7 +156,9 @@ TEST(KeptRender, AnEditLeftForLaterIsFinishedByTheNextRender) {
             ASSERT_EQ(part.pcm.size(), whole.size()) << name;
             const auto rendered = static_cast<size_t>(TickStartSample(part.staleFrom >= 0 ? part.staleFrom : again.end, kRate));
             EXPECT_EQ(firstDifference(part.pcm, whole, rendered), rendered) << name;
-            if (part.staleFrom >= 0) EXPECT_EQ(again.end, part.staleFrom) << name;
+            if (part.staleFrom >= 0) {
+                EXPECT_EQ(again.end, part.staleFrom) << name;
+            }
             ASSERT_TRUE(RenderEdited(edited, part, rest, againRest)) << name;
             EXPECT_EQ(rest.staleFrom, -1) << name;
             EXPECT_EQ(firstDifference(rest.pcm, whole, whole.size()), whole.size()) << name;
