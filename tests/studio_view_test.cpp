@@ -35,6 +35,7 @@
 #include "studio_fixtures.h"
 #include "studio_window.h"
 #include "test_support.h"
+#include "studio_language.h"
 
 namespace {
 
@@ -49,22 +50,6 @@ double Contrast(const QColor& a, const QColor& b) {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
-
-// The catalogue of a language installed while it lives.
-class Language {
-public:
-    explicit Language(const QString& locale) {
-        loaded_ = translator_.load(QLocale(locale), QStringLiteral("voxtrope_studio"), QStringLiteral("_"),
-                                   QStringLiteral(":/i18n"));
-        if (loaded_) QApplication::installTranslator(&translator_);
-    }
-    ~Language() { QApplication::removeTranslator(&translator_); }
-    bool loaded() const { return loaded_; }
-
-private:
-    QTranslator translator_;
-    bool loaded_ = false;
-};
 
 }  // namespace
 

@@ -12,28 +12,13 @@
 #include <utility>
 
 #include "studio_help.h"
+#include "studio_language.h"
 #include "studio_messages.h"
 #include "studio_window.h"
 
 namespace {
 
 voxtrope::Workspace workspace;
-
-// The catalogue of a language installed while it lives.
-class Language {
-public:
-    explicit Language(const QString& locale) {
-        loaded_ = translator_.load(QLocale(locale), QStringLiteral("voxtrope_studio"), QStringLiteral("_"),
-                                   QStringLiteral(":/i18n"));
-        if (loaded_) QApplication::installTranslator(&translator_);
-    }
-    ~Language() { QApplication::removeTranslator(&translator_); }
-    bool loaded() const { return loaded_; }
-
-private:
-    QTranslator translator_;
-    bool loaded_ = false;
-};
 
 // Every value but None of every error type the window words, named, with its words in the
 // catalogue installed. A value that carries another (a file's failure, a refused speech file)

@@ -512,7 +512,7 @@ bool StudioWindow::openedSavedTextInstead(const std::string& converted) {
                     QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("SavedTextQuestion"));
     box.setInformativeText(tr("Open the saved text to go on with its edits, or keep the new conversion "
-                              "(saving it then asks before replacing the saved text)."));
+                              "(Save keeps it as a project; the saved text stays as it is)."));
     QPushButton* open = box.addButton(tr("&Open the Saved Text"), QMessageBox::AcceptRole);
     open->setObjectName(QStringLiteral("OpenSavedTextButton"));
     QPushButton* fresh = box.addButton(tr("Keep the &New Conversion"), QMessageBox::RejectRole);

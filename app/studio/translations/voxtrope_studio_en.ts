@@ -761,7 +761,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Open the saved text to go on with its edits, or keep the new conversion (saving it then asks before replacing the saved text).</source>
+        <source>Open the saved text to go on with its edits, or keep the new conversion (Save keeps it as a project; the saved text stays as it is).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

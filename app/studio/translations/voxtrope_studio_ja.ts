@@ -761,8 +761,8 @@
         <translation>横にある %1 には、以前に保存した、この変換とは違う音符のテキストがあります。</translation>
     </message>
     <message>
-        <source>Open the saved text to go on with its edits, or keep the new conversion (saving it then asks before replacing the saved text).</source>
-        <translation>保存したテキストを開いて編集を続けるか、新しい変換を使います (新しい変換を保存するときは、保存したテキストを置き換える前に確認します)。</translation>
+        <source>Open the saved text to go on with its edits, or keep the new conversion (Save keeps it as a project; the saved text stays as it is).</source>
+        <translation>保存したテキストを開いて編集を続けるか、新しい変換を使います (保存すると新しい変換はプロジェクトになり、保存したテキストはそのまま残ります)。</translation>
     </message>
     <message>
         <source>&amp;Open the Saved Text</source>
