@@ -18,15 +18,6 @@
 namespace voxtrope::studio {
 namespace {
 
-bool EndsWithNoCase(const std::string& name, std::string_view ending) {
-    if (name.size() < ending.size()) return false;
-    for (size_t i = 0; i < ending.size(); ++i) {
-        const char c = name[name.size() - ending.size() + i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != ending[i]) return false;
-    }
-    return true;
-}
-
 // The longest text a take may be read from: far more than five minutes of the converter's text.
 constexpr uint64_t kLongestTakeText = 64ull << 20;
 
@@ -157,10 +148,10 @@ SongFailure TakeText(const Song& song, size_t index, const std::string& projectP
     settings.tempo = SongTempo(song);
     const std::string path = SourceOfProject(take.project.source, projectPath);
     failure.path = path;
-    const std::string name = std::filesystem::path(path).filename().string();
+    const SourceKind kind = SourceKindOf(path);
     const bool speech = settings.mode == ConversionMode::Speech;
     try {
-        if (EndsWithNoCase(name, ".txt")) {
+        if (kind == SourceKind::Text) {
             // A text is a take as it is.
             if (const FileError error = ReadFileBytes(path, kLongestTakeText, text); error != FileError::None) {
                 failure.kind = SongFailure::Kind::Source;
@@ -170,7 +161,7 @@ SongFailure TakeText(const Song& song, size_t index, const std::string& projectP
         }
         std::vector<FrameRecord> frames;
         std::vector<speech::SpeechFrame> speechFrames;
-        if (EndsWithNoCase(name, ".bin")) {
+        if (kind == SourceKind::Frames) {
             std::vector<uint8_t> bytes;
             if (const FileError error = playback::ReadFrameBytes(path, bytes); error != FileError::None) {
                 failure.kind = SongFailure::Kind::Source;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <new>
+#include <string_view>
 
 #include "note_conversion.h"
 #include "note_writer.h"
@@ -12,6 +14,27 @@
 #include "timeline.h"
 
 namespace voxtrope::studio {
+namespace {
+
+// Whether a name ends so, its letters in either case (`ending` in lower case).
+bool EndsWithNoCase(const std::string& name, std::string_view ending) {
+    if (name.size() < ending.size()) return false;
+    for (size_t i = 0; i < ending.size(); ++i) {
+        const char c = name[name.size() - ending.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != ending[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SourceKind SourceKindOf(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (EndsWithNoCase(name, ".bin")) return SourceKind::Frames;
+    if (EndsWithNoCase(name, ".txt")) return SourceKind::Text;
+    return SourceKind::Recording;
+}
+
 
 analyser::AnalysisError AnalyseSection(const std::string& audio, const StudioSettings& settings,
                                        analyser::TimbreTableCache& tables, const analyser::Progress& progress,

@@ -19,6 +19,12 @@
 
 namespace voxtrope::studio {
 
+// What a file opened or a take's source is.
+enum class SourceKind : uint8_t { None, Recording, Frames, Text };
+
+// What a name says a file is: a frame file (.bin), a text (.txt), or else a recording.
+SourceKind SourceKindOf(const std::string& path);
+
 // The settings' section of the recording at `audio` analysed with their pitch range and timbre
 // into `records`, and with `speech` its speech frames there too, as voxtrope-analyse --speech
 // makes them. Returns no error, or why not (Cancelled when `progress` asked to stop).

@@ -19,13 +19,6 @@ namespace {
 // A text, however long, is read whole: the longest the window opens.
 constexpr uint64_t kLongestText = 64u << 20;
 
-bool EndsWithNoCase(const std::string& path, const char* ending) {
-    const std::string_view tail(ending);
-    if (path.size() < tail.size()) return false;
-    return std::equal(tail.begin(), tail.end(), path.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
-}
-
 }  // namespace
 
 RunFailure RunFailure::Of(FileError error) {
@@ -60,13 +53,6 @@ RunFailure RunFailure::OutOfMemory() {
     RunFailure failure;
     failure.kind = Kind::NoMemory;
     return failure;
-}
-
-SourceKind SourceKindOf(const std::string& path) {
-    const std::string name = std::filesystem::path(path).filename().string();
-    if (EndsWithNoCase(name, ".bin")) return SourceKind::Frames;
-    if (EndsWithNoCase(name, ".txt")) return SourceKind::Text;
-    return SourceKind::Recording;
 }
 
 std::vector<float> FrameLoudness(const std::vector<float>& samples) {

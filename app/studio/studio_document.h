@@ -28,12 +28,6 @@
 
 namespace voxtrope::studio {
 
-// What is open.
-enum class SourceKind : uint8_t { None, Recording, Frames, Text };
-
-// What a name says a file is: a frame file (.bin), a text (.txt), or else a recording.
-SourceKind SourceKindOf(const std::string& path);
-
 // Why a run stopped, as the value the stage handed up (the window words it).
 struct RunFailure {
     enum class Kind : uint8_t { None, File, Analysis, Speech, Conversion, NoMemory };

@@ -240,3 +240,16 @@ QString StudioMessages::noAudioOutput() { return tr("Nothing can be played: no a
 QString StudioMessages::audioFormatRefused() {
     return tr("Nothing can be played: the audio output does not take %1 Hz 16-bit sound");
 }
+
+QString StudioMessages::text(const voxtrope::studio::RunFailure& failure) {
+    using Kind = voxtrope::studio::RunFailure::Kind;
+    switch (failure.kind) {
+        case Kind::None: return {};
+        case Kind::File: return text(failure.file);
+        case Kind::Analysis: return text(failure.analysis);
+        case Kind::Speech: return text(failure.speech);
+        case Kind::Conversion: return text(failure.conversion);
+        case Kind::NoMemory: return noMemory();
+    }
+    return {};
+}

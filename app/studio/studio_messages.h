@@ -13,6 +13,7 @@
 #include "playback_error.h"
 #include "roll_view.h"
 #include "speech_conversion.h"
+#include "studio_document.h"
 #include "studio_project.h"
 
 class StudioMessages {
@@ -28,6 +29,8 @@ public:
     static QString text(voxtrope::speech::SpeechFileFault fault);
     static QString text(const voxtrope::SpeechError& error);
     static QString text(const voxtrope::ConversionError& error);
+    // Why a run of the studio stopped, as the value its stage handed up.
+    static QString text(const voxtrope::studio::RunFailure& failure);
     static QString noMemory();
     // Why the project file `name` was not opened, with the line at fault.
     static QString projectText(const voxtrope::studio::ProjectReading& reading, const QString& name);

@@ -463,12 +463,12 @@ void StudioWindow::workEnded(voxtrope::studio::Outcome& outcome) {
         case Ended::Restart:
         case Ended::Stale: return;
         case Ended::RecordingRead:
-            if (outcome.failure) report(failureText(outcome.failure));
+            if (outcome.failure) report(StudioMessages::text(outcome.failure));
             rebuildListening();
             return;
         case Ended::Cancelled: report(tr("Cancelled")); return;
         case Ended::Failed:
-            report(failureText(outcome.failure));
+            report(StudioMessages::text(outcome.failure));
             emit failed(lastMessage_);
             return;
         case Ended::Converted: break;
@@ -486,19 +486,6 @@ void StudioWindow::workEnded(voxtrope::studio::Outcome& outcome) {
     resetting_ = false;
     undo_->clear();
     showText(fitOnShow_);
-}
-
-QString StudioWindow::failureText(const voxtrope::studio::RunFailure& failure) {
-    using Kind = voxtrope::studio::RunFailure::Kind;
-    switch (failure.kind) {
-        case Kind::None: return {};
-        case Kind::File: return StudioMessages::text(failure.file);
-        case Kind::Analysis: return StudioMessages::text(failure.analysis);
-        case Kind::Speech: return StudioMessages::text(failure.speech);
-        case Kind::Conversion: return StudioMessages::text(failure.conversion);
-        case Kind::NoMemory: return StudioMessages::noMemory();
-    }
-    return {};
 }
 
 bool StudioWindow::openedSavedTextInstead(const std::string& converted) {

@@ -157,7 +157,6 @@ private:
     void runFrom(voxtrope::studio::Stage stage);
     void startJob(voxtrope::studio::Job job);
     void workEnded(voxtrope::studio::Outcome& outcome);
-    static QString failureText(const voxtrope::studio::RunFailure& failure);
     void showText(bool fit);
     void notesEdited();
     void startRender();
