@@ -49,7 +49,7 @@ PianoRoll BuildPianoRoll(const MmlScore& score, int tempo, const std::vector<uin
     if (score.channels.empty()) return roll;
     for (const MmlChannel& channel : score.channels) roll.seconds = std::max(roll.seconds, mml::TicksToSeconds(channel.totalTicks, tempo));
     for (const MmlChannel& channel : score.channels) {
-        RollChannel shown{channel.letter, channel.chip, roll.notes.size(), 0};
+        RollChannel shown{channel.letter, channel.chip, roll.notes.size(), 0, roll.channels.size(), {}};
         const uint8_t unset[3] = {255, 255, 255};
         const uint8_t* registers = unset;
         for (const MmlEvent& event : channel.events) {
@@ -130,6 +130,7 @@ const char* ChannelVolumeColour(size_t channel) {
 }
 
 std::string ChannelLabel(const RollChannel& channel) {
+    if (!channel.name.empty()) return channel.name;
     return std::string(1, channel.letter) + " " + std::string(mml::SourceName(channel.chip));
 }
 

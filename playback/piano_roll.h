@@ -28,6 +28,8 @@ struct RollChannel {
     char letter;    // the MML channel letter
     SoundSource chip;
     size_t firstNote, endNote;
+    size_t colour = 0;  // the colours it is drawn in (ChannelNoteColour): its place in the text
+    std::string name;   // what the legend calls it where not its letter and chip (a song's take)
 };
 
 struct RollFrame {

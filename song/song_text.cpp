@@ -281,17 +281,31 @@ SongFailure PlaceText(const std::string& text, const Take& take, int songTempo, 
 
 SongFailure SongText(const Song& song, const std::string& projectPath, analyser::TimbreTableCache& tables,
                      Workspace& workspace, std::string& text) {
-    const int tempo = SongTempo(song);
-    PlacedText all;
+    std::vector<std::string> own(song.takes.size());
     try {
         for (size_t i = 0; i < song.takes.size(); ++i) {
             if (!TakeSounds(song, i)) continue;
-            std::string own;
-            if (SongFailure failure = TakeText(song, i, projectPath, tables, workspace, own)) return failure;
+            if (SongFailure failure = TakeText(song, i, projectPath, tables, workspace, own[i])) return failure;
+        }
+    } catch (const std::bad_alloc&) {
+        SongFailure failure;
+        failure.kind = SongFailure::Kind::NoMemory;
+        return failure;
+    }
+    return SongTextOf(song, own, projectPath, text);
+}
+
+SongFailure SongTextOf(const Song& song, const std::vector<std::string>& ownTexts, const std::string& projectPath,
+                       std::string& text) {
+    const int tempo = SongTempo(song);
+    PlacedText all;
+    try {
+        for (size_t i = 0; i < song.takes.size() && i < ownTexts.size(); ++i) {
+            if (!TakeSounds(song, i)) continue;
             Take take = song.takes[i];
             if (take.placement.channels.empty()) take.placement.channels = OwnChannels(take.project.settings);
             PlacedText placed;
-            if (SongFailure failure = PlaceText(own, take, tempo, all.waveCount, placed)) {
+            if (SongFailure failure = PlaceText(ownTexts[i], take, tempo, all.waveCount, placed)) {
                 failure.take = i;
                 failure.path = SourceOfProject(take.project.source, projectPath);
                 return failure;

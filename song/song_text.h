@@ -64,6 +64,12 @@ SongFailure TakeText(const Song& song, size_t take, const std::string& projectPa
 SongFailure SongText(const Song& song, const std::string& projectPath, analyser::TimbreTableCache& tables,
                      Workspace& workspace, std::string& text);
 
+// The song's text out of its takes' own texts as they are now (ownTexts[i] for take i, as TakeText
+// or the studio's edits make it; those of takes that do not sound are not read): placed and merged
+// as SongText does. The studio makes its song so, with the take being edited written anew.
+SongFailure SongTextOf(const Song& song, const std::vector<std::string>& ownTexts, const std::string& projectPath,
+                       std::string& text);
+
 // The text of a take placed on its channels, out of its own text `text` (a take's text as the
 // converter writes it) with the song's tempo: the letters, the offset, transposition and volume
 // scale applied, lengths in ticks of the song's tempo, the SCC waves numbered from `firstWave`.

@@ -171,9 +171,10 @@ void PaintRests(QPainter& painter, const RollGeometry& geometry, const PianoRoll
 void PaintChannelNotes(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, size_t channel,
                        const RollColours& colours) {
     const std::span<const playback::RollNote> notes = playback::ChannelNotes(roll, channel);
-    const QColor noteColour(QString::fromLatin1(playback::ChannelNoteColour(channel)));
+    const size_t colour = roll.channels[channel].colour;
+    const QColor noteColour(QString::fromLatin1(playback::ChannelNoteColour(colour)));
     for (const PixelRect& rect : NoteRects(notes, geometry)) painter.fillRect(ToQRect(rect), noteColour);
-    const QColor volumeColour = VolumeBarColour(channel, colours);
+    const QColor volumeColour = VolumeBarColour(colour, colours);
     for (const PixelRect& rect : VolumeRects(notes, geometry)) painter.fillRect(ToQRect(rect), volumeColour);
 }
 
@@ -269,7 +270,7 @@ void PaintLegend(QPainter& painter, const RollGeometry& geometry, const PianoRol
         const QString label = QString::fromStdString(playback::ChannelLabel(roll.channels[c]));
         const double left = right - 14 - metrics.horizontalAdvance(label);
         painter.fillRect(QRectF(left - 3, geometry.rollTop + 14, right - left + 6, 14), colours.legend);
-        painter.fillRect(QRectF(left, geometry.rollTop + 17, 9, 9), QColor(QString::fromLatin1(playback::ChannelNoteColour(c))));
+        painter.fillRect(QRectF(left, geometry.rollTop + 17, 9, 9), QColor(QString::fromLatin1(playback::ChannelNoteColour(roll.channels[c].colour))));
         painter.setPen(colours.lines);
         painter.drawText(QPointF(left + 12, geometry.rollTop + 25), label);
         right = left - 10;

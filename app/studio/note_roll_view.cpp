@@ -29,13 +29,13 @@ void NoteRollView::setEditable(bool editable, int32_t frameCount) {
 }
 
 int32_t NoteRollView::frameAtX(double x) const {
-    return static_cast<int32_t>(std::lround(std::max(0.0, timeAtX(x)) * voxtrope::app::kFramesPerSecond));
+    return static_cast<int32_t>(std::lround(std::max(0.0, timeAtX(x) - shift_) * voxtrope::app::kFramesPerSecond));
 }
 
 QRectF NoteRollView::noteRect(size_t index) const {
     const SungNote& note = document_.notes()[index];
-    const double left = xAtTime(note.first / voxtrope::app::kFramesPerSecond);
-    const double right = xAtTime((note.first + note.frames) / voxtrope::app::kFramesPerSecond);
+    const double left = xAtTime(shift_ + note.first / voxtrope::app::kFramesPerSecond);
+    const double right = xAtTime(shift_ + (note.first + note.frames) / voxtrope::app::kFramesPerSecond);
     const double y = yAtPitch(voxtrope::studio::NoteRow(note));
     const double row = std::abs(yAtPitch(0) - yAtPitch(1));
     return QRectF(left, y - row / 2, std::max(1.0, right - left), row);
@@ -59,7 +59,7 @@ void NoteRollView::splitSelected() {
     if (!editable_ || which.size() != 1) return;
     const SungNote& note = document_.notes()[which.front()];
     int32_t at = note.first + note.frames / 2;
-    const auto cursor = static_cast<int32_t>(std::lround(cursorTime() * voxtrope::app::kFramesPerSecond));
+    const auto cursor = static_cast<int32_t>(std::lround((cursorTime() - shift_) * voxtrope::app::kFramesPerSecond));
     if (cursorTime() >= 0 && cursor > note.first && cursor < note.first + note.frames) at = cursor;
     Notes after = voxtrope::studio::Split(document_.notes(), which.front(), at);
     if (after.size() == document_.notes().size()) return;
@@ -97,10 +97,10 @@ void NoteRollView::paintOverNotes(QPainter& painter, const voxtrope::app::RollGe
                                   const voxtrope::app::RollColours& colours) {
     if (!editable_) return;
     const Notes& notes = document_.notes();
-    const auto rollNote = [](const SungNote& note) {
+    const auto rollNote = [this](const SungNote& note) {
         const int row = voxtrope::studio::NoteRow(note);
-        return voxtrope::playback::RollNote{note.first / voxtrope::app::kFramesPerSecond,
-                                            (note.first + note.frames) / voxtrope::app::kFramesPerSecond, double(row), row, 0};
+        return voxtrope::playback::RollNote{shift_ + note.first / voxtrope::app::kFramesPerSecond,
+                                            shift_ + (note.first + note.frames) / voxtrope::app::kFramesPerSecond, double(row), row, 0};
     };
     std::vector<voxtrope::playback::RollNote> selected;
     for (size_t i : document_.selection()) {
@@ -134,8 +134,8 @@ void NoteRollView::paintSelection(QPainter& painter) {
         QRectF rect = noteRect(i);
         const QRectF at = rect;
         if (drag_ == Drag::Pitch) rect.translate(0, -dragRows_ * row);
-        if (drag_ == Drag::StartEdge && i == dragged_) rect.setLeft(xAtTime(dragFrame_ / voxtrope::app::kFramesPerSecond));
-        if (drag_ == Drag::EndEdge && i == dragged_) rect.setRight(xAtTime(dragFrame_ / voxtrope::app::kFramesPerSecond));
+        if (drag_ == Drag::StartEdge && i == dragged_) rect.setLeft(xAtTime(shift_ + dragFrame_ / voxtrope::app::kFramesPerSecond));
+        if (drag_ == Drag::EndEdge && i == dragged_) rect.setRight(xAtTime(shift_ + dragFrame_ / voxtrope::app::kFramesPerSecond));
         if (rect == at || rect.right() < kKeyboardWidth || rect.left() > viewport()->width()) continue;
         painter.drawRect(rect);
     }

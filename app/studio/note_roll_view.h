@@ -26,6 +26,8 @@ public:
     // only shows and places the cursor.
     void setEditable(bool editable, int32_t frameCount);
     bool editable() const { return editable_; }
+    // Where the notes' frame 0 lies on the roll's time axis, in seconds: a take's place in its song.
+    void setShift(double seconds) { shift_ = seconds; }
 
     // The edits the menus and keys make, on the selection (transpose: on every note when none is
     // selected). Split cuts the selected note at the cursor, or in its middle.
@@ -66,6 +68,7 @@ private:
     NoteDocument& document_;
     QUndoStack& undo_;
     bool editable_ = false;
+    double shift_ = 0;
     int32_t frameCount_ = 0;
     Drag drag_ = Drag::None;
     QPointF pressedAt_;

@@ -201,6 +201,32 @@ QString StudioMessages::projectText(const voxtrope::studio::ProjectReading& read
     return tr("%1 was not opened: %2").arg(name, why);
 }
 
+// A change of the song's takes that would break a chip's limit, by the take it concerns.
+constexpr const char* kSongChangeWords[] = {
+    "",  // None
+    "", "", "", "", "", "", "", "",  // faults of a file read, never of a change
+    QT_TRANSLATE_NOOP("StudioMessages", "a channel past its chip's channels"),  // OverChipLimit
+    QT_TRANSLATE_NOOP("StudioMessages", "the take %1 would play on a channel of another chip"),  // OtherChip
+    // SpeechChannels
+    QT_TRANSLATE_NOOP("StudioMessages", "the speech take %1 needs its SCC channels and then a PSG channel for its noise"),
+    QT_TRANSLATE_NOOP("StudioMessages", "channel %1 plays another take already"),  // ChannelTaken
+    // UserInstrument
+    QT_TRANSLATE_NOOP("StudioMessages", "the FM take %1 needs the YM2413's one user instrument, which another FM take holds with another timbre (give both one fixed timbre)"),
+    // SharedWaveform
+    QT_TRANSLATE_NOOP("StudioMessages", "the take %1 would play on the SCC's channel 4 or 5, which share one waveform memory, beside a speech take"),
+};
+static_assert(std::size(kSongChangeWords) == static_cast<size_t>(voxtrope::studio::kLastProjectFault) + 1);
+
+QString StudioMessages::songChangeText(const voxtrope::studio::ProjectReading& reading) {
+    const char* words = Entry(kSongChangeWords, reading.fault);
+    if (reading.fault == voxtrope::studio::ProjectFault::None || words == nullptr || *words == 0) return {};
+    return tr("The song was left as it was: %1").arg(tr(words).arg(QString::fromStdString(reading.what)));
+}
+
+QString StudioMessages::text(const voxtrope::studio::SongFailure& failure, const voxtrope::studio::Song& song) {
+    return QString::fromStdString(voxtrope::texts::ErrorText(failure, song, language()));
+}
+
 QString StudioMessages::text(const voxtrope::SpeechError& error) {
     using voxtrope::SpeechProblem;
     switch (error.problem) {

@@ -13,6 +13,7 @@
 #include "playback_error.h"
 #include "roll_view.h"
 #include "speech_conversion.h"
+#include "song_text.h"
 #include "studio_document.h"
 #include "studio_project.h"
 
@@ -34,6 +35,10 @@ public:
     static QString noMemory();
     // Why the project file `name` was not opened, with the line at fault.
     static QString projectText(const voxtrope::studio::ProjectReading& reading, const QString& name);
+    // Why a change of a song's takes was refused (a chip's limit), `reading.what` naming the take
+    // or the channel; and why a take could not be made or placed, with its name.
+    static QString songChangeText(const voxtrope::studio::ProjectReading& reading);
+    static QString text(const voxtrope::studio::SongFailure& failure, const voxtrope::studio::Song& song);
 
     // The roll's readout under the mouse and why nothing can be played.
     static PianoRollView::ValuesWords valuesWords();

@@ -51,6 +51,7 @@
 #include "studio_messages.h"
 #include "studio_stages.h"
 #include "studio_store.h"
+#include "takes_panel.h"
 #include "transport.h"
 #include "undo_actions.h"
 
@@ -91,6 +92,7 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     statusBar()->addPermanentWidget(cancel_);
 
     work_ = new BackgroundJob(this);
+    songWork_ = new BackgroundJob(this);
     render_ = new EditRender(this);
     playback_ = new AudioPlayback(device, {StudioMessages::noAudioOutput(), StudioMessages::audioFormatRefused()}, this);
 
@@ -110,8 +112,17 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     panelScroll->setMinimumWidth(panel_->minimumSizeHint().width() +
                                  panelScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    // The song's takes above the settings of the one edited, as a DAW lists its tracks.
+    takes_ = new TakesPanel(this);
+    takes_->hide();
+    auto* left = new QSplitter(Qt::Vertical, this);
+    left->setObjectName(QStringLiteral("LeftSplitter"));
+    left->addWidget(takes_);
+    left->addWidget(panelScroll);
+    left->setStretchFactor(1, 1);
+    left->setCollapsible(1, false);
     auto* splitter = new QSplitter(this);
-    splitter->addWidget(panelScroll);
+    splitter->addWidget(left);
     splitter->addWidget(roll);
     splitter->setStretchFactor(1, 1);
     splitter->setCollapsible(0, false);
@@ -160,6 +171,50 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     });
     connect(render_, &EditRender::failed, this, [this](const QString& message) { report(message); });
 
+    connect(takes_, &TakesPanel::takeChosen, this, [this](int take) {
+        // After the table's own handling of the click.
+        QTimer::singleShot(0, this, [this, take] { selectTake(static_cast<size_t>(take)); });
+    });
+    connect(takes_, &TakesPanel::placementChanged, this, [this](int take, const voxtrope::studio::Placement& placement) {
+        voxtrope::studio::Song next = song_.song();
+        next.takes[static_cast<size_t>(take)].placement = placement;
+        changeSong(std::move(next), song_.selected(), tr("Place the take"));
+    });
+    connect(takes_, &TakesPanel::renamed, this, [this](int take, const QString& name) {
+        voxtrope::studio::Song next = song_.song();
+        next.takes[static_cast<size_t>(take)].name = name.toStdString();
+        changeSong(std::move(next), song_.selected(), tr("Rename the take"));
+    });
+    connect(takes_, &TakesPanel::addAsked, this, [this] {
+        const QString path = askPath_(PathFor::Opening, tr("Add a take"), QFileInfo(FromNative(song_.file())).absolutePath(),
+                                      tr("Recordings, frame files and texts (*)"));
+        if (!path.isEmpty()) addTake(path);
+    });
+    connect(takes_, &TakesPanel::duplicateAsked, this, [this](int take) {
+        voxtrope::studio::Song next = song_.song();
+        voxtrope::studio::Take copy = take == static_cast<int>(song_.selected()) ? next.takes[song_.selected()] : next.takes[static_cast<size_t>(take)];
+        if (take == static_cast<int>(song_.selected())) copy.project = currentProject();
+        copy.name = voxtrope::studio::TakeNameFor(next, copy.name);
+        copy.placement.channels = voxtrope::studio::FreeChannels(next, copy.project.settings);
+        copy.placement.solo = false;
+        if (copy.placement.channels.empty()) {
+            report(tr("No channel of its chip is free for a copy of %1").arg(QString::fromStdString(copy.name)));
+            return;
+        }
+        next.takes.insert(next.takes.begin() + take + 1, copy);
+        const size_t selected = song_.selected() > static_cast<size_t>(take) ? song_.selected() + 1 : song_.selected();
+        changeSong(std::move(next), selected, tr("Duplicate the take"));
+    });
+    connect(takes_, &TakesPanel::removeAsked, this, [this](int take) { removeTake(static_cast<size_t>(take)); });
+    connect(takes_, &TakesPanel::moveAsked, this, [this](int take, int to) {
+        voxtrope::studio::Song next = song_.song();
+        std::swap(next.takes[static_cast<size_t>(take)], next.takes[static_cast<size_t>(to)]);
+        size_t selected = song_.selected();
+        if (selected == static_cast<size_t>(take)) selected = static_cast<size_t>(to);
+        else if (selected == static_cast<size_t>(to)) selected = static_cast<size_t>(take);
+        changeSong(std::move(next), selected, tr("Move the take"));
+    });
+
     loadSettings();
     updateActions();
     updateTitle();
@@ -170,6 +225,8 @@ StudioWindow::~StudioWindow() {
     playback_->disconnect(this);
     render_->disconnect(this);
     work_->disconnect(this);
+    songWork_->disconnect(this);
+    songWork_->cancel();
     playback_->stop();
 }
 
@@ -264,37 +321,23 @@ void StudioWindow::openProject(const std::string& path) {
         return;
     }
     if (const voxtrope::studio::ProjectReading reading = voxtrope::studio::ReadProject(bytes, project); reading.fault != voxtrope::studio::ProjectFault::None) {
-        report(StudioMessages::projectText(reading, ShownName(path)));
+        // A song of several takes opens as a song.
+        voxtrope::studio::Song song;
+        const voxtrope::studio::ProjectReading fault = reading.fault == voxtrope::studio::ProjectFault::SeveralTakes
+                                                           ? voxtrope::studio::ReadSong(bytes, song)
+                                                           : reading;
+        if (fault.fault == voxtrope::studio::ProjectFault::None) {
+            openSong(path, std::move(song));
+            return;
+        }
+        report(StudioMessages::projectText(fault, ShownName(path)));
         emit failed(lastMessage_);
         return;
     }
-    std::string source = voxtrope::studio::SourceOfProject(project.source, path);
-    if (!voxtrope::studio::IsRegularFile(source)) {
-        // As a DAW asks for a moved take: where is it now? The project keeps its edits meanwhile.
-        QMessageBox box(QMessageBox::Warning, tr("Voxtrope Studio"),
-                        tr("%1 is missing: the project %2 is made from it.").arg(FromNative(source), ShownName(path)),
-                        QMessageBox::NoButton, this);
-        box.setObjectName(QStringLiteral("MissingSourceQuestion"));
-        box.setInformativeText(tr("Find it to open the project with its edits; the project file stays as it is."));
-        QPushButton* locate = box.addButton(tr("&Find It…"), QMessageBox::AcceptRole);
-        locate->setObjectName(QStringLiteral("FindSourceButton"));
-        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-        box.setDefaultButton(locate);
-        box.setEscapeButton(cancel);
-        box.exec();
-        const QString found = box.clickedButton() == locate
-                                  ? askPath_(PathFor::Opening, tr("Find %1").arg(ShownName(source)),
-                                             QFileInfo(FromNative(path)).absolutePath(), QString())
-                                  : QString();
-        if (found.isEmpty()) {
-            report(tr("%1 was not opened: %2 is missing").arg(ShownName(path), ShownName(source)));
-            emit failed(lastMessage_);
-            return;
-        }
-        source = ToNative(found);
-    }
+    bool moved = false;
+    const std::string source = findSource(project.source, path, moved);
+    if (source.empty()) return;
     if (!maybeKeepEdits()) return;
-    const bool moved = source != voxtrope::studio::SourceOfProject(project.source, path);
     openDocument(source, &project);
     document_.setProjectFile(voxtrope::studio::AbsolutePath(path));
     // The project still names the old place: it is changed until saved.
@@ -305,6 +348,16 @@ void StudioWindow::openProject(const std::string& path) {
 
 void StudioWindow::openDocument(const std::string& path, const voxtrope::studio::Project* project) {
     if (!project && !maybeKeepEdits()) return;
+    if (!openingTake_) {
+        // A file of its own: the song before is closed.
+        song_.close();
+        songWork_->cancel();
+        songText_.clear();
+        songScore_ = {};
+        takes_->hide();
+    }
+    noteEdits_ = false;
+    roll_->setShift(0);
     work_->cancel();
     playback_->stop();
     if (project) {
@@ -359,7 +412,7 @@ void StudioWindow::openDocument(const std::string& path, const voxtrope::studio:
 
 
 void StudioWindow::applySettings(const StudioSettings& settings) {
-    const auto change = document_.weighSettings(settings, undo_->count() > 0);
+    const auto change = document_.weighSettings(settings, noteEdits_);
     if (change.needsConsent && !askToConvertAgain()) {
         // The fields go back to what the notes were converted with; nothing runs.
         panel_->setSettings(document_.settings());
@@ -474,7 +527,7 @@ void StudioWindow::workEnded(voxtrope::studio::Outcome& outcome) {
         case Ended::Converted: break;
     }
     if (document_.comparesSavedText() && openedSavedTextInstead(outcome.conversion.text)) return;
-    const auto adoption = document_.adopt(outcome, undo_->count() > 0, notes_->notes());
+    const auto adoption = document_.adopt(outcome, noteEdits_, notes_->notes());
     if (adoption.how == Adopted::KeptEdits) {
         showText(false);
         report(tr("The edits were kept: the text was written again with the new settings"));
@@ -485,6 +538,7 @@ void StudioWindow::workEnded(voxtrope::studio::Outcome& outcome) {
     notes_->reset(adoption.notes);
     resetting_ = false;
     undo_->clear();
+    noteEdits_ = adoption.how == Adopted::ProjectEdits;
     showText(fitOnShow_);
 }
 
@@ -535,7 +589,12 @@ void StudioWindow::showText(bool fit) {
         emit failed(lastMessage_);
         return;
     }
-    roll_->setRoll(document_.roll());
+    if (holdsSong()) {
+        updateSongText();
+        showSongRoll();
+    } else {
+        roll_->setRoll(document_.roll());
+    }
     legend_->setEntries(roll_->legend());
     if (shown.notes) {
         resetting_ = true;
@@ -562,6 +621,7 @@ void StudioWindow::showText(bool fit) {
 
 void StudioWindow::notesEdited() {
     if (resetting_ || document_.frames().empty()) return;
+    noteEdits_ = true;
     // The text follows the notes: written as note mode writes it, then shown and heard again.
     document_.writeEditedNotes(notes_->notes());
     showText(false);
@@ -575,20 +635,22 @@ void StudioWindow::startRender() {
         return;
     }
     renderPending_ = false;
-    if (document_.score().channels.empty()) return;
+    const voxtrope::playback::MmlScore& score = holdsSong() ? songScore_ : document_.score();
+    if (score.channels.empty()) return;
     if (!isWorking()) {
         progress_->setFormat(tr("Rendering %p%"));
         progress_->setValue(0);
         progress_->show();
         cancel_->show();
     }
-    render_->start(document_.score(), document_.tempo(), kRate);
+    render_->start(score, holdsSong() ? voxtrope::studio::SongTempo(song_.song()) : document_.tempo(), kRate);
     updateActions();
 }
 
 std::pair<const float*, size_t> StudioWindow::originalSection() const {
     const std::vector<float>& samples = document_.whole().samples;
-    if (samples.empty()) return {nullptr, 0};
+    // A song is heard on its chips alone.
+    if (samples.empty() || holdsSong()) return {nullptr, 0};
     const StudioSettings& settings = document_.settings();
     const auto first = std::min(samples.size(), static_cast<size_t>(std::llround(settings.sectionFrom * kRate)));
     size_t end = samples.size();
@@ -643,6 +705,7 @@ bool StudioWindow::saveNative(const std::string& native) {
 }
 
 bool StudioWindow::save() {
+    if (holdsSong()) return saveSong(song_.file());
     if (!document_.projectFile().empty()) return saveProjectNative(document_.projectFile());
     if (document_.text().empty()) return false;
     // A recording or a frame file is saved as a project, named once as a DAW names a new session;
@@ -655,6 +718,7 @@ bool StudioWindow::save() {
 bool StudioWindow::saveProject(const QString& path) { return saveProjectNative(ToNative(path)); }
 
 bool StudioWindow::saveProjectNative(const std::string& native) {
+    if (holdsSong()) return saveSong(native);
     if (document_.projectSource().empty() || document_.text().empty()) {
         report(tr("A project is made from a recording or a frame file: open one (or a text beside one) first"));
         return false;
@@ -664,7 +728,7 @@ bool StudioWindow::saveProjectNative(const std::string& native) {
         return false;
     }
     const std::string absolute = voxtrope::studio::AbsolutePath(native);
-    const std::string text = voxtrope::studio::WriteProject(document_.project(absolute, notes_->notes(), undo_->count() > 0));
+    const std::string text = voxtrope::studio::WriteProject(document_.project(absolute, notes_->notes(), noteEdits_));
     if (voxtrope::FileError failure = voxtrope::SaveFile(text.data(), text.size(), native);
         failure != voxtrope::FileError::None) {
         report(StudioMessages::text(failure));
@@ -697,7 +761,9 @@ QString StudioWindow::noMidiInSpeech() {
 
 bool StudioWindow::exportTo(ExportFormat format, const QString& path) {
     if (document_.score().channels.empty()) return false;
-    if (format == ExportFormat::Midi && document_.showsSpeech()) {
+    // A song exports what is heard: every take that sounds, on its channels.
+    const bool song = holdsSong() && !songScore_.channels.empty();
+    if (format == ExportFormat::Midi && document_.showsSpeech() && !song) {
         report(noMidiInSpeech());
         return false;
     }
@@ -706,6 +772,15 @@ bool StudioWindow::exportTo(ExportFormat format, const QString& path) {
     if (voxtrope::studio::ReplacesAny(native, document_.inputs(true))) {
         report(StudioMessages::text(voxtrope::FileError::OutputIsInput));
         return false;
+    }
+    if (format == ExportFormat::Text && song) {
+        if (voxtrope::FileError failure = voxtrope::SaveFile(songText_.data(), songText_.size(), native);
+            failure != voxtrope::FileError::None) {
+            report(StudioMessages::text(failure));
+            return false;
+        }
+        report(tr("Exported %1").arg(path));
+        return true;
     }
     if (format == ExportFormat::Text) {
         // With the frames beside (and the speech file), so that the text reopens with its notes editable.
@@ -721,7 +796,8 @@ bool StudioWindow::exportTo(ExportFormat format, const QString& path) {
     }
     // The picture at the size the roll is seen, in the screen's own pixels.
     const double ratio = roll_->devicePixelRatioF();
-    const voxtrope::studio::ExportSource source{&document_.text(), &document_.score(), document_.tempo(), &roll_->roll(),
+    const voxtrope::studio::ExportSource source{song ? &songText_ : &document_.text(), song ? &songScore_ : &document_.score(),
+                                                song ? voxtrope::studio::SongTempo(song_.song()) : document_.tempo(), &roll_->roll(),
                                                 voxtrope::studio::ExportPictureWidth(roll_->viewport()->width(), ratio), ratio};
     if (voxtrope::playback::PlaybackError error = voxtrope::studio::Export(format, source, native)) {
         report(StudioMessages::text(error));
@@ -772,7 +848,8 @@ void StudioWindow::updateActions() {
                    .editable = roll_->editable(), .selected = notes_->selection().size()});
     midiAction_->setToolTip(document_.showsSpeech() ? noMidiInSpeech() : QString());
     transport_->updateButton();
-    const bool haveRecording = !document_.whole().samples.empty();
+    const bool haveRecording = !document_.whole().samples.empty() && !holdsSong();
+    takes_->setChangeable(!isWorking());
     auto* model = qobject_cast<QStandardItemModel*>(listening_->model());
     for (int i = 1; model != nullptr && i < listening_->count(); ++i) model->item(i)->setEnabled(haveRecording);
     level_->setEnabled(haveRecording);
@@ -789,7 +866,8 @@ void StudioWindow::updateTitle() {
 bool StudioWindow::maybeKeepEdits() {
     if (undo_->isClean() && !document_.sourceMoved()) return true;
     const auto answer = QMessageBox::question(this, tr("Voxtrope Studio"),
-                                              document_.sourceMoved() && undo_->isClean()
+                                              holdsSong() ? tr("The song was changed. Save it first?")
+                                              : document_.sourceMoved() && undo_->isClean()
                                                   ? tr("The project's recording was found elsewhere. Save the project first?")
                                               : document_.savesAsProject() && document_.projectFile().empty()
                                                   ? tr("The notes were edited. Save them as a project first?")

@@ -29,6 +29,7 @@
 #include "studio_menus.h"
 #include "studio_project.h"
 #include "studio_settings.h"
+#include "studio_song.h"
 
 class AudioPlayback;
 class BackgroundJob;
@@ -48,6 +49,7 @@ class QSlider;
 class QUndoStack;
 class SectionStrip;
 class SettingsPanel;
+class TakesPanel;
 class Transport;
 
 class StudioWindow : public QMainWindow {
@@ -131,6 +133,20 @@ public:
         std::function<QString(PathFor purpose, const QString& caption, const QString& suggestion, const QString& filter)>;
     void setPathQuestion(PathQuestion ask) { askPath_ = std::move(ask); }
 
+    // The song the window holds, where it holds one (a project of several takes): its takes listed
+    // beside the roll, the one selected edited as a document, every other drawn as lanes of its
+    // colour and heard with it.
+    const voxtrope::studio::StudioSong& song() const { return song_; }
+    bool holdsSong() const { return song_.active(); }
+    TakesPanel* takesPanel() const { return takes_; }
+    // Adds a take made from `path` (a recording, a frame file or a text) on its chip's first free
+    // channel; a document of one take becomes a song's first take. Undone as an edit is.
+    bool addTake(const QString& path);
+    // The take edited: the one before is kept with its edits in the song.
+    void selectTake(size_t take);
+    // The song's text and score as heard (every take that sounds).
+    const std::string& songText() const { return songText_; }
+
     // The recent files, most recent first, as kept in the settings (their names as shown).
     QStringList recentFiles() const;
 
@@ -193,11 +209,36 @@ private:
     // The recording's section as heard: its first sample and count.
     std::pair<const float*, size_t> originalSection() const;
     void followPlayback();
+    // ---- the song (studio_window_song.cpp)
+    void openSong(const std::string& path, voxtrope::studio::Song song);
+    void openTake(size_t take);
+    // A song's file found where it is said, or where the musician finds it moved; "" where not.
+    std::string findSource(const std::string& source, const std::string& projectPath, bool& moved);
+    // The selected take's project as the window holds it now, with its edits.
+    voxtrope::studio::Project currentProject() const;
+    // A change of the song pushed onto the undo stack as `name`, where it keeps the chips' limits.
+    void changeSong(voxtrope::studio::Song next, size_t selected, const QString& name);
+    void setSong(const voxtrope::studio::Song& song, size_t selected);
+    void removeTake(size_t take);
+    // The other takes' own texts made on their worker, then the song heard again.
+    void makeMissingTexts();
+    // The song's text made again from its takes (the selected one as edited), and its roll shown.
+    void updateSongText();
+    void showSongRoll();
+    bool saveSong(const std::string& native);
 
     voxtrope::analyser::TimbreTableCache& tables_;
     voxtrope::Workspace& workspace_;
 
     voxtrope::studio::StudioDocument document_;
+    voxtrope::studio::StudioSong song_;
+    std::string songText_;                    // the song's text, as heard
+    voxtrope::playback::MmlScore songScore_;  // and its score
+    bool openingTake_ = false;                // a take of the song is being opened, not a new file
+    bool noteEdits_ = false;                  // the notes shown were edited since they were converted
+    TakesPanel* takes_ = nullptr;
+    BackgroundJob* songWork_ = nullptr;       // makes the other takes' texts
+    voxtrope::Workspace songWorkspace_;       // that worker's, apart from the document's
     PathQuestion askPath_;
     double hoverX_ = -1;  // where the mouse is over the roll, or < 0
     bool fitOnShow_ = true;

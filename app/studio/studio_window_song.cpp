@@ -1,0 +1,347 @@
+// The studio window's song: its takes listed, the one selected edited, the others made on their
+// own worker and drawn and heard with it; each change of the takes an undoable command.
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QUndoStack>
+#include <memory>
+
+#include <QTimer>
+#include <filesystem>
+
+#include "background_job.h"
+#include "file_save.h"
+#include "lane_legend_bar.h"
+#include "mml_dialect.h"
+#include "recent_files.h"
+#include "score_file.h"
+#include "edit_render.h"
+#include "native_names.h"
+#include "note_commands.h"
+#include "note_roll_view.h"
+#include "song_command.h"
+#include "song_roll.h"
+#include "studio_files.h"
+#include "studio_messages.h"
+#include "studio_window.h"
+#include "takes_panel.h"
+
+using voxtrope::studio::Project;
+using voxtrope::studio::Song;
+using voxtrope::studio::Take;
+
+namespace {
+
+constexpr double kFramesPerSecond = 60;
+
+}  // namespace
+
+std::string StudioWindow::findSource(const std::string& written, const std::string& path, bool& moved) {
+    std::string source = voxtrope::studio::SourceOfProject(written, path);
+    moved = false;
+    if (voxtrope::studio::IsRegularFile(source)) return source;
+    // As a DAW asks for a moved take: where is it now? The project keeps its edits meanwhile.
+    QMessageBox box(QMessageBox::Warning, tr("Voxtrope Studio"),
+                    tr("%1 is missing: the project %2 is made from it.").arg(FromNative(source), ShownName(path)),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("MissingSourceQuestion"));
+    box.setInformativeText(tr("Find it to open the project with its edits; the project file stays as it is."));
+    QPushButton* locate = box.addButton(tr("&Find It…"), QMessageBox::AcceptRole);
+    locate->setObjectName(QStringLiteral("FindSourceButton"));
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(locate);
+    box.setEscapeButton(cancel);
+    box.exec();
+    const QString found = box.clickedButton() == locate
+                              ? askPath_(PathFor::Opening, tr("Find %1").arg(ShownName(source)),
+                                         QFileInfo(FromNative(path)).absolutePath(), QString())
+                              : QString();
+    if (found.isEmpty()) {
+        report(tr("%1 was not opened: %2 is missing").arg(ShownName(path), ShownName(source)));
+        emit failed(lastMessage_);
+        return {};
+    }
+    moved = true;
+    return ToNative(found);
+}
+
+void StudioWindow::openSong(const std::string& path, Song song) {
+    if (!maybeKeepEdits()) return;
+    songWork_->cancel();
+    song_.open(std::move(song), voxtrope::studio::AbsolutePath(path));
+    songText_.clear();
+    songScore_ = {};
+    recent_->remember(path);
+    openTake(0);
+}
+
+void StudioWindow::openTake(size_t index) {
+    Take take = song_.song().takes[index];
+    bool moved = false;
+    const std::string source = findSource(take.project.source, song_.file(), moved);
+    if (source.empty()) {
+        if (document_.sourceFile().empty()) song_.close();
+        return;
+    }
+    if (moved) {
+        // The song names the new place once saved.
+        Song next = song_.song();
+        next.takes[index].project.source = voxtrope::studio::SourceForProject(source, song_.file());
+        song_.set(std::move(next), index);
+        take = song_.song().takes[index];
+    }
+    // A song plays at one tempo: its first take's.
+    Project project = take.project;
+    if (project.settings.mode != voxtrope::studio::ConversionMode::Speech) {
+        project.settings.tempo = voxtrope::studio::SongTempo(song_.song());
+    }
+    openingTake_ = true;
+    openDocument(source, &project);
+    openingTake_ = false;
+    document_.setProjectFile(song_.file());
+    document_.setSourceMoved(moved || document_.sourceMoved());
+    takes_->showSong(song_.song(), song_.selected());
+    takes_->show();
+    roll_->setShift(take.placement.offset / kFramesPerSecond);
+    makeMissingTexts();
+    updateTitle();
+}
+
+void StudioWindow::selectTake(size_t take) {
+    if (!holdsSong() || take >= song_.song().takes.size() || take == song_.selected()) return;
+    if (isWorking()) {
+        // The take edited is being converted: it stays chosen until that ends.
+        takes_->showSong(song_.song(), song_.selected());
+        return;
+    }
+    // The take left keeps its edits and its text, so that it is heard and drawn as it is.
+    song_.updateSelected(currentProject());
+    const Take& left = song_.song().takes[song_.selected()];
+    if (!document_.text().empty()) song_.keepOwnText(left, voxtrope::studio::SongTempo(song_.song()), document_.text());
+    const bool dirty = !undo_->isClean() || document_.sourceMoved();
+    song_.set(song_.song(), take);
+    openTake(take);
+    // The edits stay in the song unsaved: the window says so until it is saved.
+    if (dirty) document_.setSourceMoved(true);
+    updateTitle();
+}
+
+Project StudioWindow::currentProject() const {
+    Project project = document_.project(song_.file(), notes_->notes(), noteEdits_);
+    if (project.source.empty() && song_.selected() < song_.song().takes.size()) {
+        project = song_.song().takes[song_.selected()].project;
+    }
+    return project;
+}
+
+void StudioWindow::changeSong(Song next, size_t selected, const QString& name) {
+    if (const voxtrope::studio::SongCheck check = voxtrope::studio::CheckSong(next)) {
+        voxtrope::studio::ProjectReading reading;
+        reading.fault = check.fault;
+        reading.what = check.what.empty() ? next.takes[check.take].name : check.what;
+        if (check.fault == voxtrope::studio::ProjectFault::ChannelTaken) {
+            reading.what = TakesPanel::channelName(check.what.empty() ? ' ' : check.what[0]).toStdString();
+        }
+        report(StudioMessages::songChangeText(reading));
+        takes_->showSong(song_.song(), song_.selected());
+        return;
+    }
+    song_.updateSelected(currentProject());
+    Song before = song_.song();
+    next.takes[selected].project = before.takes[song_.selected()].project;
+    undo_->push(new SongCommand(name, std::move(before), song_.selected(), std::move(next), selected,
+                                [this](const Song& song, size_t take) { setSong(song, take); }));
+}
+
+void StudioWindow::setSong(const Song& song, size_t selected) {
+    // The take edited keeps its notes as the window holds them: they are undone by their own commands.
+    const Project current = currentProject();
+    song_.set(song, selected);
+    song_.updateSelected(current);
+    takes_->showSong(song_.song(), song_.selected());
+    roll_->setShift(song_.song().takes[song_.selected()].placement.offset / kFramesPerSecond);
+    updateSongText();
+    showSongRoll();
+    legend_->setEntries(roll_->legend());
+    makeMissingTexts();
+    startRender();
+    updateTitle();
+}
+
+void StudioWindow::removeTake(size_t take) {
+    if (!holdsSong() || song_.song().takes.size() < 2) return;
+    if (take != song_.selected()) {
+        Song next = song_.song();
+        next.takes.erase(next.takes.begin() + static_cast<std::ptrdiff_t>(take));
+        changeSong(std::move(next), song_.selected() > take ? song_.selected() - 1 : song_.selected(), tr("Remove the take"));
+        return;
+    }
+    // The take edited goes with its history: asked first.
+    const QString name = QString::fromStdString(song_.song().takes[take].name);
+    if (QMessageBox::question(this, tr("Voxtrope Studio"),
+                              tr("Remove the take %1, which is being edited? This cannot be undone.").arg(name),
+                              QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes) {
+        return;
+    }
+    Song next = song_.song();
+    next.takes.erase(next.takes.begin() + static_cast<std::ptrdiff_t>(take));
+    const size_t selected = std::min(take, next.takes.size() - 1);
+    song_.set(std::move(next), selected);
+    openTake(selected);
+    document_.setSourceMoved(true);  // changed until saved
+    updateTitle();
+}
+
+bool StudioWindow::addTake(const QString& path) {
+    const std::string native = ToNative(path);
+    if (!voxtrope::studio::IsRegularFile(native)) {
+        report(StudioMessages::text(voxtrope::FileError::CannotOpen));
+        return false;
+    }
+    if (!holdsSong()) {
+        // The document becomes the song's first take; the song is saved as a project beside it.
+        const std::string source = document_.projectSource();
+        if (source.empty() || document_.text().empty()) {
+            report(tr("A song is made from recordings and frame files: open one first"));
+            return false;
+        }
+        std::string file = document_.projectFile();
+        if (file.empty()) file = std::filesystem::path(source).replace_extension(voxtrope::studio::kProjectEnding).string();
+        Song song;
+        Take first;
+        first.project = document_.project(voxtrope::studio::AbsolutePath(file), notes_->notes(), noteEdits_);
+        first.name = voxtrope::studio::TakeNameFor(song, source);
+        first.placement.channels = voxtrope::studio::OwnChannels(first.project.settings);
+        song.takes.push_back(first);
+        song_.open(std::move(song), voxtrope::studio::AbsolutePath(file));
+        song_.keepOwnText(song_.song().takes[0], voxtrope::studio::SongTempo(song_.song()), document_.text());
+        document_.setProjectFile(song_.file());
+        takes_->showSong(song_.song(), 0);
+        takes_->show();
+    }
+    Take take;
+    take.name = voxtrope::studio::TakeNameFor(song_.song(), native);
+    take.project.source = voxtrope::studio::SourceForProject(voxtrope::studio::AbsolutePath(native), song_.file());
+    take.project.settings = document_.settings();
+    take.project.settings.sectionFrom = 0;
+    take.project.settings.sectionTo = -1;
+    take.placement.channels = voxtrope::studio::FreeChannels(song_.song(), take.project.settings);
+    if (take.placement.channels.empty()) {
+        report(tr("No channel of its chip is free for %1").arg(ShownName(native)));
+        return false;
+    }
+    Song next = song_.song();
+    next.takes.push_back(take);
+    changeSong(std::move(next), song_.selected(), tr("Add the take"));
+    return true;
+}
+
+void StudioWindow::makeMissingTexts() {
+    const std::vector<size_t> missing = song_.missingTexts();
+    if (missing.empty() || songWork_->isRunning()) return;
+    const Song song = song_.song();
+    const std::string file = song_.file();
+    voxtrope::analyser::TimbreTableCache& tables = tables_;
+    voxtrope::Workspace& workspace = songWorkspace_;
+    songWork_->start([this, song, file, missing, &tables, &workspace](const BackgroundJob::Progress& progress) -> std::function<void()> {
+        auto made = std::make_shared<std::vector<std::pair<std::string, voxtrope::studio::SongFailure>>>();
+        for (size_t k = 0; k < missing.size(); ++k) {
+            if (!progress(static_cast<double>(k) / static_cast<double>(missing.size()))) break;
+            std::string text;
+            voxtrope::studio::SongFailure failure = voxtrope::studio::TakeText(song, missing[k], file, tables, workspace, text);
+            made->emplace_back(std::move(text), failure);
+        }
+        return [this, song, missing, made] {
+            const int tempo = voxtrope::studio::SongTempo(song);
+            for (size_t k = 0; k < made->size(); ++k) {
+                const auto& [text, failure] = (*made)[k];
+                if (failure) {
+                    report(StudioMessages::text(failure, song));
+                    continue;
+                }
+                song_.keepOwnText(song.takes[missing[k]], tempo, text);
+            }
+            updateSongText();
+            showSongRoll();
+            legend_->setEntries(roll_->legend());
+            startRender();
+            // What changed meanwhile is made now.
+            if (!songWork_->wasCancelled()) QTimer::singleShot(0, this, [this] { makeMissingTexts(); });
+        };
+    });
+}
+
+void StudioWindow::updateSongText() {
+    if (!holdsSong()) return;
+    std::string text;
+    if (const voxtrope::studio::SongFailure failure = song_.text(document_.text(), text)) {
+        report(StudioMessages::text(failure, song_.song()));
+        return;
+    }
+    voxtrope::playback::MmlScore score;
+    if (voxtrope::playback::ReadMml(text, score, voxtrope::playback::LongestScoreTicks(voxtrope::mml::kLowestTempo))) {
+        songScore_ = {};
+        songText_.clear();
+        return;
+    }
+    songText_ = std::move(text);
+    songScore_ = std::move(score);
+}
+
+void StudioWindow::showSongRoll() {
+    if (!holdsSong()) return;
+    const Song& song = song_.song();
+    const size_t selected = song_.selected();
+    const Take& edited = song.takes[selected];
+    // The take edited on the song's time axis, its own lanes in its colour; the others as they
+    // sound against it (their transposition less its own).
+    voxtrope::playback::PianoRoll roll = document_.roll();
+    roll.origin = 0;
+    voxtrope::studio::ShiftRoll(roll, edited.placement.offset / kFramesPerSecond, 0);
+    for (voxtrope::playback::RollChannel& channel : roll.channels) {
+        channel.colour = selected;
+        channel.name = edited.name;
+    }
+    for (size_t i = 0; i < song.takes.size(); ++i) {
+        if (i == selected) continue;
+        std::string text;
+        if (song_.aloneText(i, document_.text(), text) || text.empty()) continue;
+        voxtrope::playback::MmlScore score;
+        if (voxtrope::playback::ReadMml(text, score, voxtrope::playback::LongestScoreTicks(voxtrope::mml::kLowestTempo))) continue;
+        voxtrope::playback::PianoRoll lanes = voxtrope::playback::BuildPianoRoll(score, voxtrope::studio::SongTempo(song), nullptr);
+        voxtrope::studio::ShiftRoll(lanes, 0, -edited.placement.transpose);
+        const bool heard = voxtrope::studio::TakeSounds(song, i);
+        voxtrope::studio::AddLanes(roll, lanes, i, heard ? song.takes[i].name : song.takes[i].name + " (muted)");
+    }
+    roll_->setRoll(roll);
+}
+
+bool StudioWindow::saveSong(const std::string& native) {
+    if (voxtrope::studio::ReplacesAny(native, document_.inputs(true))) {
+        report(StudioMessages::text(voxtrope::FileError::OutputIsInput));
+        return false;
+    }
+    song_.updateSelected(currentProject());
+    const std::string absolute = voxtrope::studio::AbsolutePath(native);
+    // The takes' sources written relative to where the song is saved now.
+    Song song = song_.song();
+    for (Take& take : song.takes) {
+        take.project.source = voxtrope::studio::SourceForProject(
+            voxtrope::studio::SourceOfProject(take.project.source, song_.file()), absolute);
+    }
+    const std::string text = voxtrope::studio::WriteSong(song);
+    if (voxtrope::FileError failure = voxtrope::SaveFile(text.data(), text.size(), native); failure != voxtrope::FileError::None) {
+        report(StudioMessages::text(failure));
+        return false;
+    }
+    song_.set(std::move(song), song_.selected());
+    song_.setFile(absolute);
+    document_.setProjectFile(absolute);
+    document_.setSourceMoved(false);
+    undo_->setClean();
+    recent_->remember(native);
+    report(tr("Saved %1").arg(FromNative(native)));
+    updateTitle();
+    return true;
+}
