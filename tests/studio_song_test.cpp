@@ -87,6 +87,22 @@ TEST(StudioSong, ANewTakeGetsTheFirstChannelsThatKeepEveryLimit) {
     EXPECT_EQ(FreeChannels(song, scc), "");
 }
 
+TEST(StudioSong, ATakeGivenAnotherChipMovesToAChannelOfIt) {
+    Song song;
+    song.takes.push_back(TakeOf("lead", "a.wav", SoundSource::Fm, ConversionMode::Notes, "9"));
+    song.takes.push_back(TakeOf("bass", "b.wav", SoundSource::Psg, ConversionMode::Notes, "1"));
+    StudioSong studio;
+    studio.open(song, "/x/song.vxproj");
+    Project psg = song.takes[0].project;
+    psg.settings.chip = SoundSource::Psg;
+    psg.settings.tempo = 150;
+    studio.updateSelected(psg);
+    EXPECT_EQ(studio.song().takes[0].placement.channels, "2");
+    EXPECT_FALSE(CheckSong(studio.song()));
+    // The song's one tempo follows.
+    EXPECT_EQ(studio.song().takes[1].project.settings.tempo, 150);
+}
+
 TEST(StudioSong, TakesAreNamedApart) {
     Song song;
     EXPECT_EQ(TakeNameFor(song, "/x/voice.wav"), "voice");

@@ -45,6 +45,8 @@
 #include "studio_stages.h"
 #include "studio_fixtures.h"
 #include "studio_window.h"
+#include "takes_panel.h"
+#include <QTableWidget>
 #include "test_support.h"
 #include "wav_writer.h"
 
@@ -1368,6 +1370,74 @@ private slots:
         const QString shown = StudioMessages::text(error);
         QApplication::removeTranslator(&translator);
         QCOMPARE(shown, japanese);
+    }
+
+    // A song of three takes on three chips: listed beside the roll, the others drawn and heard
+    // with the one edited; a mute, an added take and their undo; another take chosen keeps the
+    // first's edit, and Save writes the song that reopens with it.
+    void aSongOpensWithItsTakesAndSavesThem() {
+        std::vector<voxtrope::FrameRecord> low = voxtrope::test::SungFrames();
+        for (voxtrope::FrameRecord& f : low) f.frequencyWord = static_cast<uint16_t>(f.frequencyWord / 2);
+        voxtrope::test::WriteBytes(folder->file("lead.bin"), voxtrope::test::Records(voxtrope::test::SungFrames()));
+        voxtrope::test::WriteBytes(folder->file("bass.bin"), voxtrope::test::Records(low));
+        const std::string song =
+            "voxtrope-project 2\ntake lead\nsource lead.bin\nchip fm\nchannel fm 1\n"
+            "take bass\nsource bass.bin\nchip psg\nchannel psg 1\noffset 30\n"
+            "take tune\nsource lead.bin\nchip scc\nmode frames\nchannel scc 2\n";
+        voxtrope::test::WriteBytes(folder->file("song.vxproj"), std::vector<uint8_t>(song.begin(), song.end()));
+        StudioWindow* window = open(file("song.vxproj"));
+        QVERIFY(window->holdsSong());
+        const auto hasChannel = [window](char letter) {
+            const std::string& text = window->songText();
+            return text.find(std::string("\n") + letter + " ") != std::string::npos;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(hasChannel('9') && hasChannel('1') && hasChannel('5'), 60000);
+        QTableWidget* table = window->takesPanel()->table();
+        QCOMPARE(table->rowCount(), 3);
+        QVERIFY(window->takesPanel()->isVisible());
+        QStringList lanes;
+        for (const auto& channel : window->rollView()->roll().channels) lanes << QString::fromStdString(channel.name);
+        QCOMPARE(lanes, QStringList({"lead", "bass", "tune"}));
+
+        // Muted and back.
+        table->item(1, TakesPanel::Mute)->setCheckState(Qt::Checked);
+        QVERIFY(!hasChannel('1'));
+        QVERIFY(window->song().song().takes[1].placement.mute);
+        window->undoStack()->undo();
+        QVERIFY(hasChannel('1'));
+        QCOMPARE(table->item(1, TakesPanel::Mute)->checkState(), Qt::Unchecked);
+
+        // A take added on the next free PSG channel, and undone.
+        voxtrope::test::WriteBytes(folder->file("alto.bin"), voxtrope::test::Records(voxtrope::test::SungFrames()));
+        // (The lead holds the YM2413's user instrument with its fitted timbre: the next free channel
+        // that keeps it is the SCC's first.)
+        QVERIFY(window->addTake(file("alto.bin")));
+        QCOMPARE(table->rowCount(), 4);
+        QCOMPARE(window->song().song().takes[3].placement.channels, std::string("4"));
+        QTRY_VERIFY_WITH_TIMEOUT(hasChannel('4'), 60000);
+        window->undoStack()->undo();
+        QCOMPARE(table->rowCount(), 3);
+        QVERIFY(!hasChannel('4'));
+
+        // An edit of the lead, kept when the bass is chosen, saved and read back.
+        window->notes()->select({1});
+        window->rollView()->transposeBy(2);
+        const voxtrope::studio::Notes edited = window->notes()->notes();
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        window->selectTake(1);
+        QVERIFY(ready.wait(60000));
+        QCOMPARE(window->song().selected(), size_t{1});
+        QCOMPARE(window->song().song().takes[0].project.notes, edited);
+        QVERIFY(window->isWindowModified());
+        QVERIFY(window->save());
+        QVERIFY(!window->isWindowModified());
+        close(window);
+        StudioWindow* again = open(file("song.vxproj"));
+        QVERIFY(again->holdsSong());
+        QCOMPARE(again->notes()->notes(), edited);
+        QCOMPARE(again->song().song().takes.size(), size_t{3});
+        QCOMPARE(again->song().song().takes[1].placement.offset, 30);
+        close(again);
     }
 
     void abSwitchKeepsPlaying() {

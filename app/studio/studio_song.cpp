@@ -127,9 +127,19 @@ void StudioSong::updateSelected(const Project& project) {
     if (selected_ >= song_.takes.size()) return;
     song_.takes[selected_].project = project;
     // A song has one tempo: the selected take's, where it sets one, is every take's.
-    if (project.settings.mode == ConversionMode::Speech) return;
-    for (Take& take : song_.takes) {
-        if (take.project.settings.mode != ConversionMode::Speech) take.project.settings.tempo = project.settings.tempo;
+    if (project.settings.mode != ConversionMode::Speech) {
+        for (Take& take : song_.takes) {
+            if (take.project.settings.mode != ConversionMode::Speech) take.project.settings.tempo = project.settings.tempo;
+        }
+    }
+    // Another chip or mode: the take moves to the first channels that now fit it.
+    const SongCheck check = CheckSong(song_);
+    if (check && check.take == selected_ &&
+        (check.fault == ProjectFault::OtherChip || check.fault == ProjectFault::SpeechChannels)) {
+        Song others = song_;
+        others.takes.erase(others.takes.begin() + static_cast<std::ptrdiff_t>(selected_));
+        const std::string letters = FreeChannels(others, project.settings);
+        if (!letters.empty()) song_.takes[selected_].placement.channels = letters;
     }
 }
 

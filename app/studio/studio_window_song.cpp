@@ -226,7 +226,17 @@ bool StudioWindow::addTake(const QString& path) {
     take.project.settings = document_.settings();
     take.project.settings.sectionFrom = 0;
     take.project.settings.sectionTo = -1;
-    take.placement.channels = voxtrope::studio::FreeChannels(song_.song(), take.project.settings);
+    // On the chip of the take edited where one of its channels is free, else on the next chip that has one.
+    for (const voxtrope::SoundSource chip : {take.project.settings.chip, voxtrope::SoundSource::Fm, voxtrope::SoundSource::Scc,
+                                             voxtrope::SoundSource::Psg}) {
+        if (take.project.settings.mode == voxtrope::studio::ConversionMode::Speech) break;
+        take.project.settings.chip = chip;
+        take.placement.channels = voxtrope::studio::FreeChannels(song_.song(), take.project.settings);
+        if (!take.placement.channels.empty()) break;
+    }
+    if (take.project.settings.mode == voxtrope::studio::ConversionMode::Speech) {
+        take.placement.channels = voxtrope::studio::FreeChannels(song_.song(), take.project.settings);
+    }
     if (take.placement.channels.empty()) {
         report(tr("No channel of its chip is free for %1").arg(ShownName(native)));
         return false;
