@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -238,7 +239,7 @@ private:
     bool noteEdits_ = false;                  // the notes shown were edited since they were converted
     TakesPanel* takes_ = nullptr;
     BackgroundJob* songWork_ = nullptr;       // makes the other takes' texts
-    voxtrope::Workspace songWorkspace_;       // that worker's, apart from the document's
+    std::unique_ptr<voxtrope::Workspace> songWorkspace_ = std::make_unique<voxtrope::Workspace>();  // that worker's, apart from the document's
     PathQuestion askPath_;
     double hoverX_ = -1;  // where the mouse is over the roll, or < 0
     bool fitOnShow_ = true;

@@ -253,7 +253,7 @@ void StudioWindow::makeMissingTexts() {
     const Song song = song_.song();
     const std::string file = song_.file();
     voxtrope::analyser::TimbreTableCache& tables = tables_;
-    voxtrope::Workspace& workspace = songWorkspace_;
+    voxtrope::Workspace& workspace = *songWorkspace_;
     songWork_->start([this, song, file, missing, &tables, &workspace](const BackgroundJob::Progress& progress) -> std::function<void()> {
         auto made = std::make_shared<std::vector<std::pair<std::string, voxtrope::studio::SongFailure>>>();
         for (size_t k = 0; k < missing.size(); ++k) {
