@@ -322,7 +322,7 @@ void StudioWindow::showSongRoll() {
         voxtrope::playback::PianoRoll lanes = voxtrope::playback::BuildPianoRoll(score, voxtrope::studio::SongTempo(song), nullptr);
         voxtrope::studio::ShiftRoll(lanes, 0, -edited.placement.transpose);
         const bool heard = voxtrope::studio::TakeSounds(song, i);
-        voxtrope::studio::AddLanes(roll, lanes, i, heard ? song.takes[i].name : song.takes[i].name + " (muted)");
+        voxtrope::studio::AddLanes(roll, lanes, i, heard ? song.takes[i].name : tr("%1 (muted)").arg(QString::fromStdString(song.takes[i].name)).toStdString());
     }
     roll_->setRoll(roll);
 }

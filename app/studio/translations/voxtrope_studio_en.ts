@@ -453,6 +453,34 @@
         <source>%1 was not opened: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>a channel past its chip&apos;s channels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the take %1 would play on a channel of another chip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the speech take %1 needs its SCC channels and then a PSG channel for its noise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>channel %1 plays another take already</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the FM take %1 needs the YM2413&apos;s one user instrument, which another FM take holds with another timbre (give both one fixed timbre)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the take %1 would play on the SCC&apos;s channel 4 or 5, which share one waveform memory, beside a speech take</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The song was left as it was: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StudioWindow</name>
@@ -822,6 +850,143 @@
     </message>
     <message>
         <source>The project&apos;s recording was found elsewhere. Save the project first?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Place the take</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename the take</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a take</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recordings, frame files and texts (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No channel of its chip is free for a copy of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duplicate the take</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the take</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The song was changed. Save it first?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the take</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the take %1, which is being edited? This cannot be undone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A song is made from recordings and frame files: open one first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No channel of its chip is free for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add the take</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (muted)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TakesPanel</name>
+    <message>
+        <source>Take</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transpose</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>mute</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S</source>
+        <comment>solo</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Solo: where any take is soloed, only soloed takes play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Take…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the take up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the take down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The chip&apos;s channel the take plays on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Semitones</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Silence before the take, in seconds (a frame is 1/60 s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Percent of every volume the take writes</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

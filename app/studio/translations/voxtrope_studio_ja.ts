@@ -453,6 +453,34 @@
         <source>%1 was not opened: %2</source>
         <translation>%1 を開けませんでした: %2</translation>
     </message>
+    <message>
+        <source>a channel past its chip&apos;s channels</source>
+        <translation>チップにないチャンネル</translation>
+    </message>
+    <message>
+        <source>the take %1 would play on a channel of another chip</source>
+        <translation>テイク %1 が別のチップのチャンネルで鳴ることになります</translation>
+    </message>
+    <message>
+        <source>the speech take %1 needs its SCC channels and then a PSG channel for its noise</source>
+        <translation>音声テイク %1 には SCC のチャンネルと、ノイズ用の PSG のチャンネルが必要です</translation>
+    </message>
+    <message>
+        <source>channel %1 plays another take already</source>
+        <translation>チャンネル %1 では別のテイクがすでに鳴っています</translation>
+    </message>
+    <message>
+        <source>the FM take %1 needs the YM2413&apos;s one user instrument, which another FM take holds with another timbre (give both one fixed timbre)</source>
+        <translation>FM テイク %1 には YM2413 のただ一つのユーザー音色が必要ですが、別の FM テイクが違う音色で使っています (両方に同じ固定音色を指定してください)</translation>
+    </message>
+    <message>
+        <source>the take %1 would play on the SCC&apos;s channel 4 or 5, which share one waveform memory, beside a speech take</source>
+        <translation>テイク %1 は、波形メモリを共有する SCC のチャンネル 4 か 5 で、音声テイクと並んで鳴ることになります</translation>
+    </message>
+    <message>
+        <source>The song was left as it was: %1</source>
+        <translation>曲は変更しませんでした: %1</translation>
+    </message>
 </context>
 <context>
     <name>StudioWindow</name>
@@ -823,6 +851,143 @@
     <message>
         <source>The project&apos;s recording was found elsewhere. Save the project first?</source>
         <translation>プロジェクトの録音は別の場所で見つかりました。先にプロジェクトを保存しますか?</translation>
+    </message>
+    <message>
+        <source>Place the take</source>
+        <translation>テイクの配置</translation>
+    </message>
+    <message>
+        <source>Rename the take</source>
+        <translation>テイク名の変更</translation>
+    </message>
+    <message>
+        <source>Add a take</source>
+        <translation>テイクを追加</translation>
+    </message>
+    <message>
+        <source>Recordings, frame files and texts (*)</source>
+        <translation>録音・フレームファイル・テキスト (*)</translation>
+    </message>
+    <message>
+        <source>No channel of its chip is free for a copy of %1</source>
+        <translation>%1 の複製に使えるチャンネルがチップに残っていません</translation>
+    </message>
+    <message>
+        <source>Duplicate the take</source>
+        <translation>テイクの複製</translation>
+    </message>
+    <message>
+        <source>Move the take</source>
+        <translation>テイクの移動</translation>
+    </message>
+    <message>
+        <source>The song was changed. Save it first?</source>
+        <translation>曲が変更されています。先に保存しますか?</translation>
+    </message>
+    <message>
+        <source>Remove the take</source>
+        <translation>テイクの削除</translation>
+    </message>
+    <message>
+        <source>Remove the take %1, which is being edited? This cannot be undone.</source>
+        <translation>編集中のテイク %1 を削除しますか? 元に戻せません。</translation>
+    </message>
+    <message>
+        <source>A song is made from recordings and frame files: open one first</source>
+        <translation>曲は録音かフレームファイルから作ります。先にどちらかを開いてください</translation>
+    </message>
+    <message>
+        <source>No channel of its chip is free for %1</source>
+        <translation>%1 に使えるチャンネルがチップに残っていません</translation>
+    </message>
+    <message>
+        <source>Add the take</source>
+        <translation>テイクの追加</translation>
+    </message>
+    <message>
+        <source>%1 (muted)</source>
+        <translation>%1 (ミュート)</translation>
+    </message>
+</context>
+<context>
+    <name>TakesPanel</name>
+    <message>
+        <source>Take</source>
+        <translation>テイク</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>チャンネル</translation>
+    </message>
+    <message>
+        <source>Transpose</source>
+        <translation>移調</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>開始位置</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>mute</comment>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <comment>solo</comment>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>ミュート</translation>
+    </message>
+    <message>
+        <source>Solo: where any take is soloed, only soloed takes play</source>
+        <translation>ソロ: ソロのテイクがあれば、ソロのテイクだけが鳴ります</translation>
+    </message>
+    <message>
+        <source>Add Take…</source>
+        <translation>テイクを追加…</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Move the take up</source>
+        <translation>テイクを上へ</translation>
+    </message>
+    <message>
+        <source>Move the take down</source>
+        <translation>テイクを下へ</translation>
+    </message>
+    <message>
+        <source>The chip&apos;s channel the take plays on</source>
+        <translation>テイクが鳴るチップのチャンネル</translation>
+    </message>
+    <message>
+        <source>Semitones</source>
+        <translation>半音</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> 秒</translation>
+    </message>
+    <message>
+        <source>Silence before the take, in seconds (a frame is 1/60 s)</source>
+        <translation>テイクの前の無音 (秒、1 フレームは 1/60 秒)</translation>
+    </message>
+    <message>
+        <source>Percent of every volume the take writes</source>
+        <translation>テイクが書く音量すべてに掛ける割合 (%)</translation>
     </message>
 </context>
 <context>
