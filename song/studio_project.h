@@ -116,6 +116,7 @@ struct Take {
     Project project;
     Placement placement;
     int line = 0;  // where its block starts in the file read; 0 for a take made otherwise
+    uint64_t id = 0;  // which take it is while a program holds it (never written): 0 until given
 };
 
 // A song: its takes in order. One take with no name and as placed alone is the studio's project.

@@ -1375,7 +1375,9 @@ private slots:
     // A song of three takes on three chips: listed beside the roll, the others drawn and heard
     // with the one edited; a mute, an added take and their undo; another take chosen keeps the
     // first's edit, and Save writes the song that reopens with it.
-    void aSongOpensWithItsTakesAndSavesThem() {
+    // A song of three takes made from frame files here: a lead on FM 1, a bass an octave down on
+    // PSG A half a second late, and the lead frame by frame on SCC 2.
+    void writeSong() {
         std::vector<voxtrope::FrameRecord> low = voxtrope::test::SungFrames();
         for (voxtrope::FrameRecord& f : low) f.frequencyWord = static_cast<uint16_t>(f.frequencyWord / 2);
         voxtrope::test::WriteBytes(folder->file("lead.bin"), voxtrope::test::Records(voxtrope::test::SungFrames()));
@@ -1385,6 +1387,10 @@ private slots:
             "take bass\nsource bass.bin\nchip psg\nchannel psg 1\noffset 30\n"
             "take tune\nsource lead.bin\nchip scc\nmode frames\nchannel scc 2\n";
         voxtrope::test::WriteBytes(folder->file("song.vxproj"), std::vector<uint8_t>(song.begin(), song.end()));
+    }
+
+    void aSongOpensWithItsTakesAndSavesThem() {
+        writeSong();
         StudioWindow* window = open(file("song.vxproj"));
         QVERIFY(window->holdsSong());
         const auto hasChannel = [window](char letter) {
@@ -1438,6 +1444,55 @@ private slots:
         QCOMPARE(again->song().song().takes.size(), size_t{3});
         QCOMPARE(again->song().song().takes[1].placement.offset, 30);
         close(again);
+    }
+
+    // One history for the whole song: a note edit of one take, another take chosen and edited, a
+    // take removed; undone step by step back to the song as opened, and done again.
+    void undoGoesBackAcrossTheTakes() {
+        writeSong();
+        StudioWindow* window = open(file("song.vxproj"));
+        QVERIFY(window->holdsSong());
+        const voxtrope::studio::Notes leadBefore = window->notes()->notes();
+        window->notes()->select({1});
+        window->rollView()->transposeBy(2);
+        const voxtrope::studio::Notes leadEdited = window->notes()->notes();
+        QSignalSpy ready(window, &StudioWindow::documentReady);
+        window->selectTake(1);
+        QVERIFY(ready.wait(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking() && window->rollView()->editable(), 60000);
+        const voxtrope::studio::Notes bassBefore = window->notes()->notes();
+        window->notes()->select({0});
+        window->rollView()->transposeBy(-1);
+        const voxtrope::studio::Notes bassEdited = window->notes()->notes();
+        QVERIFY(bassEdited != bassBefore);
+        // The bass removed while edited: the tune is edited, and the undo brings the bass back.
+        const int before = window->takesPanel()->table()->rowCount();
+        window->takesPanel()->removeButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
+        QCOMPARE(window->takesPanel()->table()->rowCount(), before - 1);
+        QCOMPARE(window->song().song().takes[window->song().selected()].name, std::string("tune"));
+
+        QUndoStack* undo = window->undoStack();
+        undo->undo();  // the removal
+        QCOMPARE(window->takesPanel()->table()->rowCount(), before);
+        QCOMPARE(window->song().selected(), size_t{1});
+        QCOMPARE(window->notes()->notes(), bassEdited);
+        undo->undo();  // the bass's edit
+        QCOMPARE(window->notes()->notes(), bassBefore);
+        undo->undo();  // the bass chosen: the lead is edited again, as it was left
+        QCOMPARE(window->song().selected(), size_t{0});
+        QCOMPARE(window->notes()->notes(), leadEdited);
+        undo->undo();  // the lead's edit
+        QCOMPARE(window->notes()->notes(), leadBefore);
+        QVERIFY(!undo->canUndo());
+
+        while (undo->canRedo()) undo->redo();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isWorking(), 60000);
+        QCOMPARE(window->song().song().takes.size(), size_t{2});
+        QCOMPARE(window->song().song().takes[0].project.notes, leadEdited);
+        undo->undo();
+        QCOMPARE(window->notes()->notes(), bassEdited);
+        close(window);
     }
 
     void abSwitchKeepsPlaying() {

@@ -95,11 +95,18 @@ std::string TakeNameFor(const Song& song, const std::string& path) {
     }
 }
 
+void StudioSong::giveIds() {
+    for (Take& take : song_.takes) {
+        if (take.id == 0) take.id = ++lastId_;
+    }
+}
+
 void StudioSong::open(Song song, const std::string& file) {
     song_ = std::move(song);
     selected_ = 0;
     file_ = file;
     texts_.clear();
+    giveIds();
 }
 
 void StudioSong::close() {
@@ -112,6 +119,7 @@ void StudioSong::close() {
 void StudioSong::set(Song song, size_t selected) {
     song_ = std::move(song);
     selected_ = song_.takes.empty() ? 0 : std::min(selected, song_.takes.size() - 1);
+    giveIds();
     if (texts_.size() > kMostKeptTexts) {
         // Only the current takes' texts stay; an undo further back makes the others again.
         std::map<std::string, std::string, std::less<>> kept;
@@ -123,9 +131,13 @@ void StudioSong::set(Song song, size_t selected) {
     }
 }
 
-void StudioSong::updateSelected(const Project& project) {
-    if (selected_ >= song_.takes.size()) return;
-    song_.takes[selected_].project = project;
+void StudioSong::updateSelected(const Project& project) { updateTake(selectedId(), project); }
+
+void StudioSong::updateTake(uint64_t id, const Project& project) {
+    size_t index = 0;
+    while (index < song_.takes.size() && song_.takes[index].id != id) ++index;
+    if (index >= song_.takes.size()) return;
+    song_.takes[index].project = project;
     // A song has one tempo: the selected take's, where it sets one, is every take's.
     if (project.settings.mode != ConversionMode::Speech) {
         for (Take& take : song_.takes) {
@@ -134,12 +146,12 @@ void StudioSong::updateSelected(const Project& project) {
     }
     // Another chip or mode: the take moves to the first channels that now fit it.
     const SongCheck check = CheckSong(song_);
-    if (check && check.take == selected_ &&
+    if (check && check.take == index &&
         (check.fault == ProjectFault::OtherChip || check.fault == ProjectFault::SpeechChannels)) {
         Song others = song_;
-        others.takes.erase(others.takes.begin() + static_cast<std::ptrdiff_t>(selected_));
+        others.takes.erase(others.takes.begin() + static_cast<std::ptrdiff_t>(index));
         const std::string letters = FreeChannels(others, project.settings);
-        if (!letters.empty()) song_.takes[selected_].placement.channels = letters;
+        if (!letters.empty()) song_.takes[index].placement.channels = letters;
     }
 }
 

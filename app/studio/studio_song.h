@@ -49,8 +49,12 @@ public:
 
     // The song replaced by `song` (an edit, an undo or a redo), `selected` the take edited then.
     void set(Song song, size_t selected);
-    // The selected take's project as the window holds it now (its settings and edited notes).
+    // The selected take's project as the window holds it now (its settings and edited notes); the
+    // same for the take `id`, wherever it stands.
     void updateSelected(const Project& project);
+    void updateTake(uint64_t id, const Project& project);
+    // The selected take's id (every take has one once the song is opened or set).
+    uint64_t selectedId() const { return selected_ < song_.takes.size() ? song_.takes[selected_].id : 0; }
 
     // A take's own text, as made from what it is now at the song's tempo; "" where it is not made
     // yet. The selected take's is the window's, given to songText.
@@ -68,9 +72,12 @@ public:
 
 private:
     static std::string KeyOf(const Take& take, int tempo);
+    // Every take without an id given one.
+    void giveIds();
 
     Song song_;
     size_t selected_ = 0;
+    uint64_t lastId_ = 0;
     std::string file_;
     std::map<std::string, std::string, std::less<>> texts_;  // own texts by what they are made from
 };

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "audio_playback.h"
 #include "background_job.h"
@@ -195,6 +196,7 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
         voxtrope::studio::Take copy = take == static_cast<int>(song_.selected()) ? next.takes[song_.selected()] : next.takes[static_cast<size_t>(take)];
         if (take == static_cast<int>(song_.selected())) copy.project = currentProject();
         copy.name = voxtrope::studio::TakeNameFor(next, copy.name);
+        copy.id = 0;  // a take of its own
         copy.placement.channels = voxtrope::studio::FreeChannels(next, copy.project.settings);
         copy.placement.solo = false;
         if (copy.placement.channels.empty()) {
@@ -351,6 +353,8 @@ void StudioWindow::openDocument(const std::string& path, const voxtrope::studio:
     if (!openingTake_) {
         // A file of its own: the song before is closed.
         song_.close();
+        parked_.clear();
+        editingId_ = 0;
         songWork_->cancel();
         songText_.clear();
         songScore_ = {};
@@ -375,7 +379,7 @@ void StudioWindow::openDocument(const std::string& path, const voxtrope::studio:
     resetting_ = true;
     notes_->reset({});
     resetting_ = false;
-    undo_->clear();
+    if (!keepHistory_) undo_->clear();
     lastMessage_.clear();
     statusBar()->clearMessage();
     // Nothing of the file before stays on show under this one's name, even if this one fails.
@@ -512,6 +516,8 @@ void StudioWindow::workEnded(voxtrope::studio::Outcome& outcome) {
     progress_->hide();
     cancel_->hide();
     updateEditable();
+    // A take chosen in a song keeps the song's undo stack through its first conversion.
+    const bool keepHistory = std::exchange(keepHistory_, false);
     switch (ended) {
         case Ended::Restart:
         case Ended::Stale: return;
@@ -537,7 +543,7 @@ void StudioWindow::workEnded(voxtrope::studio::Outcome& outcome) {
     resetting_ = true;
     notes_->reset(adoption.notes);
     resetting_ = false;
-    undo_->clear();
+    if (!keepHistory || adoption.lostEdits) undo_->clear();
     noteEdits_ = adoption.how == Adopted::ProjectEdits;
     showText(fitOnShow_);
 }

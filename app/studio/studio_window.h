@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -212,7 +213,12 @@ private:
     void followPlayback();
     // ---- the song (studio_window_song.cpp)
     void openSong(const std::string& path, voxtrope::studio::Song song);
-    void openTake(size_t take);
+    // Opens the song's take `take` to edit; `keepHistory`: the undo stack goes on (a take chosen as an
+    // edit of the song), else it starts anew (a song opened).
+    void openTake(size_t take, bool keepHistory);
+    // The take the window edited (`left`) kept aside as it stands, and the selected one shown: from
+    // where it was kept, or opened.
+    void switchTake(uint64_t left);
     // A song's file found where it is said, or where the musician finds it moved; "" where not.
     std::string findSource(const std::string& source, const std::string& projectPath, bool& moved);
     // The selected take's project as the window holds it now, with its edits.
@@ -236,6 +242,16 @@ private:
     std::string songText_;                    // the song's text, as heard
     voxtrope::playback::MmlScore songScore_;  // and its score
     bool openingTake_ = false;                // a take of the song is being opened, not a new file
+    bool keepHistory_ = false;                // and its conversion keeps the undo stack
+    uint64_t editingId_ = 0;                  // the take the document is (StudioSong ids)
+    // The takes edited before, kept as they stood, so that choosing one again (or undoing back to
+    // it) shows it at once with its notes and the edits on the undo stack still apply.
+    struct ParkedTake {
+        voxtrope::studio::StudioDocument document;
+        voxtrope::studio::Notes notes;
+        bool noteEdits = false;
+    };
+    std::map<uint64_t, ParkedTake> parked_;
     bool noteEdits_ = false;                  // the notes shown were edited since they were converted
     TakesPanel* takes_ = nullptr;
     BackgroundJob* songWork_ = nullptr;       // makes the other takes' texts

@@ -15,6 +15,8 @@
 #include "lane_legend_bar.h"
 #include "mml_dialect.h"
 #include "recent_files.h"
+#include "section_strip.h"
+#include "settings_panel.h"
 #include "score_file.h"
 #include "edit_render.h"
 #include "native_names.h"
@@ -69,19 +71,21 @@ std::string StudioWindow::findSource(const std::string& written, const std::stri
 void StudioWindow::openSong(const std::string& path, Song song) {
     if (!maybeKeepEdits()) return;
     songWork_->cancel();
+    parked_.clear();
     song_.open(std::move(song), voxtrope::studio::AbsolutePath(path));
     songText_.clear();
     songScore_ = {};
     recent_->remember(path);
-    openTake(0);
+    openTake(0, false);
 }
 
-void StudioWindow::openTake(size_t index) {
+void StudioWindow::openTake(size_t index, bool keepHistory) {
     Take take = song_.song().takes[index];
+    editingId_ = take.id;
     bool moved = false;
     const std::string source = findSource(take.project.source, song_.file(), moved);
     if (source.empty()) {
-        if (document_.sourceFile().empty()) song_.close();
+        if (!keepHistory) song_.close();
         return;
     }
     if (moved) {
@@ -97,6 +101,7 @@ void StudioWindow::openTake(size_t index) {
         project.settings.tempo = voxtrope::studio::SongTempo(song_.song());
     }
     openingTake_ = true;
+    keepHistory_ = keepHistory;
     openDocument(source, &project);
     openingTake_ = false;
     document_.setProjectFile(song_.file());
@@ -115,22 +120,20 @@ void StudioWindow::selectTake(size_t take) {
         takes_->showSong(song_.song(), song_.selected());
         return;
     }
-    // The take left keeps its edits and its text, so that it is heard and drawn as it is.
+    // Choosing a take is a step of the song's history: undone, the take before is edited again.
     song_.updateSelected(currentProject());
-    const Take& left = song_.song().takes[song_.selected()];
-    if (!document_.text().empty()) song_.keepOwnText(left, voxtrope::studio::SongTempo(song_.song()), document_.text());
-    const bool dirty = !undo_->isClean() || document_.sourceMoved();
-    song_.set(song_.song(), take);
-    openTake(take);
-    // The edits stay in the song unsaved: the window says so until it is saved.
-    if (dirty) document_.setSourceMoved(true);
-    updateTitle();
+    undo_->push(new SongCommand(tr("Edit the take %1").arg(QString::fromStdString(song_.song().takes[take].name)),
+                                song_.song(), song_.selected(), song_.song(), take,
+                                [this](const Song& song, size_t selected) { setSong(song, selected); }));
 }
 
 Project StudioWindow::currentProject() const {
     Project project = document_.project(song_.file(), notes_->notes(), noteEdits_);
-    if (project.source.empty() && song_.selected() < song_.song().takes.size()) {
-        project = song_.song().takes[song_.selected()].project;
+    if (project.source.empty() || document_.text().empty()) {
+        // Not converted yet: as the song has it.
+        for (const Take& take : song_.song().takes) {
+            if (take.id == editingId_) return take.project;
+        }
     }
     return project;
 }
@@ -148,17 +151,20 @@ void StudioWindow::changeSong(Song next, size_t selected, const QString& name) {
         return;
     }
     song_.updateSelected(currentProject());
-    Song before = song_.song();
-    next.takes[selected].project = before.takes[song_.selected()].project;
-    undo_->push(new SongCommand(name, std::move(before), song_.selected(), std::move(next), selected,
+    undo_->push(new SongCommand(name, song_.song(), song_.selected(), std::move(next), selected,
                                 [this](const Song& song, size_t take) { setSong(song, take); }));
 }
 
 void StudioWindow::setSong(const Song& song, size_t selected) {
     // The take edited keeps its notes as the window holds them: they are undone by their own commands.
+    const uint64_t editing = editingId_;
     const Project current = currentProject();
     song_.set(song, selected);
-    song_.updateSelected(current);
+    song_.updateTake(editing, current);
+    if (song_.selectedId() != editing) {
+        switchTake(editing);
+        return;
+    }
     takes_->showSong(song_.song(), song_.selected());
     roll_->setShift(song_.song().takes[song_.selected()].placement.offset / kFramesPerSecond);
     updateSongText();
@@ -169,28 +175,51 @@ void StudioWindow::setSong(const Song& song, size_t selected) {
     updateTitle();
 }
 
+void StudioWindow::switchTake(uint64_t left) {
+    // The take left: its text kept for the song, the document itself kept aside as it stands.
+    for (const Take& take : song_.song().takes) {
+        if (take.id == left && !document_.text().empty()) {
+            song_.keepOwnText(take, voxtrope::studio::SongTempo(song_.song()), document_.text());
+        }
+    }
+    parked_[left] = ParkedTake{std::move(document_), notes_->notes(), noteEdits_};
+    document_ = voxtrope::studio::StudioDocument();
+    const uint64_t id = song_.selectedId();
+    const auto found = parked_.find(id);
+    if (found == parked_.end()) {
+        openTake(song_.selected(), true);
+        return;
+    }
+    ParkedTake kept = std::move(found->second);
+    parked_.erase(found);
+    document_ = std::move(kept.document);
+    editingId_ = id;
+    const voxtrope::studio::SourceKind source = document_.source();
+    panel_->setSettings(document_.settings());
+    panel_->setStagesAvailable(source == voxtrope::studio::SourceKind::Recording, source != voxtrope::studio::SourceKind::Text);
+    strip_->setVisible(source == voxtrope::studio::SourceKind::Recording);
+    strip_->setLoudness(voxtrope::studio::FrameLoudness(document_.whole().samples));
+    strip_->setSection(document_.settings().sectionFrom, document_.settings().sectionTo);
+    resetting_ = true;
+    notes_->reset(kept.notes);
+    resetting_ = false;
+    noteEdits_ = kept.noteEdits;
+    takes_->showSong(song_.song(), song_.selected());
+    roll_->setShift(song_.song().takes[song_.selected()].placement.offset / kFramesPerSecond);
+    showText(false);
+    makeMissingTexts();
+    updateTitle();
+}
+
 void StudioWindow::removeTake(size_t take) {
-    if (!holdsSong() || song_.song().takes.size() < 2) return;
-    if (take != song_.selected()) {
-        Song next = song_.song();
-        next.takes.erase(next.takes.begin() + static_cast<std::ptrdiff_t>(take));
-        changeSong(std::move(next), song_.selected() > take ? song_.selected() - 1 : song_.selected(), tr("Remove the take"));
-        return;
-    }
-    // The take edited goes with its history: asked first.
-    const QString name = QString::fromStdString(song_.song().takes[take].name);
-    if (QMessageBox::question(this, tr("Voxtrope Studio"),
-                              tr("Remove the take %1, which is being edited? This cannot be undone.").arg(name),
-                              QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes) {
-        return;
-    }
+    if (!holdsSong() || song_.song().takes.size() < 2 || take >= song_.song().takes.size()) return;
+    // The take edited goes aside, to come back with its edits on an undo; its neighbour is edited.
     Song next = song_.song();
     next.takes.erase(next.takes.begin() + static_cast<std::ptrdiff_t>(take));
-    const size_t selected = std::min(take, next.takes.size() - 1);
-    song_.set(std::move(next), selected);
-    openTake(selected);
-    document_.setSourceMoved(true);  // changed until saved
-    updateTitle();
+    size_t selected = song_.selected();
+    if (selected > take) --selected;
+    else if (selected == take) selected = std::min(take, next.takes.size() - 1);
+    changeSong(std::move(next), selected, tr("Remove the take"));
 }
 
 bool StudioWindow::addTake(const QString& path) {
@@ -215,6 +244,7 @@ bool StudioWindow::addTake(const QString& path) {
         first.placement.channels = voxtrope::studio::OwnChannels(first.project.settings);
         song.takes.push_back(first);
         song_.open(std::move(song), voxtrope::studio::AbsolutePath(file));
+        editingId_ = song_.selectedId();
         song_.keepOwnText(song_.song().takes[0], voxtrope::studio::SongTempo(song_.song()), document_.text());
         document_.setProjectFile(song_.file());
         takes_->showSong(song_.song(), 0);

@@ -889,10 +889,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Remove the take %1, which is being edited? This cannot be undone.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>A song is made from recordings and frame files: open one first</source>
         <translation type="unfinished"></translation>
     </message>
@@ -906,6 +902,10 @@
     </message>
     <message>
         <source>%1 (muted)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the take %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

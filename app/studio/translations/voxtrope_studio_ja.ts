@@ -889,10 +889,6 @@
         <translation>テイクの削除</translation>
     </message>
     <message>
-        <source>Remove the take %1, which is being edited? This cannot be undone.</source>
-        <translation>編集中のテイク %1 を削除しますか? 元に戻せません。</translation>
-    </message>
-    <message>
         <source>A song is made from recordings and frame files: open one first</source>
         <translation>曲は録音かフレームファイルから作ります。先にどちらかを開いてください</translation>
     </message>
@@ -907,6 +903,10 @@
     <message>
         <source>%1 (muted)</source>
         <translation>%1 (ミュート)</translation>
+    </message>
+    <message>
+        <source>Edit the take %1</source>
+        <translation>テイク %1 の編集</translation>
     </message>
 </context>
 <context>
