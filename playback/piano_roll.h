@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mml_reader.h"
+#include "score_parts.h"
 
 namespace voxtrope::playback {
 
@@ -48,6 +49,9 @@ struct PianoRoll {
     std::vector<double> timbreChanges;  // seconds where a register write is made, in time order
     std::vector<RollFrame> frames;    // empty without a frame file
     int lowest = 57, highest = 57;    // the pitch range to show, in semitones
+    // A song's takes: each part's channels drawn in the part's colour, the legend naming the
+    // parts; empty for a text, whose channels each have their own colour.
+    std::vector<ScorePart> parts;
 };
 
 // The pitches the axis can show: the notes the MML can write, O0C to O8B. Pitches beyond them
