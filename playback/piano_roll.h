@@ -1,9 +1,9 @@
 // The piano roll of a conversion: the written notes as bars over the frames' own pitch, a
 // loudness lane (the frames' amplitude and the written V steps), a lane marking each change of
 // timbre (register writes), rests shaded, and frames whose written note lies more than 50 cents
-// from their own pitch marked. Every channel of the text is shown, each in a colour of its own. A
-// plain model without Qt that the pictures draw from: the SVG (piano_roll_svg.h) and the preview
-// window's roll.
+// from their own pitch marked. Every channel of the text is shown, each in a colour of its own (or
+// each part, a song's take, in one of its own). A plain model without Qt that the pictures draw
+// from: the SVG (piano_roll_svg.h) and the preview window's roll.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // One converted text taken through the player, shared by voxtrope-render and the preview window so
 // that both say the same for the same file: read → check its length → roll over its frames, and
-// for the command line the files made from it (WAV, MIDI, pictures, VGM), as
+// for the command line the files made from it (WAV, a song's stems, MIDI, pictures, VGM), as
 // analyser/frame_file_job does for a recording.
 #pragma once
 
