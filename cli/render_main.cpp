@@ -2,7 +2,9 @@
 // writes each as a WAV file next to it (voice.txt → voice.render.wav), and with --vgm also as a VGM
 // file (voice.vgm), with --midi as a Standard MIDI File (voice.mid), and with --plot or --png as a
 // piano roll (voice.svg, voice.png). A project (song.vxproj) is made into its text as the studio makes
-// it, every take of a song on its channels, and rendered so (song.render.wav, song.vgm …).
+// it, every take of a song on its channels, and rendered so (song.render.wav, song.vgm …): its MIDI
+// file a track a take, its pictures a colour a take, and with --stems a WAV file a take alone
+// (song.lead.wav …).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "png_picture.h"
 #include "render_job.h"
 #include "settings.h"
+#include "song_exports.h"
 #include "song_text.h"
 #include "studio_project.h"
 #include "usage_errors.h"
@@ -26,9 +29,9 @@ namespace {
 using namespace voxtrope;
 
 constexpr cli::Words kUsage = {
-    "usage: voxtrope-render [--tempo TEXT] [--vgm] [--midi] [--plot] [--png] [--rate HZ] TEXT...\n"
+    "usage: voxtrope-render [--tempo TEXT] [--vgm] [--midi] [--plot] [--png] [--stems] [--rate HZ] TEXT...\n"
     "Try 'voxtrope-render --help' for more.\n",
-    "使い方: voxtrope-render [--tempo TEXT] [--vgm] [--midi] [--plot] [--png] [--rate HZ] TEXT...\n"
+    "使い方: voxtrope-render [--tempo TEXT] [--vgm] [--midi] [--plot] [--png] [--stems] [--rate HZ] TEXT...\n"
     "詳しくは 'voxtrope-render --help' を見て下さい\n"};
 
 // --help's words.
@@ -56,6 +59,11 @@ constexpr cli::Words kPlotHelp = {
     "NAME.svg (ピアノロール) も書きます: 音符を、NAME.bin があればその音程に重ねて"};
 constexpr cli::Words kPngHelp = {"Also write NAME.png, the same piano roll as an image",
                                  "NAME.png (同じピアノロールの画像) も書きます"};
+constexpr cli::Words kStemsHelp = {
+    "For a project, also write NAME.TAKE.wav for each take that sounds: the take alone at its level in the mix (added "
+    "up, the stems make NAME.render.wav before its bend near full scale); a text has no takes",
+    "プロジェクトでは、鳴るテイクごとに NAME.TAKE.wav も書きます: そのテイクだけをミックスの中と同じ音量で (全部を"
+    "足すと、フルスケール近くで丸める前の NAME.render.wav になります)。テキストにはテイクがありません"};
 constexpr cli::Words kRateHelp = {"Sample rate of the WAV file in Hz", "WAV ファイルのサンプリング周波数 (Hz)"};
 constexpr cli::Words kTextHelp = {"MML texts (.txt) or projects (.vxproj) to render",
                                   "演奏する MML テキスト (.txt) かプロジェクト (.vxproj)"};
@@ -86,13 +94,14 @@ std::string RenderProject(const std::string& path, const playback::RenderRequest
         return texts::ErrorText(reading);
     }
     std::string text;
-    if (const studio::SongFailure failure = studio::SongText(song, path, tables, workspace, text)) {
+    std::vector<std::string> takeLetters;
+    if (const studio::SongFailure failure = studio::SongText(song, path, tables, workspace, text, takeLetters)) {
         return texts::ErrorText(failure, song, language);
     }
     std::vector<std::string> inputs{path};
     for (const studio::Take& take : song.takes) inputs.push_back(studio::SourceOfProject(take.project.source, path));
-    if (const playback::PlaybackError error =
-            playback::RenderMadeTextFiles(text, path, inputs, request, picture::PngFromSvg)) {
+    if (const playback::PlaybackError error = playback::RenderMadeTextFiles(text, path, inputs, request, picture::PngFromSvg,
+                                                                            studio::SongParts(song, takeLetters))) {
         return texts::ErrorText(error, language);
     }
     return "";
@@ -109,6 +118,7 @@ int main(int argc, char** argv) {
     bool midi = false;
     bool plot = false;
     bool png = false;
+    bool stems = false;
     std::vector<std::string> files;
     const cli::Language language = cli::UsageLanguage();
     const auto in = [language](const cli::Words& words) { return cli::In(language, words); };
@@ -119,6 +129,7 @@ int main(int argc, char** argv) {
     app.add_flag("--midi", midi, in(kMidiHelp));
     app.add_flag("--plot", plot, in(kPlotHelp));
     app.add_flag("--png", png, in(kPngHelp));
+    app.add_flag("--stems", stems, in(kStemsHelp));
     app.add_option("--rate", rate, in(kRateHelp))->check(cli::Within(8000, 192000, language))->capture_default_str();
     app.add_option("TEXT", files, in(kTextHelp))->required();
     if (const int status = cli::ParseArguments(app, argc, argv, in(kUsage), language); status >= 0) return status;
@@ -132,7 +143,7 @@ int main(int argc, char** argv) {
     for (const std::string& file : files) {
         if (IsProject(file)) {
             // A project plays at its own tempo, its first take's.
-            if (const std::string why = RenderProject(file, {rate, vgm, plot, png, midi}, language, tables, workspace);
+            if (const std::string why = RenderProject(file, {rate, vgm, plot, png, midi, stems}, language, tables, workspace);
                 !why.empty()) {
                 report.failed(file, why);
             } else {

@@ -4,7 +4,8 @@
 // short enough becomes a MIDI file whose chunks cover it exactly, a track per channel and the
 // tempo's, within its size bound; and is drawn as a piano roll over the input's own bytes taken as
 // frame records: each channel keeps its notes in order, the rests lie between the notes, and the
-// SVG is whole.
+// SVG is whole. Taken in parts (a song's takes, named from the text's own bytes), it makes a track a
+// part and the tempo's, and a picture of a legend entry a part whose names add no markup.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -53,19 +54,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> midi = EncodeMidi(score, tempo, midiError);
     Require(!midiError && midi.size() >= 14 && std::equal(midi.begin(), midi.begin() + 4, "MThd"));
     Require((midi[10] << 8 | midi[11]) == static_cast<int>(score.channels.size() + 1));
-    size_t events = 0, chunks = 0, at = 14;
+    size_t events = 0;
     for (const MmlChannel& channel : score.channels) events += channel.events.size();
-    while (midi.size() - at >= 8 && std::equal(midi.begin() + static_cast<std::ptrdiff_t>(at),
-                                               midi.begin() + static_cast<std::ptrdiff_t>(at) + 4, "MTrk")) {
-        size_t length = 0;
-        for (size_t k = 4; k < 8; ++k) length = length << 8 | midi[at + k];
-        Require(length >= 4 && midi.size() - at - 8 >= length);
-        at += 8 + length;
-        Require(midi[at - 3] == 0xFF && midi[at - 2] == 0x2F && midi[at - 1] == 0x00);  // End of Track
-        ++chunks;
-    }
-    Require(at == midi.size() && chunks == score.channels.size() + 1);
+    // The track chunks, each ending with End of Track, that cover the file exactly.
+    const auto chunksOf = [](const std::vector<uint8_t>& file) {
+        size_t chunks = 0, at = 14;
+        while (file.size() - at >= 8 && std::equal(file.begin() + static_cast<std::ptrdiff_t>(at),
+                                                   file.begin() + static_cast<std::ptrdiff_t>(at) + 4, "MTrk")) {
+            size_t length = 0;
+            for (size_t k = 4; k < 8; ++k) length = length << 8 | file[at + k];
+            Require(length >= 4 && file.size() - at - 8 >= length);
+            at += 8 + length;
+            Require(file[at - 3] == 0xFF && file[at - 2] == 0x2F && file[at - 1] == 0x00);  // End of Track
+            ++chunks;
+        }
+        Require(at == file.size());
+        return chunks;
+    };
+    Require(chunksOf(midi) == score.channels.size() + 1);
     Require(midi.size() <= 15 * events + 60 * (score.channels.size() + 1));
+    // The same score in parts, as a song's takes: channels two at a time, named from the text's own
+    // bytes (markup and control characters too), a track a part and the tempo's.
+    std::vector<ScorePart> parts;
+    size_t words = 0;
+    for (size_t c = 0; c < score.channels.size(); c += 2) {
+        ScorePart part;
+        part.name = text.substr(c % size, 8);
+        part.instrument = text.substr(0, c % 5);
+        part.program = data[c % size];
+        part.colour = c;
+        part.channels = {c};
+        if (c + 1 < score.channels.size()) part.channels.push_back(c + 1);
+        words += part.name.size() + part.instrument.size();
+        parts.push_back(part);
+    }
+    const std::vector<uint8_t> parted = EncodeMidi(score, tempo, parts, midiError);
+    Require(!midiError && (parted[10] << 8 | parted[11]) == static_cast<int>(parts.size() + 1));
+    Require(chunksOf(parted) == parts.size() + 1);
+    Require(parted.size() <= 15 * events + 60 * (parts.size() + 1) + words);
     if (ScoreSeconds(score, tempo) > 120) return 0;  // keeps each run short; the drawing is the same
     const std::vector<uint8_t> frames(data, data + size);
     const PianoRoll roll = BuildPianoRoll(score, tempo, &frames);
@@ -86,5 +112,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const RollFrame& frame : roll.frames) Require(frame.amplitude >= 0 && frame.amplitude <= 1);
     const std::string svg = PianoRollSvg(roll);
     Require(svg.rfind("<svg ", 0) == 0 && svg.size() >= 7 && svg.compare(svg.size() - 7, 7, "</svg>\n") == 0);
+    // Drawn in parts, each part's name in the legend as text of its own.
+    PianoRoll inParts = roll;
+    inParts.parts = parts;
+    const std::string partedSvg = PianoRollSvg(inParts);
+    Require(partedSvg.size() >= 7 && partedSvg.compare(partedSvg.size() - 7, 7, "</svg>\n") == 0);
+    // Each part draws two paths (notes, volumes) and a legend entry of three tags (its square, its
+    // name's text opened and closed), where each channel drew two paths and, of several, an entry.
+    const auto tagsOf = [](const std::string& picture) { return std::count(picture.begin(), picture.end(), '<'); };
+    const auto channels = static_cast<std::ptrdiff_t>(roll.channels.size());
+    const auto partCount = static_cast<std::ptrdiff_t>(parts.size());
+    Require(tagsOf(partedSvg) == tagsOf(svg) - 2 * channels - (channels > 1 ? 3 * channels : 0) + 5 * partCount);
+    size_t entries = 0;
+    for (size_t at = partedSvg.find("class=\"legend\""); at != std::string::npos; at = partedSvg.find("class=\"legend\"", at + 1)) {
+        ++entries;
+    }
+    Require(entries == parts.size());
     return 0;
 }

@@ -93,19 +93,22 @@ int BendOf(double semitones) {
     return static_cast<int>(std::clamp(kBendCentre + steps, 0.0, 16383.0));
 }
 
-// A channel's notes into its track, `perTick` MIDI ticks to a player tick.
-void ChannelTrack(const MmlChannel& channel, int tempo, int64_t perTick, int midiChannel, Track& track) {
-    const auto status = [midiChannel](int kind) { return kind | midiChannel; };
-    track.meta(0, 0x03, std::string(1, channel.letter) + " " + std::string(mml::SourceName(channel.chip)));
-    track.message(0, {status(kProgram), MidiProgram(channel.chip)});
-    const bool bends = std::any_of(channel.events.begin(), channel.events.end(),
-                                   [](const MmlEvent& e) { return e.detuned || e.tied; });
-    if (bends) {
-        // RPN 0 (pitch bend sensitivity): kMidiBendRange semitones, 0 cents; then no RPN selected.
-        const int rpn[][2] = {{101, 0}, {100, 0}, {6, kMidiBendRange}, {38, 0}, {101, 127}, {100, 127}};
-        for (const auto& [controller, value] : rpn) track.message(0, {status(kControl), controller, value});
-    }
+// A message of a track at its MIDI tick, kept until a part's channels are merged in time.
+struct Timed {
+    int64_t tick;
+    bool off;  // a note-off, which goes first among the messages of its tick
+    uint8_t bytes[3];
+};
 
+// A channel's notes as timed messages, `perTick` MIDI ticks to a player tick. Where `bends`, fine
+// pitch and the pitch of tied notes bend the key; else each note sounds at its nearest key.
+// Returns the MIDI tick the channel ends at.
+int64_t ChannelMessages(const MmlChannel& channel, int tempo, int64_t perTick, int midiChannel, bool bends,
+                        std::vector<Timed>& out) {
+    const auto message = [&](int64_t tick, int kind, int a, int b) {
+        out.push_back({tick, kind == kNoteOff,
+                       {static_cast<uint8_t>(kind | midiChannel), static_cast<uint8_t>(a), static_cast<uint8_t>(b)}});
+    };
     const int64_t endTick = TimelineTicks(channel, tempo);
     const auto tickOf = [&](const MmlEvent& e) {
         return std::min(PlayerTickOf(std::clamp<int64_t>(e.start, 0, channel.totalTicks), tempo), endTick);
@@ -148,27 +151,66 @@ void ChannelTrack(const MmlChannel& channel, int tempo, int64_t perTick, int mid
         }
         const int64_t time = from * perTick;
         if (event.rest) {
-            if (held) track.message(time, {status(kNoteOff), key, kReleaseVelocity});
+            if (held) message(time, kNoteOff, key, kReleaseVelocity);
             held = false;
             continue;
         }
         const double pitch = pitchOf(event);
-        const bool goesOn = event.tied && !newNote && held && std::abs(pitch - key) <= kMidiBendRange;
+        const int nearest = static_cast<int>(std::lround(pitch));
+        const bool goesOn = event.tied && !newNote && held &&
+                            (bends ? std::abs(pitch - key) <= kMidiBendRange : nearest == key);
         newNote = false;
         if (!goesOn) {
-            if (held) track.message(time, {status(kNoteOff), key, kReleaseVelocity});
-            key = static_cast<int>(std::lround(GroupPitch(i, pitch)));
-            if (std::abs(pitch - key) > kMidiBendRange) key = static_cast<int>(std::lround(pitch));
+            if (held) message(time, kNoteOff, key, kReleaseVelocity);
+            if (bends) {
+                key = static_cast<int>(std::lround(GroupPitch(i, pitch)));
+                if (std::abs(pitch - key) > kMidiBendRange) key = nearest;
+            } else {
+                key = nearest;
+            }
         }
-        if (const int b = BendOf(pitch - key); b != bend) {
-            track.message(time, {status(kBend), b & 0x7F, b >> 7});
+        if (const int b = BendOf(pitch - key); bends && b != bend) {
+            message(time, kBend, b & 0x7F, b >> 7);
             bend = b;
         }
-        if (!goesOn) track.message(time, {status(kNoteOn), key, MidiVelocity(event.volume)});
+        if (!goesOn) message(time, kNoteOn, key, MidiVelocity(event.volume));
         held = true;
     }
-    if (held) track.message(endTick * perTick, {status(kNoteOff), key, kReleaseVelocity});
-    track.end(endTick * perTick);
+    if (held) message(endTick * perTick, kNoteOff, key, kReleaseVelocity);
+    return endTick * perTick;
+}
+
+// A part's channels into its track on one MIDI channel: its name, its instrument's, its program,
+// the bend range where its first channel bends, then the notes of all its channels in time (at one
+// tick the note-offs first, so that a key another channel strikes again stays down), `perTick`
+// MIDI ticks to a player tick. Only the first channel bends: a MIDI channel has one pitch bend.
+void PartTrack(const MmlScore& score, const ScorePart& part, int tempo, int64_t perTick, int midiChannel, Track& track) {
+    const auto status = [midiChannel](int kind) { return kind | midiChannel; };
+    track.meta(0, 0x03, part.name);
+    if (!part.instrument.empty()) track.meta(0, 0x04, part.instrument);
+    track.message(0, {status(kProgram), std::clamp(part.program, 0, 127)});
+    std::vector<Timed> messages;
+    int64_t end = 0;
+    for (size_t k = 0; k < part.channels.size(); ++k) {
+        if (part.channels[k] >= score.channels.size()) continue;
+        const MmlChannel& channel = score.channels[part.channels[k]];
+        const bool bends = k == 0 && std::any_of(channel.events.begin(), channel.events.end(),
+                                                 [](const MmlEvent& e) { return e.detuned || e.tied; });
+        if (bends) {
+            // RPN 0 (pitch bend sensitivity): kMidiBendRange semitones, 0 cents; then no RPN selected.
+            const int rpn[][2] = {{101, 0}, {100, 0}, {6, kMidiBendRange}, {38, 0}, {101, 127}, {100, 127}};
+            for (const auto& [controller, value] : rpn) track.message(0, {status(kControl), controller, value});
+        }
+        end = std::max(end, ChannelMessages(channel, tempo, perTick, midiChannel, k == 0, messages));
+    }
+    // One channel's messages are in time already, a tick's note-off first.
+    if (part.channels.size() > 1) {
+        std::stable_sort(messages.begin(), messages.end(), [](const Timed& a, const Timed& b) {
+            return a.tick != b.tick ? a.tick < b.tick : a.off && !b.off;
+        });
+    }
+    for (const Timed& m : messages) track.message(m.tick, {m.bytes[0], m.bytes[1], m.bytes[2]});
+    track.end(end);
 }
 
 }  // namespace
@@ -190,6 +232,19 @@ int MidiProgram(SoundSource chip) {
 }
 
 std::vector<uint8_t> EncodeMidi(const MmlScore& score, int tempo, PlaybackError& error) {
+    // A track a channel, named by its letter and chip: "9 FM".
+    std::vector<ScorePart> parts(score.channels.size());
+    for (size_t i = 0; i < score.channels.size(); ++i) {
+        const MmlChannel& channel = score.channels[i];
+        parts[i].name = std::string(1, channel.letter) + " " + std::string(mml::SourceName(channel.chip));
+        parts[i].program = MidiProgram(channel.chip);
+        parts[i].channels = {i};
+    }
+    return EncodeMidi(score, tempo, parts, error);
+}
+
+std::vector<uint8_t> EncodeMidi(const MmlScore& score, int tempo, const std::vector<ScorePart>& parts,
+                                PlaybackError& error) {
     tempo = std::clamp(tempo, mml::kLowestTempo, mml::kHighestTempo);
     // Within the hour every time fits a quantity: 216,000 player ticks × 320 MIDI ticks < 2^28.
     if ((error = CheckScoreLength(score, tempo))) return {};
@@ -198,7 +253,7 @@ std::vector<uint8_t> EncodeMidi(const MmlScore& score, int tempo, PlaybackError&
     bytes.text("MThd");
     bytes.number(6, 4);
     bytes.number(1, 2);  // format 1: tracks played together
-    bytes.number(static_cast<uint32_t>(score.channels.size() + 1), 2);
+    bytes.number(static_cast<uint32_t>(parts.size() + 1), 2);
     bytes.number(kMidiDivision, 2);
 
     int64_t songTicks = 0;
@@ -212,10 +267,10 @@ std::vector<uint8_t> EncodeMidi(const MmlScore& score, int tempo, PlaybackError&
                                  static_cast<char>(quarter & 0xFF)});
         conductor.end(songTicks * perTick);
     }
-    for (size_t i = 0; i < score.channels.size(); ++i) {
+    for (size_t i = 0; i < parts.size(); ++i) {
         Track track(bytes);
         const int midiChannel = static_cast<int>(std::min<size_t>(i < 9 ? i : i + 1, 15));  // past 10, the drums
-        ChannelTrack(score.channels[i], tempo, perTick, midiChannel, track);
+        PartTrack(score, parts[i], tempo, perTick, midiChannel, track);
     }
     return out;
 }

@@ -1,12 +1,14 @@
 // Standard MIDI Files of a score: the notes as the player sounds them, for a sequencer or a DAW.
 // Facts from "Standard MIDI Files 1.0" (header and track chunks, variable-length quantities, the
-// Set Tempo, Sequence/Track Name and End of Track meta events), the MIDI 1.0 detailed
-// document, version 4.2, of the MIDI Manufacturers Association (note on/off, program change, pitch bend, registered parameter 0: pitch bend
-// sensitivity), the General MIDI Level 1 sound set and the DLS Level 1 velocity curve.
+// Set Tempo, Sequence/Track Name, Instrument Name and End of Track meta events), the MIDI 1.0
+// detailed document, version 4.2, of the MIDI Manufacturers Association (note on/off, program
+// change, pitch bend, registered parameter 0: pitch bend sensitivity), the General MIDI Level 1
+// sound set and the DLS Level 1 velocity curve.
 //
 // The file: format 1, 3600 ticks to a quarter note (one MML tick is 75 MIDI ticks, one 1/60 s
 // player tick is `tempo` MIDI ticks) and a first track holding only the tempo (60,000,000 / tempo
-// µs a quarter, rounded to the µs), then one track per channel in the text's order, on MIDI
+// µs a quarter, rounded to the µs), then one track per channel in the text's order (or one per
+// part of it, score_parts.h), on MIDI
 // channels 1-9 and 11-16 (10 is the drums). Each note sounds from the player tick its event lands
 // on (PlayerTickOf) to the next event's, or to the end of the channel's timeline; an event that
 // lands on the same tick as the next one is never heard and is left out. A tie ("&") goes on with
@@ -21,6 +23,7 @@
 
 #include "mml_reader.h"
 #include "playback_error.h"
+#include "score_parts.h"
 
 namespace voxtrope::playback {
 
@@ -48,5 +51,14 @@ int MidiProgram(SoundSource chip);
 // and the file takes at most 15 bytes a note or rest and 60 a track (the first counting the
 // header).
 std::vector<uint8_t> EncodeMidi(const MmlScore& score, int tempo, PlaybackError& error);
+
+// The same file with a track a part (a song's take) in place of a track a channel: named after the
+// part, its instrument in an Instrument Name meta event (none where it has no words), its program,
+// and the notes of all its channels on the part's one MIDI channel (1-9, 11-16 by the part's
+// place), merged in time. The part's first channel bends as above; a MIDI channel has one pitch
+// bend, so the notes of its other channels sound at their nearest keys. EncodeMidi above is this
+// with a part a channel, named "9 FM", "4 SCC" …, without instrument words.
+std::vector<uint8_t> EncodeMidi(const MmlScore& score, int tempo, const std::vector<ScorePart>& parts,
+                                PlaybackError& error);
 
 }  // namespace voxtrope::playback

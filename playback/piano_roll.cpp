@@ -49,7 +49,7 @@ PianoRoll BuildPianoRoll(const MmlScore& score, int tempo, const std::vector<uin
     if (score.channels.empty()) return roll;
     for (const MmlChannel& channel : score.channels) roll.seconds = std::max(roll.seconds, mml::TicksToSeconds(channel.totalTicks, tempo));
     for (const MmlChannel& channel : score.channels) {
-        RollChannel shown{channel.letter, channel.chip, roll.notes.size(), 0, roll.channels.size(), {}};
+        RollChannel shown{channel.letter, channel.chip, roll.notes.size(), 0};
         const uint8_t unset[3] = {255, 255, 255};
         const uint8_t* registers = unset;
         for (const MmlEvent& event : channel.events) {
@@ -119,6 +119,24 @@ std::span<const RollNote> ChannelNotes(const PianoRoll& roll, size_t channel) {
     return std::span<const RollNote>(roll.notes).subspan(shown.firstNote, shown.endNote - shown.firstNote);
 }
 
+std::vector<ScorePart> PartsOf(const PianoRoll& roll) {
+    if (!roll.parts.empty()) return roll.parts;
+    std::vector<ScorePart> parts(roll.channels.size());
+    for (size_t c = 0; c < roll.channels.size(); ++c) {
+        parts[c].name = ChannelLabel(roll.channels[c]);
+        parts[c].colour = c;
+        parts[c].channels = {c};
+    }
+    return parts;
+}
+
+size_t ChannelColour(const PianoRoll& roll, size_t channel) {
+    for (const ScorePart& part : roll.parts) {
+        if (std::find(part.channels.begin(), part.channels.end(), channel) != part.channels.end()) return part.colour;
+    }
+    return channel;
+}
+
 const char* ChannelNoteColour(size_t channel) {
     constexpr const char* kColours[] = {"#4a7fd4", "#9c36b5", "#0c8599", "#a61e4d", "#5c940d", "#495057"};
     return kColours[channel % std::size(kColours)];
@@ -130,7 +148,6 @@ const char* ChannelVolumeColour(size_t channel) {
 }
 
 std::string ChannelLabel(const RollChannel& channel) {
-    if (!channel.name.empty()) return channel.name;
     return std::string(1, channel.letter) + " " + std::string(mml::SourceName(channel.chip));
 }
 

@@ -1,9 +1,9 @@
 // The piano roll of a conversion: the written notes as bars over the frames' own pitch, a
 // loudness lane (the frames' amplitude and the written V steps), a lane marking each change of
 // timbre (register writes), rests shaded, and frames whose written note lies more than 50 cents
-// from their own pitch marked. Every channel of the text is shown, each in a colour of its own. A
-// plain model without Qt that the pictures draw from: the SVG (piano_roll_svg.h) and the preview
-// window's roll.
+// from their own pitch marked. Every channel of the text is shown, each in a colour of its own (or
+// each part, a song's take, in one of its own). A plain model without Qt that the pictures draw
+// from: the SVG (piano_roll_svg.h) and the preview window's roll.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mml_reader.h"
+#include "score_parts.h"
 
 namespace voxtrope::playback {
 
@@ -28,8 +29,6 @@ struct RollChannel {
     char letter;    // the MML channel letter
     SoundSource chip;
     size_t firstNote, endNote;
-    size_t colour = 0;  // the colours it is drawn in (ChannelNoteColour): its place in the text
-    std::string name;   // what the legend calls it where not its letter and chip (a song's take)
 };
 
 struct RollFrame {
@@ -50,6 +49,9 @@ struct PianoRoll {
     std::vector<double> timbreChanges;  // seconds where a register write is made, in time order
     std::vector<RollFrame> frames;    // empty without a frame file
     int lowest = 57, highest = 57;    // the pitch range to show, in semitones
+    // A song's takes: each part's channels drawn in the part's colour, the legend naming the
+    // parts; empty for a text, whose channels each have their own colour.
+    std::vector<ScorePart> parts;
 };
 
 // The pitches the axis can show: the notes the MML can write, O0C to O8B. Pitches beyond them
@@ -64,6 +66,12 @@ std::span<const RollNote> ChannelNotes(const PianoRoll& roll, size_t channel);
 // its V steps. The first channel keeps the colours a single channel has always had.
 const char* ChannelNoteColour(size_t channel);
 const char* ChannelVolumeColour(size_t channel);
+
+// The parts a roll is drawn in: its own (a song's takes), or one a channel named by its letter
+// and chip in the channel's colour.
+std::vector<ScorePart> PartsOf(const PianoRoll& roll);
+// The colours' index a channel is drawn in: its part's, or its place in the text.
+size_t ChannelColour(const PianoRoll& roll, size_t channel);
 
 // A channel as a legend names it: "9 FM", "1 PSG", "4 SCC".
 std::string ChannelLabel(const RollChannel& channel);

@@ -35,6 +35,34 @@ public:
     std::string text_;
 };
 
+// Text as SVG holds it: the markup's characters as entities.
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;  // XML holds no control characters
+        }
+    }
+    return out;
+}
+
+// About how wide a name is drawn at the font size of 7: a Latin letter 4.5 pixels, a wide (CJK)
+// character 7.
+double NameWidth(const std::string& name) {
+    double width = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if ((c & 0xC0) == 0x80) continue;  // a UTF-8 continuation byte
+        width += c >= 0xE1 ? 7 : 4.5;      // three-byte characters from U+1000 on: kana, kanji, hangul
+    }
+    return width;
+}
+
+
 }  // namespace
 
 std::string PianoRollSvg(const PianoRoll& roll) {
@@ -43,10 +71,20 @@ std::string PianoRollSvg(const PianoRoll& roll) {
     const double x0 = kKeys;
     const double rows = roll.highest - roll.lowest + 1;
     const double rollHeight = rows * kSvgPixelsPerSemitone;
-    const double width = x0 + std::max(1.0, roll.seconds) * kSvgPixelsPerSecond + 10;
+    const std::vector<ScorePart> parts = PartsOf(roll);
+    const bool legend = roll.channels.size() > 1 || !roll.parts.empty();
+    // A legend entry's width: a channel's 50 pixels, a part's as its name needs.
+    const auto entryWidth = [&roll](const ScorePart& part) {
+        return roll.parts.empty() ? 50.0 : std::max(50.0, 11 + NameWidth(part.name) + 12);
+    };
+    double legendWidth = 0;
+    if (!roll.parts.empty()) {
+        for (const ScorePart& part : parts) legendWidth += entryWidth(part);
+    }
+    const double width = std::max(x0 + std::max(1.0, roll.seconds) * kSvgPixelsPerSecond + 10, x0 + legendWidth);
     const double loudnessTop = rollHeight + 20, timbreTop = loudnessTop + kLane + 10;
     const double legendTop = timbreTop + kTimbreLane + 20;  // below the seconds' labels
-    const double height = legendTop + (roll.channels.size() > 1 ? 14 : 0);
+    const double height = legendTop + (legend ? 14 : 0);
     auto x = [&](double seconds) { return x0 + seconds * kSvgPixelsPerSecond; };
     auto y = [&](double pitch) { return (roll.highest + 0.5 - pitch) * kSvgPixelsPerSemitone; };
 
@@ -79,16 +117,20 @@ std::string PianoRollSvg(const PianoRoll& roll) {
     }
     // The layers with many shapes are one path each, a short subpath a shape, to keep a 5-minute
     // picture small.
+    // A part's notes are one path in its colour.
     std::string path;
-    for (size_t c = 0; c < roll.channels.size(); ++c) {
+    for (const ScorePart& part : parts) {
         path.clear();
-        for (size_t n = roll.channels[c].firstNote; n < roll.channels[c].endNote; ++n) {
-            const RollNote& note = roll.notes[n];
-            const std::string w = Num((note.end - note.start) * kSvgPixelsPerSecond);
-            path += "M" + Num(x(note.start)) + " " + Num(y(note.pitch) - kSvgPixelsPerSemitone / 2) + "h" + w + "v" +
-                    Num(kSvgPixelsPerSemitone) + "h-" + w + "z";
+        for (const size_t c : part.channels) {
+            if (c >= roll.channels.size()) continue;
+            for (size_t n = roll.channels[c].firstNote; n < roll.channels[c].endNote; ++n) {
+                const RollNote& note = roll.notes[n];
+                const std::string w = Num((note.end - note.start) * kSvgPixelsPerSecond);
+                path += "M" + Num(x(note.start)) + " " + Num(y(note.pitch) - kSvgPixelsPerSemitone / 2) + "h" + w + "v" +
+                        Num(kSvgPixelsPerSemitone) + "h-" + w + "z";
+            }
         }
-        svg.raw(std::string("<path class=\"notes\" fill=\"") + ChannelNoteColour(c) + "\" d=\"" + path + "\"/>\n");
+        svg.raw(std::string("<path class=\"notes\" fill=\"") + ChannelNoteColour(part.colour) + "\" d=\"" + path + "\"/>\n");
     }
     // The frames' own pitch, a line broken where they have none; off-pitch frames marked.
     std::string points;
@@ -111,15 +153,18 @@ std::string PianoRollSvg(const PianoRoll& roll) {
     if (!path.empty()) svg.raw("<path class=\"off\" fill=\"#c00000\" d=\"" + path + "\"/>\n");
     // Loudness lane: the written V steps as bars, the frames' amplitude as a line.
     svg.add("<text x=\"2\" y=\"%.1f\">V</text>\n", loudnessTop + 8);
-    for (size_t c = 0; c < roll.channels.size(); ++c) {
+    for (const ScorePart& part : parts) {
         path.clear();
-        for (size_t n = roll.channels[c].firstNote; n < roll.channels[c].endNote; ++n) {
-            const RollNote& note = roll.notes[n];
-            const std::string w = Num((note.end - note.start) * kSvgPixelsPerSecond);
-            const double h = note.volume / 15.0 * kLane;
-            path += "M" + Num(x(note.start)) + " " + Num(loudnessTop + kLane - h) + "h" + w + "v" + Num(h) + "h-" + w + "z";
+        for (const size_t c : part.channels) {
+            if (c >= roll.channels.size()) continue;
+            for (size_t n = roll.channels[c].firstNote; n < roll.channels[c].endNote; ++n) {
+                const RollNote& note = roll.notes[n];
+                const std::string w = Num((note.end - note.start) * kSvgPixelsPerSecond);
+                const double h = note.volume / 15.0 * kLane;
+                path += "M" + Num(x(note.start)) + " " + Num(loudnessTop + kLane - h) + "h" + w + "v" + Num(h) + "h-" + w + "z";
+            }
         }
-        svg.raw(std::string("<path class=\"volume\" fill=\"") + ChannelVolumeColour(c) + "\" d=\"" + path + "\"/>\n");
+        svg.raw(std::string("<path class=\"volume\" fill=\"") + ChannelVolumeColour(part.colour) + "\" d=\"" + path + "\"/>\n");
     }
     for (const RollFrame& frame : roll.frames) {
         points += Num(x(frame.time)) + "," + Num(loudnessTop + kLane - frame.amplitude * kLane) + " ";
@@ -133,14 +178,15 @@ std::string PianoRollSvg(const PianoRoll& roll) {
     path.clear();
     for (double change : roll.timbreChanges) path += "M" + Num(x(change)) + " " + Num(timbreTop) + "v" + Num(kTimbreLane);
     svg.raw("<path class=\"timbre\" stroke=\"#2b8a3e\" d=\"" + path + "\"/>\n");
-    // Legend: each channel's colour and name, when there are several.
-    if (roll.channels.size() > 1) {
+    // Legend: each channel's colour and name, when there are several; or each part's.
+    if (legend) {
         double at = x0;
-        for (size_t c = 0; c < roll.channels.size(); ++c) {
+        for (const ScorePart& part : parts) {
             svg.add("<rect class=\"legend\" x=\"%.1f\" y=\"%.1f\" width=\"8\" height=\"8\" fill=\"%s\"/>\n", at, legendTop,
-                    ChannelNoteColour(c));
-            svg.add("<text x=\"%.1f\" y=\"%.1f\">%s</text>\n", at + 11, legendTop + 7, ChannelLabel(roll.channels[c]).c_str());
-            at += 50;
+                    ChannelNoteColour(part.colour));
+            svg.add("<text x=\"%.1f\" y=\"%.1f\">", at + 11, legendTop + 7);
+            svg.raw(Escaped(part.name) + "</text>\n");
+            at += entryWidth(part);
         }
     }
     svg.add("</svg>\n");

@@ -44,10 +44,21 @@ FileError SaveOutput(const std::string& path, const Inputs& inputs, const void* 
     return SaveFile(bytes, count, path);
 }
 
+// The song's name without ".vxproj": song.vxproj → song.
+std::string SongName(const std::string& namePath) {
+    std::string name = namePath;
+    const std::string ending = ".vxproj";
+    if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
+        name.resize(name.size() - ending.size());
+    }
+    return name;
+}
+
 // The requested files of a document read, named after `namePath` by `beside`, none replacing
-// `inputs`.
+// `inputs`; with `parts`, a song's.
 PlaybackError WriteFiles(const ScoreDocument& document, const std::string& namePath, const Inputs& inputs,
-                         const RenderRequest& request, const PngEncoder& encodePng) {
+                         const RenderRequest& request, const PngEncoder& encodePng,
+                         const std::vector<ScorePart>& parts = {}) {
     PlaybackError error;
     const std::string wavPath = BesideText(namePath, ".render.wav");
     if (inputs.reached(wavPath)) return FileError::OutputIsInput;
@@ -56,8 +67,19 @@ PlaybackError WriteFiles(const ScoreDocument& document, const std::string& nameP
         failure != FileError::None) {
         return failure;
     }
+    if (request.stems) {
+        for (const ScorePart& part : parts) {
+            const std::string path = StemPath(namePath, part);
+            if (inputs.reached(path)) return FileError::OutputIsInput;
+            if (const FileError failure = SaveStemWav(document.score, part.channels, tempo, request.rate, path);
+                failure != FileError::None) {
+                return failure;
+            }
+        }
+    }
     if (request.midi) {
-        const std::vector<uint8_t> bytes = EncodeMidi(document.score, tempo, error);
+        const std::vector<uint8_t> bytes =
+            parts.empty() ? EncodeMidi(document.score, tempo, error) : EncodeMidi(document.score, tempo, parts, error);
         if (!error) error = SaveOutput(BesideText(namePath, ".mid"), inputs, bytes.data(), bytes.size());
         if (error) return error;
     }
@@ -90,7 +112,8 @@ PlaybackError RenderFiles(const std::string& textPath, int tempo, const RenderRe
 }
 
 PlaybackError RenderMadeFiles(const std::string& text, const std::string& namePath, const std::vector<std::string>& inputs,
-                              const RenderRequest& request, const PngEncoder& encodePng) {
+                              const RenderRequest& request, const PngEncoder& encodePng,
+                              const std::vector<ScorePart>& parts) {
     ScoreDocument document;
     document.textPath = namePath;
     if (const MmlError error = ReadMml(text, document.score, LongestScoreTicks(mml::kHighestTempo))) {
@@ -101,13 +124,9 @@ PlaybackError RenderMadeFiles(const std::string& text, const std::string& namePa
     document.tempo = PlayingTempo(document.score, 120);
     if (PlaybackError error = CheckScoreLength(document.score, document.tempo)) return error;
     document.roll = BuildPianoRoll(document.score, document.tempo, nullptr);
+    document.roll.parts = parts;
     // Named after the song: song.vxproj → song.render.wav, song.vgm …
-    std::string name = namePath;
-    const std::string ending = ".vxproj";
-    if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
-        name.resize(name.size() - ending.size());
-    }
-    return WriteFiles(document, name, Inputs{inputs}, request, encodePng);
+    return WriteFiles(document, SongName(namePath), Inputs{inputs}, request, encodePng, parts);
 }
 
 }  // namespace
@@ -133,12 +152,16 @@ PlaybackError RenderTextFiles(const std::string& textPath, int tempo, const Rend
 
 PlaybackError RenderMadeTextFiles(const std::string& text, const std::string& namePath,
                                   const std::vector<std::string>& inputs, const RenderRequest& request,
-                                  const PngEncoder& encodePng) {
+                                  const PngEncoder& encodePng, const std::vector<ScorePart>& parts) {
     try {
-        return RenderMadeFiles(text, namePath, inputs, request, encodePng);
+        return RenderMadeFiles(text, namePath, inputs, request, encodePng, parts);
     } catch (const std::bad_alloc&) {
         return PlaybackProblem::NoMemory;
     }
+}
+
+std::string StemPath(const std::string& namePath, const ScorePart& part) {
+    return BesideText(SongName(namePath), ("." + part.stem + ".wav").c_str());
 }
 
 }  // namespace voxtrope::playback

@@ -1,6 +1,6 @@
 // One converted text taken through the player, shared by voxtrope-render and the preview window so
 // that both say the same for the same file: read → check its length → roll over its frames, and
-// for the command line the files made from it (WAV, MIDI, pictures, VGM), as
+// for the command line the files made from it (WAV, a song's stems, MIDI, pictures, VGM), as
 // analyser/frame_file_job does for a recording.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "mml_reader.h"
 #include "piano_roll.h"
 #include "playback_error.h"
+#include "score_parts.h"
 
 namespace voxtrope::playback {
 
@@ -37,6 +38,7 @@ struct RenderRequest {
     bool svg = false;  // NAME.svg
     bool png = false;  // NAME.png
     bool midi = false;  // NAME.mid, a Standard MIDI File
+    bool stems = false;  // NAME.STEM.wav, a part's (a song's take's) alone; nothing for a text of no parts
 };
 
 // Draws an SVG picture as PNG bytes; returns no error, PictureTooLarge or PictureNotMade. The
@@ -53,9 +55,15 @@ PlaybackError RenderTextFiles(const std::string& textPath, int tempo, const Rend
 // The same files of a text made in memory (a song's), named after `namePath` with its ".vxproj"
 // taken off (song.vxproj → song.render.wav, song.vgm …), at the tempo the text says (120 where it
 // says none); the pictures have no frames under the notes. No output replaces one of `inputs` (the
-// project and its takes' sources).
+// project and its takes' sources). With `parts` (a song's takes) the MIDI file has a track a part
+// and the pictures a colour a part with the parts' names, and the stems are written, each part
+// alone (SaveStemWav) as NAME.STEM.wav; in the order WAV, stems, MIDI, pictures, VGM.
 PlaybackError RenderMadeTextFiles(const std::string& text, const std::string& namePath,
                                   const std::vector<std::string>& inputs, const RenderRequest& request,
-                                  const PngEncoder& encodePng);
+                                  const PngEncoder& encodePng, const std::vector<ScorePart>& parts = {});
+
+// Where a part's stem goes beside the song's other files: NAME.STEM.wav, NAME the song's file's
+// name without ".vxproj".
+std::string StemPath(const std::string& namePath, const ScorePart& part);
 
 }  // namespace voxtrope::playback

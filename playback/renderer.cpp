@@ -10,22 +10,32 @@ namespace voxtrope::playback {
 
 int64_t TickStartSample(int64_t tick, int rate) { return (tick * rate + 30) / 60; }
 
-int64_t RenderedSamples(const MmlScore& score, int tempo, int rate) {
+int64_t ScorePlayerTicks(const MmlScore& score, int tempo) {
     int64_t ticks = 0;
     for (const MmlChannel& channel : score.channels) ticks = std::max(ticks, TimelineTicks(channel, tempo));
-    return TickStartSample(ticks, rate);
+    return ticks;
 }
+
+int64_t RenderedSamples(const MmlScore& score, int tempo, int rate) {
+    return TickStartSample(ScorePlayerTicks(score, tempo), rate);
+}
+
+namespace {
+
+Voice VoiceOf(const MmlScore& score, const MmlChannel& channel, int tempo, int rate) {
+    return {BuildTimeline(channel, tempo, score.waves), MakeChipModel(channel.chip, rate)};
+}
+
+}  // namespace
 
 std::vector<Voice> VoicesOf(const MmlScore& score, int tempo, int rate) {
     std::vector<Voice> voices;
     voices.reserve(score.channels.size());
-    for (const MmlChannel& channel : score.channels) {
-        voices.push_back({BuildTimeline(channel, tempo, score.waves), MakeChipModel(channel.chip, rate)});
-    }
+    for (const MmlChannel& channel : score.channels) voices.push_back(VoiceOf(score, channel, tempo, rate));
     return voices;
 }
 
-void RenderTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int rate, float* block) {
+void SumTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int rate, float* block) {
     const int64_t blockStart = TickStartSample(first, rate);
     std::fill(block, block + (TickStartSample(last, rate) - blockStart), 0.0f);
     // Channel by channel, as each sample's sum has always been taken: the first channel's sample,
@@ -40,24 +50,53 @@ void RenderTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int ra
             voice.chip->render(block + (from - blockStart), static_cast<int>(to - from));
         }
     }
+}
+
+void RenderTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int rate, float* block) {
+    SumTicks(voices, first, last, rate, block);
+    const int64_t blockStart = TickStartSample(first, rate);
     // The sum bent near full scale, so that no number of channels goes past it.
     for (int64_t i = 0; i < TickStartSample(last, rate) - blockStart; ++i) block[i] = MixLimited(block[i]);
 }
+
+namespace {
+
+// The voices' ticks [0, allTicks) in blocks of a second, bent as the player mixes or not.
+bool VoicesInBlocks(std::vector<Voice>& voices, int64_t allTicks, bool bend, int rate, const RenderSink& sink,
+                    const RenderProgress& progress) {
+    std::vector<float> block(static_cast<size_t>(TickStartSample(kTicksPerBlock, rate)) + 1);
+    for (int64_t first = 0; first < allTicks; first += kTicksPerBlock) {
+        const int64_t last = std::min(allTicks, first + kTicksPerBlock);
+        if (bend) {
+            RenderTicks(voices, first, last, rate, block.data());
+        } else {
+            SumTicks(voices, first, last, rate, block.data());
+        }
+        const auto count = static_cast<size_t>(TickStartSample(last, rate) - TickStartSample(first, rate));
+        if (!sink(block.data(), count)) return false;
+        if (progress && !progress(static_cast<double>(last) / static_cast<double>(allTicks))) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool RenderScoreInBlocks(const MmlScore& score, int tempo, int rate, const RenderSink& sink,
                          const RenderProgress& progress) {
     std::vector<Voice> voices = VoicesOf(score, tempo, rate);
     int64_t allTicks = 0;
     for (const Voice& voice : voices) allTicks = std::max(allTicks, static_cast<int64_t>(voice.timeline.ticks.size()));
-    std::vector<float> block(static_cast<size_t>(TickStartSample(kTicksPerBlock, rate)) + 1);
-    for (int64_t first = 0; first < allTicks; first += kTicksPerBlock) {
-        const int64_t last = std::min(allTicks, first + kTicksPerBlock);
-        RenderTicks(voices, first, last, rate, block.data());
-        const auto count = static_cast<size_t>(TickStartSample(last, rate) - TickStartSample(first, rate));
-        if (!sink(block.data(), count)) return false;
-        if (progress && !progress(static_cast<double>(last) / static_cast<double>(allTicks))) return false;
+    return VoicesInBlocks(voices, allTicks, true, rate, sink, progress);
+}
+
+bool RenderChannelsInBlocks(const MmlScore& score, const std::vector<size_t>& channels, int tempo, int rate,
+                            int64_t ticks, const RenderSink& sink, const RenderProgress& progress) {
+    std::vector<Voice> voices;
+    voices.reserve(channels.size());
+    for (const size_t c : channels) {
+        if (c < score.channels.size()) voices.push_back(VoiceOf(score, score.channels[c], tempo, rate));
     }
-    return true;
+    return VoicesInBlocks(voices, std::max<int64_t>(ticks, 0), false, rate, sink, progress);
 }
 
 std::vector<float> RenderScore(const MmlScore& score, int tempo, int rate, const RenderProgress& progress) {

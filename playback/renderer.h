@@ -20,6 +20,9 @@ using RenderProgress = std::function<bool(double done)>;
 // Takes the next `count` mono samples (full scale ±1); returning false stops the rendering.
 using RenderSink = std::function<bool(const float* samples, size_t count)>;
 
+// The player ticks the score lasts at the tempo: its longest channel's (TimelineTicks).
+int64_t ScorePlayerTicks(const MmlScore& score, int tempo);
+
 // The number of samples the score lasts at `rate` Hz: its longest channel's total ticks at the
 // tempo, rounded up to a whole player tick.
 int64_t RenderedSamples(const MmlScore& score, int tempo, int rate);
@@ -28,6 +31,13 @@ int64_t RenderedSamples(const MmlScore& score, int tempo, int rate);
 // Returns false when the sink or the progress stopped it.
 bool RenderScoreInBlocks(const MmlScore& score, int tempo, int rate, const RenderSink& sink,
                          const RenderProgress& progress = {});
+
+// Renders only the score's channels `channels` (indices, in order), their sum left unbent, for
+// `ticks` player ticks, silent where they have ended: a song's stem, its take at the level it has
+// in the mix, so that the stems added take by take make the mix before its bend near full scale.
+// Blocks as RenderScoreInBlocks'.
+bool RenderChannelsInBlocks(const MmlScore& score, const std::vector<size_t>& channels, int tempo, int rate,
+                            int64_t ticks, const RenderSink& sink, const RenderProgress& progress = {});
 
 // The whole rendering in memory; empty when `progress` stopped it.
 std::vector<float> RenderScore(const MmlScore& score, int tempo, int rate, const RenderProgress& progress = {});
@@ -51,5 +61,8 @@ std::vector<Voice> VoicesOf(const MmlScore& score, int tempo, int rate);
 // its samples, channel after channel added, the sum bent near full scale (chip_levels.h). `block`
 // holds the samples from tick `first` on.
 void RenderTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int rate, float* block);
+
+// The same, the sum left as it is: no bend.
+void SumTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int rate, float* block);
 
 }  // namespace voxtrope::playback

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "file_read.h"
 #include "frame_file_job.h"
@@ -255,6 +256,7 @@ SongFailure PlaceText(const std::string& text, const Take& take, int songTempo, 
         const size_t percent = line.rfind('%');
         size_t digits = percent + 1;
         const int64_t length = Digits(line, digits);
+        placed.letters += p.letterOf(line[0]);
         placed.headers += p.letterOf(line[0]) + std::string(line.substr(1, percent)) + std::to_string(length * scale) +
                           std::string(mml::kLineEnd);
     }
@@ -281,6 +283,12 @@ SongFailure PlaceText(const std::string& text, const Take& take, int songTempo, 
 
 SongFailure SongText(const Song& song, const std::string& projectPath, analyser::TimbreTableCache& tables,
                      Workspace& workspace, std::string& text) {
+    std::vector<std::string> letters;
+    return SongText(song, projectPath, tables, workspace, text, letters);
+}
+
+SongFailure SongText(const Song& song, const std::string& projectPath, analyser::TimbreTableCache& tables,
+                     Workspace& workspace, std::string& text, std::vector<std::string>& takeLetters) {
     std::vector<std::string> own(song.takes.size());
     try {
         for (size_t i = 0; i < song.takes.size(); ++i) {
@@ -292,14 +300,21 @@ SongFailure SongText(const Song& song, const std::string& projectPath, analyser:
         failure.kind = SongFailure::Kind::NoMemory;
         return failure;
     }
-    return SongTextOf(song, own, projectPath, text);
+    return SongTextOf(song, own, projectPath, text, takeLetters);
 }
 
 SongFailure SongTextOf(const Song& song, const std::vector<std::string>& ownTexts, const std::string& projectPath,
                        std::string& text) {
+    std::vector<std::string> letters;
+    return SongTextOf(song, ownTexts, projectPath, text, letters);
+}
+
+SongFailure SongTextOf(const Song& song, const std::vector<std::string>& ownTexts, const std::string& projectPath,
+                       std::string& text, std::vector<std::string>& takeLetters) {
     const int tempo = SongTempo(song);
     PlacedText all;
     try {
+        std::vector<std::string> letters(song.takes.size());
         for (size_t i = 0; i < song.takes.size() && i < ownTexts.size(); ++i) {
             if (!TakeSounds(song, i)) continue;
             Take take = song.takes[i];
@@ -315,7 +330,9 @@ SongFailure SongTextOf(const Song& song, const std::vector<std::string>& ownText
             all.bodies += placed.bodies;
             all.totals += placed.totals;
             all.waveCount += placed.waveCount;
+            letters[i] = placed.letters;
         }
+        takeLetters = std::move(letters);
         if (all.headers.empty()) {
             text.clear();
             return {};

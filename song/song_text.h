@@ -64,18 +64,27 @@ SongFailure TakeText(const Song& song, size_t take, const std::string& projectPa
 SongFailure SongText(const Song& song, const std::string& projectPath, analyser::TimbreTableCache& tables,
                      Workspace& workspace, std::string& text);
 
+// The same, and the letters of the text's channels each take plays on, in the text's order, a
+// string a take of the song ("" for one that does not sound).
+SongFailure SongText(const Song& song, const std::string& projectPath, analyser::TimbreTableCache& tables,
+                     Workspace& workspace, std::string& text, std::vector<std::string>& takeLetters);
+
 // The song's text out of its takes' own texts as they are now (ownTexts[i] for take i, as TakeText
 // or the studio's edits make it; those of takes that do not sound are not read): placed and merged
-// as SongText does. The studio makes its song so, with the take being edited written anew.
+// as SongText does, with the letters each take plays on where asked. The studio makes its song so,
+// with the take being edited written anew.
 SongFailure SongTextOf(const Song& song, const std::vector<std::string>& ownTexts, const std::string& projectPath,
                        std::string& text);
+SongFailure SongTextOf(const Song& song, const std::vector<std::string>& ownTexts, const std::string& projectPath,
+                       std::string& text, std::vector<std::string>& takeLetters);
 
 // The text of a take placed on its channels, out of its own text `text` (a take's text as the
 // converter writes it) with the song's tempo: the letters, the offset, transposition and volume
 // scale applied, lengths in ticks of the song's tempo, the SCC waves numbered from `firstWave`.
-// Parts: the header lines, the wave lines, the body lines and the total lines.
+// Parts: the header lines, the wave lines, the body lines and the total lines; and the letters of
+// its channels as placed, in the order of its header lines.
 struct PlacedText {
-    std::string headers, waves, bodies, totals;
+    std::string headers, waves, bodies, totals, letters;
     size_t waveCount = 0;
 };
 SongFailure PlaceText(const std::string& text, const Take& take, int songTempo, size_t firstWave, PlacedText& placed);

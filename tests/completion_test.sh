@@ -47,6 +47,7 @@ complete_line 'voxtrope-analyse --t' '--timbre --to'
 complete_line 'voxtrope-analyse --timbre ' 'fit'
 complete_line 'voxtrope-render --p' '--plot --png'
 complete_line 'voxtrope-render --m' '--midi'
+complete_line 'voxtrope-render --s' '--stems'
 complete_line 'voxtrope --' '--help --version'
 complete_line 'voxtrope-studio --' '--help --help-all --version'
 # Files: each program is offered what it reads, and folders.

@@ -10,6 +10,9 @@
 #include "conversion.h"
 #include "frame_file_job.h"
 #include "messages.h"
+#include "mml_reader.h"
+#include "midi_writer.h"
+#include "song_exports.h"
 #include "song_text.h"
 #include "sung_frames.h"
 #include "test_support.h"
@@ -225,15 +228,23 @@ TEST_F(RenderCliTest, AProjectRendersAsTheTextOfItsSong) {
     analyser::TimbreTableCache tables;
     const auto workspace = test::NewWorkspace();
     std::string text;
-    ASSERT_FALSE(studio::SongText(read, folder.file("song.vxproj"), tables, *workspace, text));
+    std::vector<std::string> letters;
+    ASSERT_FALSE(studio::SongText(read, folder.file("song.vxproj"), tables, *workspace, text, letters));
     test::WriteText(folder.file("text.txt"), text);
     const test::ProgramRun asText = Render({"--vgm", "--midi", "text.txt"});
     EXPECT_EQ(asText.status, 0) << asText.err;
-    for (const char* ending : {".render.wav", ".vgm", ".mid"}) {
+    for (const char* ending : {".render.wav", ".vgm"}) {
         const std::string made = test::ReadText(folder.file(std::string("song") + ending));
         EXPECT_GT(made.size(), 100u) << ending;
         EXPECT_EQ(made, test::ReadText(folder.file(std::string("text") + ending))) << ending;
     }
+    // Its MIDI file has a track a take where the text's has one a channel (song_exports_test.cpp).
+    playback::MmlScore score;
+    ASSERT_FALSE(playback::ReadMml(text, score));
+    playback::PlaybackError error;
+    const std::vector<uint8_t> midi = playback::EncodeMidi(score, score.tempo, studio::SongParts(read, letters), error);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(test::ReadText(folder.file("song.mid")), std::string(midi.begin(), midi.end()));
 
     // A project that cannot be made is one line of its own, naming the fault and its line or the take.
     const struct Case {

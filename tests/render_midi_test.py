@@ -167,6 +167,47 @@ class RenderMidi(unittest.TestCase):
         self.assertSounds(got[0], [(0, ('on', 69, 127)), (6 / 60, ('off', 69))])
         self.assertFalse(any(m.type == 'pitchwheel' or m.type == 'control_change' for m in midi.tracks[1]))
 
+    def test_a_songs_file_has_a_track_a_take(self):
+        # Three takes made from texts (a text is a take as it is), on the FM, the PSG and the SCC,
+        # and a fourth muted: a track a take that sounds, named, its instrument said, on a MIDI
+        # channel of its own; its stems added are the mix, but for each one's rounding to 16 bits.
+        takes = [('lead', 'fm', 'fm 1', '9 @15Q0L%2', '9 V12O4A%24B%24C%48'),
+                 ('bass line', 'psg', 'psg 1', '1 L%2', '1 V12O2A%48R%24O2E%24'),
+                 ('harmony', 'scc', 'scc 1', '4 @00L%2', '4 V6O5C+%12D%12E%72'),
+                 ('muted', 'psg', 'psg 2', '1 L%2', '1 V12O3A%96')]
+        project = ['voxtrope-project 2']
+        for name, chip, channel, header, body in takes:
+            with open(os.path.join(self.folder.name, name + '.txt'), 'w', newline='') as f:
+                f.write(f'{header}\r\n\r\n{body}\r\n  ;TOTAL R%96\r\n')
+            project += [f'take {name}', f'source {name}.txt', f'chip {chip}', f'channel {channel}']
+            if name == 'muted':
+                project.append('mute yes')
+        with open(os.path.join(self.folder.name, 'song.vxproj'), 'w') as f:
+            f.write('\n'.join(project) + '\n')
+        run = subprocess.run([RENDER, '--midi', '--stems', 'song.vxproj'], cwd=self.folder.name, capture_output=True,
+                             text=True, stdin=subprocess.DEVNULL)
+        self.assertEqual((run.returncode, run.stdout, run.stderr), (0, 'song.vxproj: 終了しました\n', ''))
+        midi = mido.MidiFile(os.path.join(self.folder.name, 'song.mid'))
+        self.assertEqual((midi.type, len(midi.tracks)), (1, 4))
+        got = [([m.name for m in t if m.type == 'track_name'], [m.name for m in t if m.type == 'instrument_name'],
+                [m.program for m in t if m.type == 'program_change'],
+                sum(1 for m in t if m.type == 'note_on' and m.velocity > 0),
+                {m.channel for m in t if hasattr(m, 'channel')}) for t in midi.tracks[1:]]
+        self.assertEqual(got, [(['lead'], ['FM (YM2413) user voice, as its text sets it'], [54], 3, {0}),
+                               (['bass line'], ['PSG (AY-3-8910) square wave'], [80], 2, {1}),
+                               (['harmony'], ['SCC (K051649) sine wave'], [79], 3, {2})])
+
+        def samples(name):
+            with wave.open(os.path.join(self.folder.name, name)) as wav:
+                frames = wav.readframes(wav.getnframes())
+            return [int.from_bytes(frames[i:i + 2], 'little', signed=True) for i in range(0, len(frames), 2)]
+        mix = samples('song.render.wav')
+        stems = [samples(f'song.{name}.wav') for name in ('lead', 'bass line', 'harmony')]
+        self.assertFalse(os.path.exists(os.path.join(self.folder.name, 'song.muted.wav')))
+        self.assertTrue(all(len(stem) == len(mix) for stem in stems))
+        self.assertTrue(all(max(stem) > 1000 for stem in stems))
+        self.assertLessEqual(max(abs(sum(parts) - m) for m, *parts in zip(mix, *stems)), 2)
+
 
 if __name__ == '__main__':
     RENDER = os.path.abspath(sys.argv.pop(1))

@@ -195,10 +195,13 @@ TEST(SongRoll, OtherTakesAreLanesOfTheirColourShiftedAsTheySound) {
     other.lowest = 45;
     other.highest = 47;
     ShiftRoll(other, 0, -2);
+    roll.parts.push_back({"lead", "", 0, 2, {0}, ""});
     AddLanes(roll, other, 4, "bass");
     ASSERT_EQ(roll.channels.size(), 2u);
-    EXPECT_EQ(roll.channels[1].colour, 4u);
-    EXPECT_EQ(playback::ChannelLabel(roll.channels[1]), "bass");
+    ASSERT_EQ(roll.parts.size(), 2u);
+    EXPECT_EQ(roll.parts[1].name, "bass");
+    EXPECT_EQ(playback::ChannelColour(roll, 0), 2u);
+    EXPECT_EQ(playback::ChannelColour(roll, 1), 4u);
     EXPECT_EQ(playback::ChannelNotes(roll, 1).size(), 2u);
     EXPECT_DOUBLE_EQ(playback::ChannelNotes(roll, 1)[0].pitch, 43);
     EXPECT_EQ(roll.lowest, 43);

@@ -1402,7 +1402,7 @@ private slots:
         QCOMPARE(table->rowCount(), 3);
         QVERIFY(window->takesPanel()->isVisible());
         QStringList lanes;
-        for (const auto& channel : window->rollView()->roll().channels) lanes << QString::fromStdString(channel.name);
+        for (const auto& part : window->rollView()->roll().parts) lanes << QString::fromStdString(part.name);
         QCOMPARE(lanes, QStringList({"lead", "bass", "tune"}));
 
         // Muted and back.

@@ -171,7 +171,7 @@ void PaintRests(QPainter& painter, const RollGeometry& geometry, const PianoRoll
 void PaintChannelNotes(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, size_t channel,
                        const RollColours& colours) {
     const std::span<const playback::RollNote> notes = playback::ChannelNotes(roll, channel);
-    const size_t colour = roll.channels[channel].colour;
+    const size_t colour = playback::ChannelColour(roll, channel);
     const QColor noteColour(QString::fromLatin1(playback::ChannelNoteColour(colour)));
     for (const PixelRect& rect : NoteRects(notes, geometry)) painter.fillRect(ToQRect(rect), noteColour);
     const QColor volumeColour = VolumeBarColour(colour, colours);
@@ -261,16 +261,17 @@ void PaintKeyboard(QPainter& painter, const RollGeometry& geometry, const PianoR
 
 void PaintLegend(QPainter& painter, const RollGeometry& geometry, const PianoRoll& roll, const QFont& font,
                  const RollColours& colours) {
-    if (roll.channels.size() <= 1) return;
+    if (roll.channels.size() <= 1 && roll.parts.size() <= 1) return;
     painter.setFont(font);
     const QFontMetrics metrics(font);
     double right = geometry.width - 6;
-    // From the last channel leftwards, so that the first one reads first.
-    for (size_t c = roll.channels.size(); c-- > 0;) {
-        const QString label = QString::fromStdString(playback::ChannelLabel(roll.channels[c]));
+    // From the last channel (or take) leftwards, so that the first one reads first.
+    const std::vector<playback::ScorePart> parts = playback::PartsOf(roll);
+    for (size_t c = parts.size(); c-- > 0;) {
+        const QString label = QString::fromStdString(parts[c].name);
         const double left = right - 14 - metrics.horizontalAdvance(label);
         painter.fillRect(QRectF(left - 3, geometry.rollTop + 14, right - left + 6, 14), colours.legend);
-        painter.fillRect(QRectF(left, geometry.rollTop + 17, 9, 9), QColor(QString::fromLatin1(playback::ChannelNoteColour(roll.channels[c].colour))));
+        painter.fillRect(QRectF(left, geometry.rollTop + 17, 9, 9), QColor(QString::fromLatin1(playback::ChannelNoteColour(parts[c].colour))));
         painter.setPen(colours.lines);
         painter.drawText(QPointF(left + 12, geometry.rollTop + 25), label);
         right = left - 10;

@@ -30,14 +30,17 @@ void AddLanes(playback::PianoRoll& roll, const playback::PianoRoll& take, size_t
     if (take.channels.empty()) return;
     const size_t first = roll.notes.size();
     const bool wasEmpty = roll.channels.empty();
+    playback::ScorePart part;
+    part.name = name;
+    part.colour = colour;
     for (const playback::RollChannel& channel : take.channels) {
         playback::RollChannel added = channel;
         added.firstNote += first;
         added.endNote += first;
-        added.colour = colour;
-        added.name = name;
+        part.channels.push_back(roll.channels.size());
         roll.channels.push_back(added);
     }
+    roll.parts.push_back(std::move(part));
     roll.notes.insert(roll.notes.end(), take.notes.begin(), take.notes.end());
     roll.seconds = std::max(roll.seconds, take.seconds);
     if (wasEmpty) {

@@ -13,8 +13,9 @@ namespace voxtrope::studio {
 // Everything in `roll` moved `seconds` later and its notes `semitones` higher.
 void ShiftRoll(playback::PianoRoll& roll, double seconds, int semitones);
 
-// The channels of `take` (another take's roll, on the same time axis) added to `roll` as lanes
-// drawn in colour `colour` and named `name`; its frames, rests and timbre marks are not shown.
+// The channels of `take` (another take's roll, on the same time axis) added to `roll` as lanes of
+// one part drawn in colour `colour` and named `name`; its frames, rests and timbre marks are not
+// shown. `roll` holds its own channels as parts first (the take edited).
 void AddLanes(playback::PianoRoll& roll, const playback::PianoRoll& take, size_t colour, const std::string& name);
 
 }  // namespace voxtrope::studio

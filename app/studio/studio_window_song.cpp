@@ -339,10 +339,11 @@ void StudioWindow::showSongRoll() {
     voxtrope::playback::PianoRoll roll = document_.roll();
     roll.origin = 0;
     voxtrope::studio::ShiftRoll(roll, edited.placement.offset / kFramesPerSecond, 0);
-    for (voxtrope::playback::RollChannel& channel : roll.channels) {
-        channel.colour = selected;
-        channel.name = edited.name;
-    }
+    voxtrope::playback::ScorePart own;
+    own.name = edited.name;
+    own.colour = selected;
+    for (size_t c = 0; c < roll.channels.size(); ++c) own.channels.push_back(c);
+    roll.parts = {own};
     for (size_t i = 0; i < song.takes.size(); ++i) {
         if (i == selected) continue;
         std::string text;
