@@ -148,7 +148,8 @@ TEST_F(StudioSongText, TheSongHeardIsTheSongsTextWithTheEditedTakeWrittenAnew) {
 
     // Only the edited take made yet: the song is heard with it alone.
     std::string text;
-    ASSERT_FALSE(studio.text(Own(song, 0), text));
+    std::vector<std::string> letters;
+    ASSERT_FALSE(studio.text(Own(song, 0), text, letters));
     Song alone = song;
     alone.takes[1].placement.mute = alone.takes[2].placement.mute = true;
     std::string leadAlone;
@@ -158,7 +159,7 @@ TEST_F(StudioSongText, TheSongHeardIsTheSongsTextWithTheEditedTakeWrittenAnew) {
 
     for (size_t i : studio.missingTexts()) studio.keepOwnText(song.takes[i], SongTempo(song), Own(song, i));
     EXPECT_TRUE(studio.missingTexts().empty());
-    ASSERT_FALSE(studio.text(Own(song, 0), text));
+    ASSERT_FALSE(studio.text(Own(song, 0), text, letters));
     EXPECT_EQ(text, expected);
 
     // Reordered (the edited take now second) and one muted: the texts are found again, none made anew.
@@ -167,7 +168,7 @@ TEST_F(StudioSongText, TheSongHeardIsTheSongsTextWithTheEditedTakeWrittenAnew) {
     reordered.takes[2].placement.mute = true;
     studio.set(reordered, 1);
     EXPECT_TRUE(studio.missingTexts().empty());
-    ASSERT_FALSE(studio.text(Own(song, 0), text));
+    ASSERT_FALSE(studio.text(Own(song, 0), text, letters));
     std::string expectedReordered;
     ASSERT_FALSE(SongText(reordered, project, tables, *workspace, expectedReordered));
     EXPECT_EQ(text, expectedReordered);

@@ -1405,6 +1405,12 @@ private slots:
         for (const auto& part : window->rollView()->roll().parts) lanes << QString::fromStdString(part.name);
         QCOMPARE(lanes, QStringList({"lead", "bass", "tune"}));
 
+        // Exported as the song: a MIDI track a take (after the tempo's), a stem a take.
+        QVERIFY(window->exportTo(voxtrope::studio::ExportFormat::Midi, file("song.mid")));
+        QCOMPARE(FileBytes(file("song.mid")).count("MTrk"), 4);
+        QVERIFY(window->exportStems(file("song.wav")));
+        for (const char* stem : {"song.lead.wav", "song.bass.wav", "song.tune.wav"}) QVERIFY2(QFile::exists(file(stem)), stem);
+
         // Muted and back.
         table->item(1, TakesPanel::Mute)->setCheckState(Qt::Checked);
         QVERIFY(!hasChannel('1'));

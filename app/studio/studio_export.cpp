@@ -8,6 +8,8 @@
 #include "midi_writer.h"
 #include "piano_roll_svg.h"
 #include "png_picture.h"
+#include "render_job.h"
+#include "studio_files.h"
 #include "vgm_writer.h"
 #include "wav_file.h"
 
@@ -39,7 +41,11 @@ playback::PlaybackError Export(ExportFormat format, const ExportSource& source, 
             case ExportFormat::Wav:
                 return playback::SaveRenderedWav(*source.score, source.tempo, kExportRate, path);
             case ExportFormat::Vgm: bytes = playback::EncodeVgm(*source.score, source.tempo, error); break;
-            case ExportFormat::Midi: bytes = playback::EncodeMidi(*source.score, source.tempo, error); break;
+            case ExportFormat::Midi:
+                bytes = source.parts != nullptr && !source.parts->empty()
+                            ? playback::EncodeMidi(*source.score, source.tempo, *source.parts, error)
+                            : playback::EncodeMidi(*source.score, source.tempo, error);
+                break;
             case ExportFormat::Svg: {
                 const std::string svg = playback::PianoRollSvg(*source.roll);
                 return SaveFile(svg.data(), svg.size(), path);
@@ -54,6 +60,26 @@ playback::PlaybackError Export(ExportFormat format, const ExportSource& source, 
     } catch (const std::bad_alloc&) {
         return playback::PlaybackProblem::NoMemory;
     }
+}
+
+playback::PlaybackError ExportStems(const ExportSource& source, const std::string& namePath,
+                                    const std::vector<std::string>& inputs, std::string& failedPath) {
+    if (source.parts == nullptr) return {};
+    try {
+        for (const playback::ScorePart& part : *source.parts) {
+            const std::string path = playback::StemPath(namePath, part);
+            failedPath = path;
+            if (ReplacesAny(path, inputs)) return FileError::OutputIsInput;
+            if (const FileError error = playback::SaveStemWav(*source.score, part.channels, source.tempo, kExportRate, path);
+                error != FileError::None) {
+                return error;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return playback::PlaybackProblem::NoMemory;
+    }
+    failedPath.clear();
+    return {};
 }
 
 }  // namespace voxtrope::studio

@@ -8,6 +8,8 @@
 
 #include "piano_roll.h"
 #include "playback_error.h"
+#include "score_parts.h"
+#include <vector>
 
 namespace voxtrope::studio {
 
@@ -26,6 +28,8 @@ struct ExportSource {
     const playback::PianoRoll* roll;
     int pictureWidth = 0;     // the PNG's width in pixels at the least (ExportPictureWidth)
     double pixelRatio = 1;    // and its scale at the least: the screen's device pixel ratio
+    // A song's takes: the MIDI file has a track a take; null or empty, a track a channel.
+    const std::vector<playback::ScorePart>* parts = nullptr;
 };
 
 // The PNG's least width for a roll shown `shownWidth` pixels wide at `pixelRatio`: the roll as wide
@@ -39,5 +43,11 @@ inline constexpr int kExportRate = 44100;  // Hz, the WAV's
 // Makes the file at `path` (native bytes). Returns no error or why not; an older file there
 // keeps its bytes on a failure. The PNG needs a Qt GUI application running.
 playback::PlaybackError Export(ExportFormat format, const ExportSource& source, const std::string& path);
+
+// A song's stems: each part (take) of `source` rendered alone at its level in the mix, saved as
+// namePath's NAME.STEM.wav (render_job.h's StemPath); `inputs` are never written over. The first
+// failure, with the stem it was for in `failedPath`.
+playback::PlaybackError ExportStems(const ExportSource& source, const std::string& namePath,
+                                    const std::vector<std::string>& inputs, std::string& failedPath);
 
 }  // namespace voxtrope::studio

@@ -23,6 +23,7 @@ bool ActionEnabled(ActionNeed need, const ActionState& state) {
         case ActionNeed::Selection: return state.editable && state.selected > 0;
         case ActionNeed::OneSelected: return state.editable && state.selected == 1;
         case ActionNeed::SomeSelected: return state.editable && state.selected > 1;
+        case ActionNeed::Song: return state.text && state.song;
     }
     return false;
 }
@@ -103,6 +104,8 @@ void StudioWindow::buildMenus() {
         // A waveform every frame makes no notes a MIDI file could hold.
         {.in = MenuId::Export, .name = "actionExportMidi", .label = tr("&MIDI file…"), .need = ActionNeed::NoteText,
          .run = exportTo(ExportFormat::Midi), .into = &midiAction_},
+        {.in = MenuId::Export, .name = "actionExportStems", .label = tr("WAV s&tems (one a take)…"),
+         .need = ActionNeed::Song, .run = [this] { chooseExportStems(); }},
         {.in = MenuId::Export, .name = "actionExportSvg", .label = tr("Piano roll as &SVG…"),
          .need = ActionNeed::Text, .run = exportTo(ExportFormat::Svg)},
         {.in = MenuId::Export, .name = "actionExportPng", .label = tr("Piano roll as &PNG…"),

@@ -35,6 +35,7 @@ enum class ActionNeed : uint8_t {
     Selection,      // … and one note at least is selected
     OneSelected,    // … and exactly one
     SomeSelected,   // … and two at least
+    Song,           // a song of several takes is held: its stems
 };
 
 // What the window holds, as the actions' needs read it.
@@ -43,6 +44,7 @@ struct ActionState {
     bool speechText = false;  // it is speech mode's
     bool editable = false;    // the roll takes edits
     size_t selected = 0;      // notes selected
+    bool song = false;        // a song of several takes is held
 };
 
 bool ActionEnabled(ActionNeed need, const ActionState& state);

@@ -176,7 +176,7 @@ std::vector<size_t> StudioSong::missingTexts() const {
     return missing;
 }
 
-SongFailure StudioSong::text(const std::string& edited, std::string& text) const {
+SongFailure StudioSong::text(const std::string& edited, std::string& text, std::vector<std::string>& takeLetters) const {
     std::vector<std::string> own(song_.takes.size());
     Song sounding = song_;
     for (size_t i = 0; i < song_.takes.size(); ++i) {
@@ -184,7 +184,7 @@ SongFailure StudioSong::text(const std::string& edited, std::string& text) const
         // A take not made yet is heard once it is.
         if (own[i].empty()) sounding.takes[i].placement.mute = true;
     }
-    return SongTextOf(sounding, own, file_, text);
+    return SongTextOf(sounding, own, file_, text, takeLetters);
 }
 
 SongFailure StudioSong::aloneText(size_t take, const std::string& edited, std::string& text) const {

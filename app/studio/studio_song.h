@@ -63,8 +63,9 @@ public:
     // The takes other than the selected one whose own text is not made yet.
     std::vector<size_t> missingTexts() const;
 
-    // The song's text with the selected take's own text `edited`; a failure names its take.
-    SongFailure text(const std::string& edited, std::string& text) const;
+    // The song's text with the selected take's own text `edited`, and the letters each take plays
+    // on ("" for one not heard); a failure names its take.
+    SongFailure text(const std::string& edited, std::string& text, std::vector<std::string>& takeLetters) const;
 
     // One take's text alone, placed as it plays in the song (its offset, transposition, volume and
     // channels), whether or not it sounds; `edited` is the selected take's own text.

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -804,13 +805,41 @@ bool StudioWindow::exportTo(ExportFormat format, const QString& path) {
     const double ratio = roll_->devicePixelRatioF();
     const voxtrope::studio::ExportSource source{song ? &songText_ : &document_.text(), song ? &songScore_ : &document_.score(),
                                                 song ? voxtrope::studio::SongTempo(song_.song()) : document_.tempo(), &roll_->roll(),
-                                                voxtrope::studio::ExportPictureWidth(roll_->viewport()->width(), ratio), ratio};
+                                                voxtrope::studio::ExportPictureWidth(roll_->viewport()->width(), ratio), ratio,
+                                                song ? &songParts_ : nullptr};
     if (voxtrope::playback::PlaybackError error = voxtrope::studio::Export(format, source, native)) {
         report(StudioMessages::text(error));
         return false;
     }
     report(tr("Exported %1").arg(path));
     return true;
+}
+
+bool StudioWindow::exportStems(const QString& path) {
+    if (!holdsSong() || songScore_.channels.empty()) return false;
+    const voxtrope::studio::ExportSource source{&songText_, &songScore_, voxtrope::studio::SongTempo(song_.song()),
+                                                &roll_->roll(), 0, 1, &songParts_};
+    // NAME.wav chosen: the stems are NAME.TAKE.wav.
+    QString name = path;
+    if (name.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) name.chop(4);
+    std::string failed;
+    if (voxtrope::playback::PlaybackError error = voxtrope::studio::ExportStems(source, ToNative(name), document_.inputs(true), failed)) {
+        report(tr("%1: %2").arg(FromNative(failed), StudioMessages::text(error)));
+        return false;
+    }
+    report(tr("Exported %n stem(s) beside %1", nullptr, static_cast<int>(songParts_.size())).arg(path));
+    return true;
+}
+
+void StudioWindow::chooseExportStems() {
+    if (!holdsSong()) return;
+    QString suggestion = FromNative(song_.file());
+    if (suggestion.endsWith(QLatin1String(voxtrope::studio::kProjectEnding), Qt::CaseInsensitive)) {
+        suggestion.chop(static_cast<int>(std::strlen(voxtrope::studio::kProjectEnding)));
+    }
+    const QString path = askPath_(PathFor::Saving, tr("Export the stems: their common name"), suggestion + QStringLiteral(".wav"),
+                                  tr("WAV files (*.wav)"));
+    if (!path.isEmpty()) exportStems(path);
 }
 
 void StudioWindow::chooseOpen() {
@@ -850,8 +879,8 @@ void StudioWindow::chooseExport(ExportFormat format) {
 // ---- the window's state
 
 void StudioWindow::updateActions() {
-    menus_.enable({.text = !document_.score().channels.empty(), .speechText = document_.showsSpeech(),
-                   .editable = roll_->editable(), .selected = notes_->selection().size()});
+    menus_.enable({.text = !document_.score().channels.empty(), .speechText = document_.showsSpeech() && !holdsSong(),
+                   .editable = roll_->editable(), .selected = notes_->selection().size(), .song = holdsSong()});
     midiAction_->setToolTip(document_.showsSpeech() ? noMidiInSpeech() : QString());
     transport_->updateButton();
     const bool haveRecording = !document_.whole().samples.empty() && !holdsSong();

@@ -81,6 +81,8 @@ public:
     // load (its edits would be lost), or choosing a name where there is none.
     bool save();
     bool exportTo(voxtrope::studio::ExportFormat format, const QString& path);
+    // A song's stems beside `path`: PATH's NAME.TAKE.wav, one a take that sounds.
+    bool exportStems(const QString& path);
     // Saves the document as a project (studio_project.h): its recording or frame file by a path
     // relative to the project, the settings, and the notes where they were edited. False with the
     // reason shown (a text with neither a recording nor a frame file beside it makes no project).
@@ -207,6 +209,7 @@ private:
     void chooseOpen();
     bool chooseSaveAs();  // true when saved
     void chooseExport(voxtrope::studio::ExportFormat format);
+    void chooseExportStems();
     void openConverter();
     // The recording's section as heard: its first sample and count.
     std::pair<const float*, size_t> originalSection() const;
@@ -241,6 +244,7 @@ private:
     voxtrope::studio::StudioSong song_;
     std::string songText_;                    // the song's text, as heard
     voxtrope::playback::MmlScore songScore_;  // and its score
+    std::vector<voxtrope::playback::ScorePart> songParts_;  // and its takes' channels
     bool openingTake_ = false;                // a take of the song is being opened, not a new file
     bool keepHistory_ = false;                // and its conversion keeps the undo stack
     uint64_t editingId_ = 0;                  // the take the document is (StudioSong ids)

@@ -23,6 +23,7 @@
 #include "note_commands.h"
 #include "note_roll_view.h"
 #include "song_command.h"
+#include "song_exports.h"
 #include "song_roll.h"
 #include "studio_files.h"
 #include "studio_messages.h"
@@ -315,7 +316,8 @@ void StudioWindow::makeMissingTexts() {
 void StudioWindow::updateSongText() {
     if (!holdsSong()) return;
     std::string text;
-    if (const voxtrope::studio::SongFailure failure = song_.text(document_.text(), text)) {
+    std::vector<std::string> letters;
+    if (const voxtrope::studio::SongFailure failure = song_.text(document_.text(), text, letters)) {
         report(StudioMessages::text(failure, song_.song()));
         return;
     }
@@ -327,6 +329,7 @@ void StudioWindow::updateSongText() {
     }
     songText_ = std::move(text);
     songScore_ = std::move(score);
+    songParts_ = voxtrope::studio::SongParts(song_.song(), letters);
 }
 
 void StudioWindow::showSongRoll() {

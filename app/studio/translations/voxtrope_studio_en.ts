@@ -908,6 +908,29 @@
         <source>Edit the take %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %n stem(s) beside %1</source>
+        <translation>
+            <numerusform>Exported %n stem beside %1</numerusform>
+            <numerusform>Exported %n stems beside %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Export the stems: their common name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WAV files (*.wav)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WAV s&amp;tems (one a take)…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TakesPanel</name>

@@ -908,6 +908,28 @@
         <source>Edit the take %1</source>
         <translation>テイク %1 の編集</translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %n stem(s) beside %1</source>
+        <translation>
+            <numerusform>%1 の横にステムを %n 本書き出しました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Export the stems: their common name</source>
+        <translation>ステムの書き出し: 共通の名前</translation>
+    </message>
+    <message>
+        <source>WAV files (*.wav)</source>
+        <translation>WAV ファイル (*.wav)</translation>
+    </message>
+    <message>
+        <source>WAV s&amp;tems (one a take)…</source>
+        <translation>テイクごとの WAV ステム(&amp;T)…</translation>
+    </message>
 </context>
 <context>
     <name>TakesPanel</name>
