@@ -1419,6 +1419,22 @@ private slots:
         QVERIFY(hasChannel('1'));
         QCOMPARE(table->item(1, TakesPanel::Mute)->checkState(), Qt::Unchecked);
 
+        // The lead dragged half a second later with Alt held, as a DAW drags a clip; and back.
+        {
+            NoteRollView* roll = window->rollView();
+            QWidget* viewport = roll->viewport();
+            const QPoint from(static_cast<int>(roll->xAtTime(1.0)), viewport->height() / 3);
+            const QPoint to(static_cast<int>(roll->xAtTime(1.5)), viewport->height() / 3);
+            QTest::mousePress(viewport, Qt::LeftButton, Qt::AltModifier, from);
+            QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::LeftButton, Qt::LeftButton, Qt::AltModifier);
+            QApplication::sendEvent(viewport, &move);
+            QTest::mouseRelease(viewport, Qt::LeftButton, Qt::AltModifier, to);
+            QVERIFY(std::abs(window->song().song().takes[0].placement.offset - 30) <= 1);
+            QVERIFY(window->songText().find("9 R%") != std::string::npos);
+            window->undoStack()->undo();
+            QCOMPARE(window->song().song().takes[0].placement.offset, 0);
+        }
+
         // A take added on the next free PSG channel, and undone.
         voxtrope::test::WriteBytes(folder->file("alto.bin"), voxtrope::test::Records(voxtrope::test::SungFrames()));
         // (The lead holds the YM2413's user instrument with its fitted timbre: the next free channel

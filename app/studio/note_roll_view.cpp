@@ -90,7 +90,7 @@ void NoteRollView::selectAll() {
 void NoteRollView::paintEvent(QPaintEvent* event) {
     PianoRollView::paintEvent(event);
     QPainter painter(viewport());
-    if (editable_) paintSelection(painter);
+    if (editable_ || drag_ == Drag::Take) paintSelection(painter);
 }
 
 void NoteRollView::paintOverNotes(QPainter& painter, const voxtrope::app::RollGeometry& geometry,
@@ -146,6 +146,12 @@ void NoteRollView::paintSelection(QPainter& painter) {
         painter.setBrush(fill);
         painter.drawRect(band_);
     }
+    if (drag_ == Drag::Take && takeFrames_ != 0) {
+        // Where every note of the take lands, outlined.
+        painter.setPen(QPen(highlight, 1, Qt::DashLine));
+        const double dx = xAtTime(takeFrames_ / voxtrope::app::kFramesPerSecond) - xAtTime(0);
+        for (size_t i = 0; i < document_.notes().size(); ++i) painter.drawRect(noteRect(i).translated(dx, 0));
+    }
 }
 
 std::vector<voxtrope::app::LegendEntry> NoteRollView::legend() const {
@@ -188,6 +194,14 @@ void NoteRollView::keyPressEvent(QKeyEvent* event) {
 
 void NoteRollView::mousePressEvent(QMouseEvent* event) {
     const QPointF at = event->position();
+    if (takeMovable_ && event->button() == Qt::LeftButton && (event->modifiers() & Qt::AltModifier) && at.x() >= kKeyboardWidth) {
+        // The whole take, as a DAW drags a clip.
+        pressedAt_ = at;
+        drag_ = Drag::Take;
+        takeFrames_ = 0;
+        viewport()->setCursor(Qt::ClosedHandCursor);
+        return;
+    }
     if (!editable_ || event->button() != Qt::LeftButton || at.x() < kKeyboardWidth) {
         PianoRollView::mousePressEvent(event);
         return;
@@ -252,6 +266,10 @@ void NoteRollView::mouseMoveEvent(QMouseEvent* event) {
         case Drag::Pitch: dragRows_ = pitchAtY(at.y()) - pitchAtY(pressedAt_.y()); break;
         case Drag::StartEdge:
         case Drag::EndEdge: dragFrame_ = frameAtX(at.x()); break;
+        case Drag::Take:
+            takeFrames_ = static_cast<int32_t>(
+                std::lround((timeAtX(at.x()) - timeAtX(pressedAt_.x())) * voxtrope::app::kFramesPerSecond));
+            break;
     }
     if (drag_ != Drag::None) viewport()->update();
     PianoRollView::mouseMoveEvent(event);
@@ -275,6 +293,11 @@ void NoteRollView::mouseReleaseEvent(QMouseEvent* event) {
         }
         case Drag::Pitch:
             if (dragRows_ != 0) transposeBy(dragRows_);
+            break;
+        case Drag::Take:
+            viewport()->setCursor(Qt::ArrowCursor);
+            if (takeFrames_ != 0) emit takeMoved(takeFrames_);
+            takeFrames_ = 0;
             break;
         case Drag::StartEdge:
         case Drag::EndEdge: {

@@ -28,6 +28,8 @@ public:
     bool editable() const { return editable_; }
     // Where the notes' frame 0 lies on the roll's time axis, in seconds: a take's place in its song.
     void setShift(double seconds) { shift_ = seconds; }
+    // Whether Alt and a drag move the whole take in time (in a song): takeMoved() tells by how much.
+    void setTakeMovable(bool movable) { takeMovable_ = movable; }
 
     // The edits the menus and keys make, on the selection (transpose: on every note when none is
     // selected). Split cuts the selected note at the cursor, or in its middle.
@@ -48,6 +50,8 @@ public:
 signals:
     // The legend's colours changed with the palette (a desktop turned dark or light).
     void legendChanged();
+    // The take was dragged `frames` (1/60 s) later, or earlier where negative.
+    void takeMoved(int frames);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,7 +65,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    enum class Drag { None, Band, Pitch, StartEdge, EndEdge };
+    enum class Drag { None, Band, Pitch, StartEdge, EndEdge, Take };
     int32_t frameAtX(double x) const;
     void paintSelection(QPainter& painter);
 
@@ -69,6 +73,8 @@ private:
     QUndoStack& undo_;
     bool editable_ = false;
     double shift_ = 0;
+    bool takeMovable_ = false;
+    int32_t takeFrames_ = 0;  // how far a take drag has moved so far (shown, not yet applied)
     int32_t frameCount_ = 0;
     Drag drag_ = Drag::None;
     QPointF pressedAt_;

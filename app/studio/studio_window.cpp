@@ -173,6 +173,15 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     });
     connect(render_, &EditRender::failed, this, [this](const QString& message) { report(message); });
 
+    connect(roll_, &NoteRollView::takeMoved, this, [this](int frames) {
+        if (!holdsSong()) return;
+        voxtrope::studio::Song next = song_.song();
+        int& offset = next.takes[song_.selected()].placement.offset;
+        const int moved = std::clamp(offset + frames, 0, static_cast<int>(voxtrope::kMaxFrames));
+        if (moved == offset) return;
+        offset = moved;
+        changeSong(std::move(next), song_.selected(), tr("Move the take in time"));
+    });
     connect(takes_, &TakesPanel::takeChosen, this, [this](int take) {
         // After the table's own handling of the click.
         QTimer::singleShot(0, this, [this, take] { selectTake(static_cast<size_t>(take)); });
@@ -363,6 +372,7 @@ void StudioWindow::openDocument(const std::string& path, const voxtrope::studio:
     }
     noteEdits_ = false;
     roll_->setShift(0);
+    roll_->setTakeMovable(openingTake_);
     work_->cancel();
     playback_->stop();
     if (project) {

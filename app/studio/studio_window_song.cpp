@@ -246,6 +246,7 @@ bool StudioWindow::addTake(const QString& path) {
         song.takes.push_back(first);
         song_.open(std::move(song), voxtrope::studio::AbsolutePath(file));
         editingId_ = song_.selectedId();
+        roll_->setTakeMovable(true);
         song_.keepOwnText(song_.song().takes[0], voxtrope::studio::SongTempo(song_.song()), document_.text());
         document_.setProjectFile(song_.file());
         takes_->showSong(song_.song(), 0);

@@ -931,6 +931,10 @@
         <source>WAV s&amp;tems (one a take)…</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Move the take in time</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TakesPanel</name>

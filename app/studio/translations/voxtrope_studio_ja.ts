@@ -930,6 +930,10 @@
         <source>WAV s&amp;tems (one a take)…</source>
         <translation>テイクごとの WAV ステム(&amp;T)…</translation>
     </message>
+    <message>
+        <source>Move the take in time</source>
+        <translation>テイクを時間方向に移動</translation>
+    </message>
 </context>
 <context>
     <name>TakesPanel</name>
