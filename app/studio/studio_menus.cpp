@@ -94,6 +94,8 @@ void StudioWindow::buildMenus() {
          .need = ActionNeed::Text, .run = [this] { chooseSaveAs(); }},
         {.in = MenuId::File, .name = "actionSaveProject", .label = tr("Save as &Project…"),
          .keys = {K(Qt::CTRL | Qt::ALT | Qt::Key_S)}, .need = ActionNeed::Text, .run = [this] { chooseSaveProjectAs(); }},
+        {.in = MenuId::File, .name = "actionAddTake", .label = tr("Add &Take to the Song…"),
+         .keys = {K(Qt::CTRL | Qt::SHIFT | Qt::Key_T)}, .need = ActionNeed::Text, .run = [this] { chooseAddTake(); }},
         {.in = MenuId::File, .opens = MenuId::Export, .label = tr("&Export"), .tips = true},
         {.in = MenuId::Export, .name = "actionExportText", .label = tr("MML &text…"), .need = ActionNeed::Text,
          .run = exportTo(ExportFormat::Text)},
@@ -104,7 +106,7 @@ void StudioWindow::buildMenus() {
         // A waveform every frame makes no notes a MIDI file could hold.
         {.in = MenuId::Export, .name = "actionExportMidi", .label = tr("&MIDI file…"), .need = ActionNeed::NoteText,
          .run = exportTo(ExportFormat::Midi), .into = &midiAction_},
-        {.in = MenuId::Export, .name = "actionExportStems", .label = tr("WAV s&tems (one a take)…"),
+        {.in = MenuId::Export, .name = "actionExportStems", .label = tr("WAV st&ems (one a take)…"),
          .need = ActionNeed::Song, .run = [this] { chooseExportStems(); }},
         {.in = MenuId::Export, .name = "actionExportSvg", .label = tr("Piano roll as &SVG…"),
          .need = ActionNeed::Text, .run = exportTo(ExportFormat::Svg)},

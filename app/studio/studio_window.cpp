@@ -196,11 +196,7 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
         next.takes[static_cast<size_t>(take)].name = name.toStdString();
         changeSong(std::move(next), song_.selected(), tr("Rename the take"));
     });
-    connect(takes_, &TakesPanel::addAsked, this, [this] {
-        const QString path = askPath_(PathFor::Opening, tr("Add a take"), QFileInfo(FromNative(song_.file())).absolutePath(),
-                                      tr("Recordings, frame files and texts (*)"));
-        if (!path.isEmpty()) addTake(path);
-    });
+    connect(takes_, &TakesPanel::addAsked, this, &StudioWindow::chooseAddTake);
     connect(takes_, &TakesPanel::duplicateAsked, this, [this](int take) {
         voxtrope::studio::Song next = song_.song();
         voxtrope::studio::Take copy = take == static_cast<int>(song_.selected()) ? next.takes[song_.selected()] : next.takes[static_cast<size_t>(take)];

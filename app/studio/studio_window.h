@@ -210,6 +210,7 @@ private:
     bool chooseSaveAs();  // true when saved
     void chooseExport(voxtrope::studio::ExportFormat format);
     void chooseExportStems();
+    void chooseAddTake();
     void openConverter();
     // The recording's section as heard: its first sample and count.
     std::pair<const float*, size_t> originalSection() const;

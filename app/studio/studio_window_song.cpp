@@ -279,6 +279,15 @@ bool StudioWindow::addTake(const QString& path) {
     return true;
 }
 
+void StudioWindow::chooseAddTake() {
+    const std::string& beside = holdsSong() ? song_.file() : document_.sourceFile();
+    QStringList recordings;
+    for (const char* ending : voxtrope::studio::kRecordingEndings) recordings << QLatin1Char('*') + QLatin1String(ending);
+    const QString path = askPath_(PathFor::Opening, tr("Add a take"), QFileInfo(FromNative(beside)).absolutePath(),
+                                  tr("Recordings, frame files and texts (%1 *.bin *.txt);;All files (*)").arg(recordings.join(QLatin1Char(' '))));
+    if (!path.isEmpty()) addTake(path);
+}
+
 void StudioWindow::makeMissingTexts() {
     const std::vector<size_t> missing = song_.missingTexts();
     if (missing.empty() || songWork_->isRunning()) return;

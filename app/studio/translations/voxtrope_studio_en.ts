@@ -865,10 +865,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Recordings, frame files and texts (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>No channel of its chip is free for a copy of %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -928,11 +924,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>WAV s&amp;tems (one a take)…</source>
+        <source>Move the take in time</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Move the take in time</source>
+        <source>Add &amp;Take to the Song…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recordings, frame files and texts (%1 *.bin *.txt);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WAV st&amp;ems (one a take)…</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

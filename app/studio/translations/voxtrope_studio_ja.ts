@@ -865,10 +865,6 @@
         <translation>テイクを追加</translation>
     </message>
     <message>
-        <source>Recordings, frame files and texts (*)</source>
-        <translation>録音・フレームファイル・テキスト (*)</translation>
-    </message>
-    <message>
         <source>No channel of its chip is free for a copy of %1</source>
         <translation>%1 の複製に使えるチャンネルがチップに残っていません</translation>
     </message>
@@ -927,12 +923,20 @@
         <translation>WAV ファイル (*.wav)</translation>
     </message>
     <message>
-        <source>WAV s&amp;tems (one a take)…</source>
-        <translation>テイクごとの WAV ステム(&amp;T)…</translation>
-    </message>
-    <message>
         <source>Move the take in time</source>
         <translation>テイクを時間方向に移動</translation>
+    </message>
+    <message>
+        <source>Add &amp;Take to the Song…</source>
+        <translation>曲にテイクを追加(&amp;T)…</translation>
+    </message>
+    <message>
+        <source>Recordings, frame files and texts (%1 *.bin *.txt);;All files (*)</source>
+        <translation>録音・フレームファイル・テキスト (%1 *.bin *.txt);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>WAV st&amp;ems (one a take)…</source>
+        <translation>テイクごとの WAV ステム(&amp;E)…</translation>
     </message>
 </context>
 <context>
