@@ -150,34 +150,54 @@ struct Figures {
     std::vector<double> cents;
 };
 
-Figures Measure(const std::vector<float>& s, const std::vector<Played>& notes, const std::vector<float>* song = nullptr) {
+// Whether another take's note (or one of its first eight harmonics) lies within 150 cents of the
+// note while it is measured.
+bool Crowded(const Played& n, double from, double to, const std::vector<Played>& others) {
+    for (const Played& o : others) {
+        if (o.start >= to || o.start + o.seconds <= from) continue;
+        for (int k = 1; k <= 8; ++k) {
+            if (std::fabs(1200 * std::log2(k * o.hz / n.hz)) < 150) return true;
+        }
+    }
+    return false;
+}
+
+Figures Measure(const std::vector<float>& s, const std::vector<Played>& notes, const std::vector<float>* song = nullptr,
+                const std::vector<Played>& others = {}) {
     Figures f;
     // The player's own delay: where the first note starts, out of silence, against its tick.
-    const auto onsetOf = [&s](const Played& n, double from, double to) {
-        const auto middleFrom = static_cast<size_t>((n.start + 0.3 * n.seconds) * kRate);
-        const auto middleTo = static_cast<size_t>((n.start + 0.9 * n.seconds) * kRate);
-        // The level at the note's frequency, over windows of two of its periods (at least 2 ms),
-        // so that a step of the chip's DC does not count.
+    // Where the note starts: its level at its frequency (windows of two of its periods, at least
+    // 2 ms, so that a step of the chip's DC does not count) first at 30 % of its loudest over its
+    // second to fourth frame, searched in [from, to); -1 where it is not found.
+    const auto onsetOf = [&s](const Played& n, double from, double to, double delay) {
         const auto window = static_cast<size_t>(std::max(88.0, 2.0 * kRate / n.hz));
         const auto level = [&](size_t at) { return Magnitude(s, at, at + window, n.hz) / static_cast<double>(window); };
-        double middle = 0;
-        int counted = 0;
-        for (size_t at = middleFrom; at + window < middleTo; at += window) middle += level(at), ++counted;
-        middle = counted > 0 ? middle / counted : 0;
-        for (auto i = static_cast<size_t>(std::max(0.0, from) * kRate); middle > 0 && i < to * kRate && i + window < s.size(); i += 4) {
-            if (level(i) >= 0.3 * middle) return (static_cast<double>(i) + static_cast<double>(window) / 2) / kRate;
+        double reference = 0;
+        for (auto at = static_cast<size_t>((n.start + delay + 1.0 / 60) * kRate);
+             at < (n.start + delay + 4.0 / 60) * kRate && at + window < s.size(); at += window / 2) {
+            reference = std::max(reference, level(at));
+        }
+        for (auto i = static_cast<size_t>(std::max(0.0, from) * kRate); reference > 0 && i < to * kRate && i + window < s.size(); i += 4) {
+            if (level(i) >= 0.3 * reference) return (static_cast<double>(i) + static_cast<double>(window) / 2) / kRate;
         }
         return -1.0;
     };
-    const auto first = std::find_if(notes.begin(), notes.end(), [](const Played& n) { return n.afterRest && n.seconds >= 0.1; });
-    if (first != notes.end()) {
-        const double at = onsetOf(*first, first->restFrom, first->start + 0.5);
-        if (at >= 0) f.delay = at - first->start;
-    }
+    const auto counts = [&s](const Played& n) {
+        return n.afterRest && n.seconds >= 0.1 && (n.start + n.seconds + 1) * kRate < static_cast<double>(s.size());
+    };
+    // The player's own delay: the median of every onset's offset, searched within 0.1 s.
+    std::vector<double> offsets;
     for (const Played& n : notes) {
-        if (!n.afterRest || n.seconds < 0.1 || (n.start + n.seconds + 1) * kRate >= static_cast<double>(s.size())) continue;
+        if (!counts(n)) continue;
+        const double at = onsetOf(n, std::max(n.restFrom + 0.002, n.start - 0.1), n.start + 0.1, 0);
+        if (at >= 0) offsets.push_back(at - n.start);
+    }
+    std::sort(offsets.begin(), offsets.end());
+    f.delay = offsets.empty() ? 0 : offsets[offsets.size() / 2];
+    for (const Played& n : notes) {
+        if (!counts(n)) continue;
         // From the rest's start (as this player plays it) on, at most a frame before the note.
-        const double at = onsetOf(n, std::max(n.restFrom + f.delay + 0.002, n.start + f.delay - 0.05), n.start + f.delay + 0.1);
+        const double at = onsetOf(n, std::max(n.restFrom + f.delay + 0.002, n.start + f.delay - 0.05), n.start + f.delay + 0.1, f.delay);
         if (at < 0) continue;
         const double off = at - n.start - f.delay;
         ++f.onsets;
@@ -196,7 +216,7 @@ Figures Measure(const std::vector<float>& s, const std::vector<Played>& notes, c
         f.worstCents = std::max(f.worstCents, std::fabs(cents));
         f.worstTempered = std::max(f.worstTempered, std::fabs(tempered));
         f.cents.push_back(cents);
-        if (song != nullptr && b < song->size()) {
+        if (song != nullptr && b < song->size() && !Crowded(n, from, to, others)) {
             const double there = PeakCents(*song, a, b, n.hz);
             ++f.inSong;
             f.inSongWithin += std::fabs(there) <= 10;
@@ -263,31 +283,42 @@ int main(int argc, char** argv) {
     }
     std::printf("%s: %zu takes, %.0f s, MAME %s\n\n", projectPath.c_str(), song.takes.size(), seconds, mame.c_str());
     std::printf("| take | chip | notes measured | pitch within 10 cents | worst | worst from the tempered note | "
-                "onsets after a rest | within one frame | worst | player's delay | in the whole song: within 10 cents | worst |\n"
-                "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+                "onsets after a rest | within one frame | worst | player's delay | in the whole song, notes no other take crowds | within 10 cents | worst |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     const std::vector<float> all = Play(mame, folder, folder / "song.vgm", seconds);
     if (all.empty()) return 1;
     std::vector<std::vector<float>> solos;
+    std::vector<playback::MmlScore> scores(song.takes.size());
+    std::vector<std::vector<Played>> notesOf(song.takes.size());
+    std::vector<bool> made(song.takes.size());
     for (size_t t = 0; t < song.takes.size(); ++t) {
-        if (!TakeSounds(song, t)) continue;
         Song alone = song;
         for (size_t i = 0; i < alone.takes.size(); ++i) alone.takes[i].placement.solo = i == t;
-        playback::MmlScore score;
+        made[t] = TakeSounds(song, t) && scoreOf(alone, scores[t]);
+        if (made[t]) notesOf[t] = NotesOf(scores[t], tempo);
+    }
+    for (size_t t = 0; t < song.takes.size(); ++t) {
+        if (!TakeSounds(song, t)) continue;
+        const playback::MmlScore& score = scores[t];
         const fs::path vgm = folder / ("take" + std::to_string(t) + ".vgm");
-        if (!scoreOf(alone, score) || !vgmOf(score, vgm)) {
+        if (!made[t] || !vgmOf(score, vgm)) {
             std::printf("| %s | | not exported | | | | | | | |\n", song.takes[t].name.c_str());
             continue;
         }
         const std::vector<float> played = Play(mame, folder, vgm, seconds);
         if (played.empty()) return 1;
         solos.push_back(played);
-        const Figures f = Measure(played, NotesOf(score, tempo), &all);
+        std::vector<Played> others;
+        for (size_t o = 0; o < song.takes.size(); ++o) {
+            if (o != t) others.insert(others.end(), notesOf[o].begin(), notesOf[o].end());
+        }
+        const Figures f = Measure(played, notesOf[t], &all, others);
         const char* chip = score.channels.empty() ? "" : score.channels[0].chip == SoundSource::Fm ? "FM" :
                            score.channels[0].chip == SoundSource::Psg ? "PSG" : "SCC";
-        std::printf("| %s | %s | %d | %.1f %% | %.1f cents | %.1f cents | %d | %.1f %% | %.1f ms | %.1f ms | %.1f %% | %.1f cents |\n",
+        std::printf("| %s | %s | %d | %.1f %% | %.1f cents | %.1f cents | %d | %.1f %% | %.1f ms | %.1f ms | %d | %.1f %% | %.1f cents |\n",
                     song.takes[t].name.c_str(), chip, f.pitches, f.pitches ? 100.0 * f.pitchesWithin / f.pitches : 0.0,
                     f.worstCents, f.worstTempered, f.onsets, f.onsets ? 100.0 * f.onsetsWithin / f.onsets : 0.0,
-                    1000 * f.worstOnset, 1000 * f.delay, f.inSong ? 100.0 * f.inSongWithin / f.inSong : 0.0, f.worstInSong);
+                    1000 * f.worstOnset, 1000 * f.delay, f.inSong, f.inSong ? 100.0 * f.inSongWithin / f.inSong : 0.0, f.worstInSong);
     }
     // The whole song against the takes alone: the least-squares gain of each take's render in it,
     // and what they leave unexplained.
