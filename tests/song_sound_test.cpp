@@ -237,6 +237,7 @@ TEST_F(SongSoundTest, AnEditOfOneTakeRendersOnlyItsTakeFromTheEdit) {
         {"the PSG take a semitone up", 3, [](Take& t) { t.placement.transpose = 1; }, false},
         {"the lead later, the song longer", 0, [](Take& t) { t.placement.offset = 200; }, false},
     };
+    int leftForLater = 0;  // edits whose sound came in two parts
     for (const auto& e : edits) {
         SongSound sound = SoundOf(song);
         std::vector<std::shared_ptr<const TakeSound>> others;
@@ -251,6 +252,7 @@ TEST_F(SongSoundTest, AnEditOfOneTakeRendersOnlyItsTakeFromTheEdit) {
         SampleRange changed = sound.setTake(e.take, after);
         sound.mix(sounding, changed);
         if (after->stale()) {
+            ++leftForLater;
             auto rest = std::make_shared<TakeSound>();
             ASSERT_TRUE(FinishTakeSound(*after, *rest)) << e.what;
             const SampleRange more = sound.setTake(e.take, rest);
@@ -270,6 +272,7 @@ TEST_F(SongSoundTest, AnEditOfOneTakeRendersOnlyItsTakeFromTheEdit) {
             EXPECT_GT(changed.first, kRate) << e.what << ": rendered from " << changed.first;
         }
     }
+    EXPECT_GT(leftForLater, 0) << "no edit was handed over before its rest was rendered";
 }
 
 TEST_F(SongSoundTest, TakesRemovedMovedAndPutBackKeepTheOthersSounds) {
