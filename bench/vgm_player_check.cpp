@@ -146,17 +146,20 @@ struct Figures {
     int inSong = 0, inSongWithin = 0;
     double worstInSong = 0;
     int pitches = 0, pitchesWithin = 0, onsets = 0, onsetsWithin = 0;
+    double worstAt = 0, worstHz = 0;  // where the note furthest off starts, its frequency
     double worstCents = 0, worstTempered = 0, worstOnset = 0, delay = 0;
     std::vector<double> cents;
 };
 
 // Whether another take's note (or one of its first eight harmonics) lies within 150 cents of the
-// note while it is measured.
+// note, or within the measuring window's main lobe, while it is measured.
 bool Crowded(const Played& n, double from, double to, const std::vector<Played>& others) {
     for (const Played& o : others) {
         if (o.start >= to || o.start + o.seconds <= from) continue;
+        // Nearer than 150 cents or than the window's main lobe (a Hann window's: 2 / its length).
+        const double apart = std::max(n.hz * (std::exp2(150.0 / 1200) - 1), 2 / (to - from));
         for (int k = 1; k <= 8; ++k) {
-            if (std::fabs(1200 * std::log2(k * o.hz / n.hz)) < 150) return true;
+            if (std::fabs(k * o.hz - n.hz) < apart) return true;
         }
     }
     return false;
@@ -213,6 +216,7 @@ Figures Measure(const std::vector<float>& s, const std::vector<Played>& notes, c
         const double tempered = cents + 1200 * std::log2(n.hz / n.tempered);
         ++f.pitches;
         f.pitchesWithin += std::fabs(cents) <= 10;
+        if (std::fabs(cents) > f.worstCents) f.worstAt = n.start, f.worstHz = n.hz;
         f.worstCents = std::max(f.worstCents, std::fabs(cents));
         f.worstTempered = std::max(f.worstTempered, std::fabs(tempered));
         f.cents.push_back(cents);
@@ -282,7 +286,7 @@ int main(int argc, char** argv) {
         seconds = std::max(seconds, static_cast<double>(playback::PlayerTicks(c.totalTicks, tempo)) / 60);
     }
     std::printf("%s: %zu takes, %.0f s, MAME %s\n\n", projectPath.c_str(), song.takes.size(), seconds, mame.c_str());
-    std::printf("| take | chip | notes measured | pitch within 10 cents | worst | worst from the tempered note | "
+    std::printf("| take | chip | notes measured | pitch within 10 cents | worst (where) | worst from the tempered note | "
                 "onsets after a rest | within one frame | worst | player's delay | in the whole song, notes no other take crowds | within 10 cents | worst |\n"
                 "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     const std::vector<float> all = Play(mame, folder, folder / "song.vgm", seconds);
@@ -315,9 +319,9 @@ int main(int argc, char** argv) {
         const Figures f = Measure(played, notesOf[t], &all, others);
         const char* chip = score.channels.empty() ? "" : score.channels[0].chip == SoundSource::Fm ? "FM" :
                            score.channels[0].chip == SoundSource::Psg ? "PSG" : "SCC";
-        std::printf("| %s | %s | %d | %.1f %% | %.1f cents | %.1f cents | %d | %.1f %% | %.1f ms | %.1f ms | %d | %.1f %% | %.1f cents |\n",
+        std::printf("| %s | %s | %d | %.1f %% | %.1f cents (%.1f s, %.1f Hz) | %.1f cents | %d | %.1f %% | %.1f ms | %.1f ms | %d | %.1f %% | %.1f cents |\n",
                     song.takes[t].name.c_str(), chip, f.pitches, f.pitches ? 100.0 * f.pitchesWithin / f.pitches : 0.0,
-                    f.worstCents, f.worstTempered, f.onsets, f.onsets ? 100.0 * f.onsetsWithin / f.onsets : 0.0,
+                    f.worstCents, f.worstAt, f.worstHz, f.worstTempered, f.onsets, f.onsets ? 100.0 * f.onsetsWithin / f.onsets : 0.0,
                     1000 * f.worstOnset, 1000 * f.delay, f.inSong, f.inSong ? 100.0 * f.inSongWithin / f.inSong : 0.0, f.worstInSong);
     }
     // The whole song against the takes alone: the least-squares gain of each take's render in it,
