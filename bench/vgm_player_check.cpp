@@ -2,7 +2,8 @@
 // its own YM2413, AY-3-8910 and K051649 cores), run headless to a WAV. Each take that sounds is
 // exported alone (the song with it soloed: the same register writes on the same chip and channel
 // as in the song's VGM) and played; each of its notes is measured against the text's notes:
-//   pitch: the strongest frequency within ±60 cents of the note, over the note's steady middle
+//   pitch: the strongest frequency within ±60 cents of the note (below 60 Hz, of its strongest
+//          harmonic of the first four), over the note's steady middle
 //          (consecutive notes of one pitch taken as one, notes of at least 0.1 s), in cents from
 //          the frequency the chip's registers give (SoundingFrequency) and from the tempered note;
 //   time:  where a note after a rest starts (its level first at 30 % of its middle's), against
@@ -98,6 +99,20 @@ double PeakCents(const std::vector<float>& s, size_t from, size_t to, double hz)
         if (m > best) best = m, bestCents = c;
     }
     return bestCents;
+}
+
+// The harmonic a note's pitch is measured on: its fundamental, or below 60 Hz (where a chip's
+// output stage may take the fundamental down and its window's main lobe is several semitones wide)
+// the strongest of harmonics 1-4.
+int Harmonic(const std::vector<float>& s, size_t from, size_t to, double hz) {
+    if (hz >= 60) return 1;
+    int best = 1;
+    double strongest = -1;
+    for (int h = 1; h <= 4; ++h) {
+        const double m = Magnitude(s, from, to, h * hz);
+        if (m > strongest) strongest = m, best = h;
+    }
+    return best;
 }
 
 double Rms(const std::vector<float>& s, size_t from, size_t to) {
@@ -212,7 +227,7 @@ Figures Measure(const std::vector<float>& s, const std::vector<Played>& notes, c
         const double from = n.start + f.delay + std::min(0.05, 0.3 * n.seconds), to = n.start + f.delay + n.seconds - 0.02;
         const auto a = static_cast<size_t>(from * kRate), b = static_cast<size_t>(std::min(to, from + 0.3) * kRate);
         if (b >= s.size() || b <= a + 1000 || Rms(s, a, b) < 1e-4) continue;
-        const double cents = PeakCents(s, a, b, n.hz);
+        const double cents = PeakCents(s, a, b, n.hz * Harmonic(s, a, b, n.hz));
         const double tempered = cents + 1200 * std::log2(n.hz / n.tempered);
         ++f.pitches;
         f.pitchesWithin += std::fabs(cents) <= 10;
@@ -221,7 +236,7 @@ Figures Measure(const std::vector<float>& s, const std::vector<Played>& notes, c
         f.worstTempered = std::max(f.worstTempered, std::fabs(tempered));
         f.cents.push_back(cents);
         if (song != nullptr && b < song->size() && !Crowded(n, from, to, others)) {
-            const double there = PeakCents(*song, a, b, n.hz);
+            const double there = PeakCents(*song, a, b, n.hz * Harmonic(*song, a, b, n.hz));
             ++f.inSong;
             f.inSongWithin += std::fabs(there) <= 10;
             f.worstInSong = std::max(f.worstInSong, std::fabs(there));

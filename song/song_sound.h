@@ -55,7 +55,9 @@ struct TakeSoundMade {
 // after an edit) placed as `take` says at the song's tempo `songTempo` (SongTempo) and `rate` Hz.
 // With `before`, the take's last sound at the same tempo and rate, only what differs from it is
 // rendered (playback/kept_render.h); `secondsPast` as RenderEdited takes it. Without, or at
-// another tempo or rate, whole. Runs where it is called; `progress` may stop it.
+// another tempo or rate, whole. Runs where it is called; `progress` may stop it. A change of the
+// song's tempo (its first take that is not speech, SongTempo) changes every take's sound: each is
+// made again.
 TakeSoundMade MakeTakeSound(const std::string& text, const Take& take, int songTempo, int rate, const TakeSound* before,
                             TakeSound& sound, const playback::RenderProgress& progress = {}, int secondsPast = -1);
 
