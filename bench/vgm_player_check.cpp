@@ -3,7 +3,7 @@
 // exported alone (the song with it soloed: the same register writes on the same chip and channel
 // as in the song's VGM) and played; each of its notes is measured against the text's notes:
 //   pitch: the strongest frequency within ±60 cents of the note (below 60 Hz, of its strongest
-//          harmonic of the first four), over the note's steady middle
+//          harmonic of the first four), over the note's steady middle (at least eight periods)
 //          (consecutive notes of one pitch taken as one, notes of at least 0.1 s), in cents from
 //          the frequency the chip's registers give (SoundingFrequency) and from the tempered note;
 //   time:  where a note after a rest starts (its level first at 30 % of its middle's), against
@@ -226,7 +226,8 @@ Figures Measure(const std::vector<float>& s, const std::vector<Played>& notes, c
         if (n.seconds < 0.1) continue;
         const double from = n.start + f.delay + std::min(0.05, 0.3 * n.seconds), to = n.start + f.delay + n.seconds - 0.02;
         const auto a = static_cast<size_t>(from * kRate), b = static_cast<size_t>(std::min(to, from + 0.3) * kRate);
-        if (b >= s.size() || b <= a + 1000 || Rms(s, a, b) < 1e-4) continue;
+        // At least eight of its periods: a window of fewer cannot tell 10 cents.
+        if (b >= s.size() || b <= a + 1000 || static_cast<double>(b - a) < 8 * kRate / n.hz || Rms(s, a, b) < 1e-4) continue;
         const double cents = PeakCents(s, a, b, n.hz * Harmonic(s, a, b, n.hz));
         const double tempered = cents + 1200 * std::log2(n.hz / n.tempered);
         ++f.pitches;
