@@ -188,6 +188,27 @@ TEST_F(SongSoundTest, TheMixOfAllTakesIsTheSongsRender) {
     }
 }
 
+// A take's placed text alone is the song's text where it alone sounds, whatever its chip, mode or
+// placement, and for a take placed nowhere its own channels.
+TEST_F(SongSoundTest, ATakesPlacedTextIsTheSongsTextWithItAlone) {
+    for (const Song& song : {FiveTakes(), SpeechSong()}) {
+        for (size_t i = 0; i < song.takes.size(); ++i) {
+            Song alone = song;
+            for (size_t t = 0; t < alone.takes.size(); ++t) alone.takes[t].placement.solo = t == i;
+            alone.takes[i].placement.mute = false;
+            std::string placed, expected;
+            ASSERT_FALSE(PlacedTakeText(OwnText(song, i), alone.takes[i], SongTempo(song), placed)) << song.takes[i].name;
+            ASSERT_FALSE(SongText(alone, projectPath, tables, *workspace, expected)) << song.takes[i].name;
+            EXPECT_EQ(placed, expected) << song.takes[i].name;
+        }
+    }
+    Song song = FiveTakes();
+    song.takes[0].placement.channels.clear();
+    std::string placed;
+    ASSERT_FALSE(PlacedTakeText(OwnText(song, 0), song.takes[0], SongTempo(song), placed));
+    EXPECT_EQ(placed.substr(0, 2), "9 ");  // FM's first channel, as its text has it
+}
+
 TEST_F(SongSoundTest, MuteAndSoloAreAMixOfTheSameSounds) {
     const Song song = FiveTakes();
     SongSound sound = SoundOf(song);
