@@ -4,7 +4,9 @@
 # last), a batch of 50 files with voxtrope-cli against cp, with peak memory, the analyser's
 # accuracy and speed beside Praat and SPTK's SWIPE' and RAPT, the renderer's speed, the preview
 # window's first paint and repaints, and the speech mode's listening figures (bench/speech_bench:
-# pocketsphinx on spoken digits, STOI and pitch, per route). Recordings of people are never part of
+# pocketsphinx on spoken digits, STOI and pitch, per route), a song of six 3-minute takes opened and
+# edited (bench/song_bench: from the --singing recordings and examples/voice.wav, else synthesised
+# singing) and its VGM played by MAME with each take's notes measured (bench/vgm_player_check). Recordings of people are never part of
 # the repository: with --singing (NNNN.flac with NNNN.txt annotations, as ../shared/realsing) and
 # --speech (folders of recorded speech, one speaker a folder, as the folders of
 # /usr/share/ktuberling/sounds) bench/real_material_bench scores them too; without, those parts
@@ -40,6 +42,12 @@ echo
 build/bench/preview_bench
 echo
 build/bench/speech_bench
+echo
+song=$(mktemp -d)
+build/bench/song_bench --keep "$song" ${singing:+"$singing"} examples/voice.wav
+echo
+build/bench/vgm_player_check "$song/song-frames.vxproj"
+rm -rf "$song"
 if [ -n "$singing" ]; then
   echo
   basic_pitch=()

@@ -46,8 +46,17 @@ int64_t RenderFrom(std::vector<Voice>& voices, int64_t second, const KeptRender*
     const int rate = out.rate;
     const int64_t ticks = TicksOf(voices);
     const int64_t start = second * kTicksPerBlock;
-    std::vector<float> block(static_cast<size_t>(TickStartSample(kTicksPerBlock, rate)) + 1);
-    out.pcm.reserve(static_cast<size_t>(TickStartSample(ticks, rate)));
+    const auto blockSize = static_cast<size_t>(TickStartSample(kTicksPerBlock, rate)) + 1;
+    // Mixed, one block; apart, one a channel.
+    std::vector<float> block(out.apart ? blockSize * voices.size() : blockSize);
+    std::vector<float*> blocks;
+    for (size_t c = 0; out.apart && c < voices.size(); ++c) blocks.push_back(block.data() + c * blockSize);
+    if (out.apart) {
+        out.channelSamples.resize(voices.size());
+        for (std::vector<float>& samples : out.channelSamples) samples.reserve(static_cast<size_t>(TickStartSample(ticks, rate)));
+    } else {
+        out.pcm.reserve(static_cast<size_t>(TickStartSample(ticks, rate)));
+    }
     int64_t first = start;
     for (; first < ticks; first += kTicksPerBlock) {
         const auto s = static_cast<size_t>(first / kTicksPerBlock);
@@ -60,15 +69,24 @@ int64_t RenderFrom(std::vector<Voice>& voices, int64_t second, const KeptRender*
             // Back where the kept render was, with the same writes to come: the rest is its (or
             // stands in for now).
             const auto from = static_cast<size_t>(TickStartSample(first, rate));
-            out.pcm.insert(out.pcm.end(), kept->pcm.begin() + static_cast<std::ptrdiff_t>(from), kept->pcm.end());
+            if (!out.apart) out.pcm.insert(out.pcm.end(), kept->pcm.begin() + static_cast<std::ptrdiff_t>(from), kept->pcm.end());
+            for (size_t c = 0; out.apart && c < voices.size(); ++c) {
+                const std::vector<float>& rest = kept->channelSamples[c];
+                out.channelSamples[c].insert(out.channelSamples[c].end(), rest.begin() + static_cast<std::ptrdiff_t>(from), rest.end());
+            }
             for (size_t k = s; k < kept->states.size(); ++k) out.states.push_back(Copy(kept->states[k]));
             break;
         }
         out.states.push_back(StatesOf(voices));
         const int64_t last = std::min(ticks, first + kTicksPerBlock);
-        RenderTicks(voices, first, last, rate, block.data());
         const auto count = static_cast<size_t>(TickStartSample(last, rate) - TickStartSample(first, rate));
-        for (size_t i = 0; i < count; ++i) out.pcm.push_back(Pcm16Sample(block[i]));
+        if (out.apart) {
+            RenderVoiceTicks(voices, first, last, rate, blocks.data());
+            for (size_t c = 0; c < voices.size(); ++c) out.channelSamples[c].insert(out.channelSamples[c].end(), blocks[c], blocks[c] + count);
+        } else {
+            RenderTicks(voices, first, last, rate, block.data());
+            for (size_t i = 0; i < count; ++i) out.pcm.push_back(Pcm16Sample(block[i]));
+        }
         if (progress && !progress(static_cast<double>(last - start) / static_cast<double>(ticks - start))) {
             out = KeptRender{};
             return -1;
@@ -87,10 +105,16 @@ bool SameAt(const Timeline& a, const Timeline& b, size_t k) {
 
 }  // namespace
 
-bool RenderKept(const MmlScore& score, int tempo, int rate, KeptRender& kept, const RenderProgress& progress) {
+size_t KeptSamples(const KeptRender& kept) {
+    if (!kept.apart) return kept.pcm.size();
+    return kept.channelSamples.empty() ? 0 : kept.channelSamples.front().size();
+}
+
+bool RenderKept(const MmlScore& score, int tempo, int rate, KeptRender& kept, const RenderProgress& progress, bool apart) {
     kept = KeptRender{};
     kept.tempo = tempo;
     kept.rate = rate;
+    kept.apart = apart;
     std::vector<Voice> voices = VoicesOf(score, tempo, rate);
     return RenderFrom(voices, 0, nullptr, 0, kept, progress) >= 0;
 }
@@ -104,6 +128,7 @@ bool RenderEdited(const MmlScore& edited, const KeptRender& kept, KeptRender& ou
     out = KeptRender{};
     out.tempo = kept.tempo;
     out.rate = kept.rate;
+    out.apart = kept.apart;
     if (!comparable) {
         again = {0, TicksOf(voices)};
         return RenderFrom(voices, 0, nullptr, 0, out, progress) >= 0;
@@ -123,6 +148,7 @@ bool RenderEdited(const MmlScore& edited, const KeptRender& kept, KeptRender& ou
         out.timelines = kept.timelines;
         for (const auto& states : kept.states) out.states.push_back(Copy(states));
         out.pcm = kept.pcm;
+        out.channelSamples = kept.channelSamples;
         again = {};
         return true;
     }
@@ -140,14 +166,20 @@ bool RenderEdited(const MmlScore& edited, const KeptRender& kept, KeptRender& ou
     // Left for later only where the kept samples can stand in: a song of the same length.
     const int64_t keptTicks = static_cast<int64_t>(kept.states.size()) * kTicksPerBlock;
     const bool sameLength = (TicksOf(voices) + kTicksPerBlock - 1) / kTicksPerBlock * kTicksPerBlock == keptTicks &&
-                            TickStartSample(TicksOf(voices), kept.rate) == static_cast<int64_t>(kept.pcm.size());
+                            TickStartSample(TicksOf(voices), kept.rate) == static_cast<int64_t>(KeptSamples(kept));
     const int64_t stopAt = secondsPast >= 0 && sameLength
                                ? (editEnd / kTicksPerBlock + 1 + secondsPast) * kTicksPerBlock
                                : std::numeric_limits<int64_t>::max();
     const auto keptSamples = static_cast<size_t>(TickStartSample(static_cast<int64_t>(second) * kTicksPerBlock, kept.rate));
     const auto edgeSamples = static_cast<size_t>(TickStartSample(TicksOf(voices), kept.rate));  // a shortened song
-    const size_t keep = std::min({keptSamples, kept.pcm.size(), edgeSamples});
-    out.pcm.assign(kept.pcm.begin(), kept.pcm.begin() + static_cast<std::ptrdiff_t>(keep));
+    const size_t keep = std::min({keptSamples, KeptSamples(kept), edgeSamples});
+    out.pcm.assign(kept.pcm.begin(), kept.pcm.begin() + static_cast<std::ptrdiff_t>(kept.apart ? 0 : keep));
+    if (kept.apart) {
+        out.channelSamples.resize(voices.size());
+        for (size_t c = 0; c < voices.size(); ++c) {
+            out.channelSamples[c].assign(kept.channelSamples[c].begin(), kept.channelSamples[c].begin() + static_cast<std::ptrdiff_t>(keep));
+        }
+    }
     const int64_t end = RenderFrom(voices, static_cast<int64_t>(second), &kept, lastChanged, out, progress, stopAt);
     again = {static_cast<int64_t>(second) * kTicksPerBlock, end};
     return end >= 0;

@@ -35,28 +35,45 @@ std::vector<Voice> VoicesOf(const MmlScore& score, int tempo, int rate) {
     return voices;
 }
 
-void SumTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int rate, float* block) {
+namespace {
+
+// One voice's player ticks [first, last), each tick's writes and then its samples, added to
+// `block`, which holds the samples from tick `first` on.
+void PlayVoice(Voice& voice, int64_t first, int64_t last, int rate, float* block) {
     const int64_t blockStart = TickStartSample(first, rate);
-    std::fill(block, block + (TickStartSample(last, rate) - blockStart), 0.0f);
-    // Channel by channel, as each sample's sum has always been taken: the first channel's sample,
-    // then the next one's added.
-    for (Voice& voice : voices) {
-        const int64_t ticks = std::min(last, static_cast<int64_t>(voice.timeline.ticks.size()));
-        for (int64_t k = first; k < ticks; ++k) {
-            for (const RegisterWrite& write : voice.timeline.ticks[static_cast<size_t>(k)]) {
-                voice.chip->write(write.address, write.value);
-            }
-            const int64_t from = TickStartSample(k, rate), to = TickStartSample(k + 1, rate);
-            voice.chip->render(block + (from - blockStart), static_cast<int>(to - from));
+    const int64_t ticks = std::min(last, static_cast<int64_t>(voice.timeline.ticks.size()));
+    for (int64_t k = first; k < ticks; ++k) {
+        for (const RegisterWrite& write : voice.timeline.ticks[static_cast<size_t>(k)]) {
+            voice.chip->write(write.address, write.value);
         }
+        const int64_t from = TickStartSample(k, rate), to = TickStartSample(k + 1, rate);
+        voice.chip->render(block + (from - blockStart), static_cast<int>(to - from));
     }
 }
 
+}  // namespace
+
+void SumTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int rate, float* block) {
+    const int64_t count = TickStartSample(last, rate) - TickStartSample(first, rate);
+    std::fill(block, block + count, 0.0f);
+    // Channel by channel, as each sample's sum has always been taken: the first channel's sample,
+    // then the next one's added.
+    for (Voice& voice : voices) PlayVoice(voice, first, last, rate, block);
+}
+
 void RenderTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int rate, float* block) {
+    const int64_t count = TickStartSample(last, rate) - TickStartSample(first, rate);
     SumTicks(voices, first, last, rate, block);
-    const int64_t blockStart = TickStartSample(first, rate);
     // The sum bent near full scale, so that no number of channels goes past it.
-    for (int64_t i = 0; i < TickStartSample(last, rate) - blockStart; ++i) block[i] = MixLimited(block[i]);
+    for (int64_t i = 0; i < count; ++i) block[i] = MixLimited(block[i]);
+}
+
+void RenderVoiceTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int rate, float* const* blocks) {
+    const int64_t count = TickStartSample(last, rate) - TickStartSample(first, rate);
+    for (size_t v = 0; v < voices.size(); ++v) {
+        std::fill(blocks[v], blocks[v] + count, 0.0f);
+        PlayVoice(voices[v], first, last, rate, blocks[v]);
+    }
 }
 
 namespace {

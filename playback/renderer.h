@@ -64,5 +64,11 @@ void RenderTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int ra
 
 // The same, the sum left as it is: no bend.
 void SumTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int rate, float* block);
+// Player ticks [first, last) of each voice into a block of its own, `blocks[v]` (zeroed first),
+// neither added to another nor bent: what RenderTicks adds up. Summed from 0 in the voices' order
+// and bent with MixLimited, they are RenderTicks' samples bit for bit (a chip adds its sample to
+// what the block holds, and 0 + x is x), so that the channels of several scores can be kept apart
+// and mixed later as one score of them all plays.
+void RenderVoiceTicks(std::vector<Voice>& voices, int64_t first, int64_t last, int rate, float* const* blocks);
 
 }  // namespace voxtrope::playback

@@ -14,8 +14,9 @@ VOXTROPE_PACKAGES=(
 )
 
 # For bench/run.sh only: recorded speech of many speakers (ktuberling's spoken words, one speaker a
-# language) for bench/real_material_bench --speech and --speed.
-VOXTROPE_BENCH_PACKAGES=(ktuberling-data)
+# language) for bench/real_material_bench --speech and --speed; MAME, whose vgmplay machine plays a
+# song's VGM for bench/vgm_player_check.
+VOXTROPE_BENCH_PACKAGES=(ktuberling-data mame)
 
 voxtrope_install_packages() {
   local missing=()

@@ -125,6 +125,14 @@ bool PlaceBody(std::string_view line, const Placing& p, int& octave, int& writte
     return true;
 }
 
+// Placed channels joined into one text: headers, waves, a blank line, the song's tempo once at the
+// first channel's start, the bodies and the totals; no channel, no text.
+std::string JoinedText(const PlacedText& all, int tempo) {
+    if (all.headers.empty()) return {};
+    const std::string tempoLine = all.headers.substr(0, 1) + " T" + std::to_string(tempo) + std::string(mml::kLineEnd);
+    return all.headers + all.waves + std::string(mml::kLineEnd) + tempoLine + all.bodies + all.totals;
+}
+
 }  // namespace
 
 int SongTempo(const Song& song) {
@@ -281,6 +289,21 @@ SongFailure PlaceText(const std::string& text, const Take& take, int songTempo, 
     return failure;
 }
 
+SongFailure PlacedTakeText(const std::string& text, const Take& take, int songTempo, std::string& placed) {
+    try {
+        Take own = take;
+        if (own.placement.channels.empty()) own.placement.channels = OwnChannels(own.project.settings);
+        PlacedText parts;
+        if (SongFailure failure = PlaceText(text, own, songTempo, 0, parts)) return failure;
+        placed = JoinedText(parts, songTempo);
+    } catch (const std::bad_alloc&) {
+        SongFailure failure;
+        failure.kind = SongFailure::Kind::NoMemory;
+        return failure;
+    }
+    return {};
+}
+
 SongFailure SongText(const Song& song, const std::string& projectPath, analyser::TimbreTableCache& tables,
                      Workspace& workspace, std::string& text) {
     std::vector<std::string> letters;
@@ -333,13 +356,7 @@ SongFailure SongTextOf(const Song& song, const std::vector<std::string>& ownText
             letters[i] = placed.letters;
         }
         takeLetters = std::move(letters);
-        if (all.headers.empty()) {
-            text.clear();
-            return {};
-        }
-        // The song's tempo once, at the first channel's start.
-        const std::string tempoLine = all.headers.substr(0, 1) + " T" + std::to_string(tempo) + std::string(mml::kLineEnd);
-        text = all.headers + all.waves + std::string(mml::kLineEnd) + tempoLine + all.bodies + all.totals;
+        text = JoinedText(all, tempo);
     } catch (const std::bad_alloc&) {
         SongFailure failure;
         failure.kind = SongFailure::Kind::NoMemory;

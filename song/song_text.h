@@ -89,4 +89,9 @@ struct PlacedText {
 };
 SongFailure PlaceText(const std::string& text, const Take& take, int songTempo, size_t firstWave, PlacedText& placed);
 
+// One take's own text `text` placed as a whole text the player reads: the song's text where it is
+// the only take that sounds (its waves numbered from 0; where its placement names no channels,
+// its text's own). Its channels play as they do in the song's text.
+SongFailure PlacedTakeText(const std::string& text, const Take& take, int songTempo, std::string& placed);
+
 }  // namespace voxtrope::studio

@@ -194,14 +194,7 @@ SongFailure StudioSong::aloneText(size_t take, const std::string& edited, std::s
         text.clear();
         return {};
     }
-    Song alone;
-    alone.takes.push_back(song_.takes[take]);
-    alone.takes[0].placement.mute = false;
-    alone.takes[0].placement.solo = false;
-    if (alone.takes[0].placement.channels.empty()) alone.takes[0].placement.channels = OwnChannels(alone.takes[0].project.settings);
-    // Placed at the song's tempo, as it plays among the others.
-    if (alone.takes[0].project.settings.mode != ConversionMode::Speech) alone.takes[0].project.settings.tempo = SongTempo(song_);
-    SongFailure failure = SongTextOf(alone, {own}, file_, text);
+    SongFailure failure = PlacedTakeText(own, song_.takes[take], SongTempo(song_), text);
     failure.take = take;
     return failure;
 }
