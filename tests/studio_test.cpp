@@ -46,6 +46,7 @@
 #include "studio_fixtures.h"
 #include "studio_window.h"
 #include "takes_panel.h"
+#include "wav_writer.h"
 #include <QTableWidget>
 #include "test_support.h"
 #include "wav_writer.h"
@@ -1375,6 +1376,20 @@ private slots:
     // A song of three takes on three chips: listed beside the roll, the others drawn and heard
     // with the one edited; a mute, an added take and their undo; another take chosen keeps the
     // first's edit, and Save writes the song that reopens with it.
+    // The song's text as the player renders it whole, 16-bit: what the window must be playing.
+    static QByteArray renderedSong(StudioWindow* window) {
+        voxtrope::playback::MmlScore score;
+        if (voxtrope::playback::ReadMml(window->songText(), score)) return QByteArray();
+        const std::vector<float> samples =
+            voxtrope::playback::RenderScore(score, voxtrope::studio::SongTempo(window->song().song()), StudioWindow::kRate);
+        QByteArray pcm;
+        for (float sample : samples) {
+            const int16_t value = voxtrope::playback::Pcm16Sample(sample);
+            pcm.append(reinterpret_cast<const char*>(&value), sizeof value);
+        }
+        return pcm;
+    }
+
     // A song of three takes made from frame files here: a lead on FM 1, a bass an octave down on
     // PSG A half a second late, and the lead frame by frame on SCC 2.
     void writeSong() {
@@ -1411,9 +1426,20 @@ private slots:
         QVERIFY(window->exportStems(file("song.wav")));
         for (const char* stem : {"song.lead.wav", "song.bass.wav", "song.tune.wav"}) QVERIFY2(QFile::exists(file(stem)), stem);
 
+        // Heard as the song's text renders, sample for sample; a mute is a mix at once, no render.
+        const auto rendered = [window] { return renderedSong(window); };
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRendering(), 60000);
+        QVERIFY(window->chipPcm() == rendered());
+        table->item(1, TakesPanel::Solo)->setCheckState(Qt::Checked);
+        QVERIFY(!window->isRendering());
+        QVERIFY(window->chipPcm() == rendered());
+        window->undoStack()->undo();
+
         // Muted and back.
         table->item(1, TakesPanel::Mute)->setCheckState(Qt::Checked);
         QVERIFY(!hasChannel('1'));
+        QVERIFY(!window->isRendering());
+        QVERIFY(window->chipPcm() == rendered());
         QVERIFY(window->song().song().takes[1].placement.mute);
         window->undoStack()->undo();
         QVERIFY(hasChannel('1'));
@@ -1478,6 +1504,9 @@ private slots:
         window->notes()->select({1});
         window->rollView()->transposeBy(2);
         const voxtrope::studio::Notes leadEdited = window->notes()->notes();
+        // The edit heard: the lead rendered again from the edit on, the others kept.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRendering() && window->songText().find("\n5 ") != std::string::npos, 60000);
+        QVERIFY(window->chipPcm() == renderedSong(window));
         QSignalSpy ready(window, &StudioWindow::documentReady);
         window->selectTake(1);
         QVERIFY(ready.wait(60000));

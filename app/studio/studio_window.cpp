@@ -95,6 +95,7 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
 
     work_ = new BackgroundJob(this);
     songWork_ = new BackgroundJob(this);
+    soundWork_ = new BackgroundJob(this);
     render_ = new EditRender(this);
     playback_ = new AudioPlayback(device, {StudioMessages::noAudioOutput(), StudioMessages::audioFormatRefused()}, this);
 
@@ -134,6 +135,7 @@ StudioWindow::StudioWindow(voxtrope::analyser::TimbreTableCache& tables, voxtrop
     buildTransport();
 
     connect(work_, &BackgroundJob::progressed, progress_, &QProgressBar::setValue);
+    connect(soundWork_, &BackgroundJob::progressed, progress_, &QProgressBar::setValue);
     connect(cancel_, &QPushButton::clicked, this, &StudioWindow::cancelWork);
     connect(panel_, &SettingsPanel::settingsChanged, this, &StudioWindow::applySettings);
     connect(strip_, &SectionStrip::sectionChosen, this, [this](double from, double to) {
@@ -235,6 +237,8 @@ StudioWindow::~StudioWindow() {
     work_->disconnect(this);
     songWork_->disconnect(this);
     songWork_->cancel();
+    soundWork_->disconnect(this);
+    soundWork_->cancel();
     playback_->stop();
 }
 
@@ -297,7 +301,7 @@ void StudioWindow::setOriginalLevel(int percent) { level_->setValue(percent); }
 
 bool StudioWindow::isWorking() const { return work_->isRunning(); }
 
-bool StudioWindow::isRendering() const { return render_->isRunning(); }
+bool StudioWindow::isRendering() const { return render_->isRunning() || soundWork_->isRunning(); }
 
 void StudioWindow::report(const QString& message) {
     lastMessage_ = message;
@@ -360,6 +364,10 @@ void StudioWindow::openDocument(const std::string& path, const voxtrope::studio:
         // A file of its own: the song before is closed.
         song_.close();
         parked_.clear();
+        soundWork_->cancel();
+        sounds_.clear();
+        songSound_ = {};
+        soundOrder_.clear();
         editingId_ = 0;
         songWork_->cancel();
         songText_.clear();
@@ -462,6 +470,7 @@ void StudioWindow::cancelWork() {
     document_.cancelPending();
     work_->cancel();
     render_->cancel();
+    soundWork_->cancel();
     renderPending_ = false;
 }
 
@@ -648,6 +657,10 @@ void StudioWindow::startRender() {
         return;
     }
     renderPending_ = false;
+    if (holdsSong()) {
+        updateSongSound();
+        return;
+    }
     const voxtrope::playback::MmlScore& score = holdsSong() ? songScore_ : document_.score();
     if (score.channels.empty()) return;
     if (!isWorking()) {

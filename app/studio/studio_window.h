@@ -31,6 +31,7 @@
 #include "studio_menus.h"
 #include "studio_project.h"
 #include "studio_settings.h"
+#include "song_sound.h"
 #include "studio_song.h"
 
 class AudioPlayback;
@@ -236,6 +237,12 @@ private:
     // The song's text made again from its takes (the selected one as edited), and its roll shown.
     void updateSongText();
     void showSongRoll();
+    // The song's sound: every take's last sound mixed as the song now is (a mute or a solo is only
+    // a mix), then each take whose text or place changed rendered again on its worker, the take
+    // edited first, and mixed in as it is done.
+    void updateSongSound();
+    void renderNextTake();
+    void mixSong(voxtrope::studio::SampleRange range, bool whole);
     bool saveSong(const std::string& native);
 
     voxtrope::analyser::TimbreTableCache& tables_;
@@ -257,6 +264,17 @@ private:
         bool noteEdits = false;
     };
     std::map<uint64_t, ParkedTake> parked_;
+    // Each take's sound as last made, and what it was made from.
+    struct MadeSound {
+        std::string text;
+        voxtrope::studio::Placement placement;
+        int tempo = 0;
+        std::shared_ptr<const voxtrope::studio::TakeSound> sound;
+    };
+    std::map<uint64_t, MadeSound> sounds_;
+    voxtrope::studio::SongSound songSound_;
+    std::vector<uint64_t> soundOrder_;  // the take each of songSound_'s is
+    BackgroundJob* soundWork_ = nullptr;  // renders one take's sound at a time
     bool noteEdits_ = false;                  // the notes shown were edited since they were converted
     TakesPanel* takes_ = nullptr;
     BackgroundJob* songWork_ = nullptr;       // makes the other takes' texts

@@ -2,6 +2,7 @@
 // own worker and drawn and heard with it; each change of the takes an undoable command.
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QUndoStack>
@@ -369,6 +370,116 @@ void StudioWindow::showSongRoll() {
         voxtrope::studio::AddLanes(roll, lanes, i, heard ? song.takes[i].name : tr("%1 (muted)").arg(QString::fromStdString(song.takes[i].name)).toStdString());
     }
     roll_->setRoll(roll);
+}
+
+namespace {
+
+// Whether a take's sound made at `made` serves at `wanted`: mute and solo are the mix's.
+bool SamePlace(const voxtrope::studio::Placement& made, const voxtrope::studio::Placement& wanted) {
+    return made.channels == wanted.channels && made.transpose == wanted.transpose && made.offset == wanted.offset &&
+           made.volumeScale == wanted.volumeScale;
+}
+
+}  // namespace
+
+void StudioWindow::updateSongSound() {
+    if (!holdsSong()) return;
+    // Every take's last sound in the song's order, mixed as the song now sounds.
+    songSound_ = {};
+    soundOrder_.clear();
+    for (const Take& take : song_.song().takes) {
+        const auto made = sounds_.find(take.id);
+        songSound_.insertTake(songSound_.size(), made != sounds_.end() ? made->second.sound : nullptr);
+        soundOrder_.push_back(take.id);
+    }
+    mixSong({}, true);
+    renderNextTake();
+}
+
+void StudioWindow::mixSong(voxtrope::studio::SampleRange range, bool whole) {
+    const std::vector<bool> sounding = voxtrope::studio::SoundingTakes(song_.song());
+    if (whole) {
+        songSound_.mix(sounding);
+    } else {
+        songSound_.mix(sounding, range);
+    }
+    const std::vector<int16_t>& pcm = songSound_.pcm();
+    const qsizetype before = chipPcm_.size();
+    chipPcm_ = QByteArray(reinterpret_cast<const char*>(pcm.data()), static_cast<qsizetype>(pcm.size() * sizeof(int16_t)));
+    if (!whole && chipPcm_.size() == before) {
+        remix(static_cast<size_t>(std::max<int64_t>(0, range.first)), static_cast<size_t>(std::max<int64_t>(0, range.end)));
+    } else {
+        rebuildListening();
+    }
+}
+
+void StudioWindow::renderNextTake() {
+    if (!holdsSong() || soundWork_->isRunning()) return;
+    const Song& song = song_.song();
+    const int tempo = voxtrope::studio::SongTempo(song);
+    // The take edited first, then the others in order.
+    std::vector<size_t> order{song_.selected()};
+    for (size_t i = 0; i < song.takes.size(); ++i) {
+        if (i != song_.selected()) order.push_back(i);
+    }
+    for (const size_t i : order) {
+        const Take& take = song.takes[i];
+        const std::string& text = i == song_.selected() ? document_.text() : song_.ownText(i);
+        if (text.empty()) continue;
+        const auto made = sounds_.find(take.id);
+        const bool current = made != sounds_.end() && made->second.text == text && made->second.tempo == tempo &&
+                             SamePlace(made->second.placement, take.placement);
+        const bool finish = current && made->second.sound && made->second.sound->stale();
+        if (current && !finish) continue;
+        // Made from the last sound where the tempo is the same: only what changed is rendered.
+        std::shared_ptr<const voxtrope::studio::TakeSound> before =
+            made != sounds_.end() && made->second.tempo == tempo ? made->second.sound : nullptr;
+        const uint64_t id = take.id;
+        if (!isWorking()) {
+            progress_->setFormat(tr("Rendering %p%"));
+            progress_->setValue(0);
+            progress_->show();
+            cancel_->show();
+        }
+        soundWork_->start([this, text, take, tempo, before, finish, id](const BackgroundJob::Progress& progress) -> std::function<void()> {
+            auto sound = std::make_shared<voxtrope::studio::TakeSound>();
+            const voxtrope::studio::TakeSoundMade made =
+                finish ? voxtrope::studio::FinishTakeSound(*before, *sound, progress)
+                       : voxtrope::studio::MakeTakeSound(text, take, tempo, kRate, before.get(), *sound, progress, 5);
+            return [this, text, take, tempo, id, made, sound] {
+                if (made.cancelled) {
+                    if (!isWorking()) {
+                        progress_->hide();
+                        cancel_->hide();
+                    }
+                    return;
+                }
+                sounds_[id] = MadeSound{text, take.placement, tempo, made ? sound : nullptr};
+                // Mixed in where the take still is.
+                const auto at = std::find(soundOrder_.begin(), soundOrder_.end(), id);
+                if (!made) {
+                    voxtrope::studio::SongFailure failure = made.failure;
+                    failure.take = static_cast<size_t>(at - soundOrder_.begin());
+                    report(StudioMessages::text(failure, song_.song()));
+                }
+                if (at != soundOrder_.end() && soundOrder_.size() == song_.song().takes.size()) {
+                    const voxtrope::studio::SampleRange range =
+                        songSound_.setTake(static_cast<size_t>(at - soundOrder_.begin()), sounds_[id].sound);
+                    mixSong(range, false);
+                }
+                renderNextTake();
+                if (!soundWork_->isRunning()) {
+                    if (!isWorking()) {
+                        progress_->hide();
+                        cancel_->hide();
+                    }
+                    updateActions();
+                    emit renderReady();
+                }
+            };
+        });
+        return;
+    }
 }
 
 bool StudioWindow::saveSong(const std::string& native) {
