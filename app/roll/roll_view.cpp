@@ -193,7 +193,22 @@ void PianoRollView::paintEvent(QPaintEvent*) {
     painter.setClipRect(QRectF(kKeyboardWidth, 0, geometry.width - kKeyboardWidth, geometry.height));
     PaintGrid(painter, geometry, roll_, colours);
     PaintRests(painter, geometry, roll_, colours);
-    for (size_t c = 0; c < roll_.channels.size(); ++c) PaintChannelNotes(painter, geometry, roll_, c, colours);
+    if (roll_.parts.empty()) {
+        for (size_t c = 0; c < roll_.channels.size(); ++c) PaintChannelNotes(painter, geometry, roll_, c, colours);
+    } else {
+        // A song: its first part is the take in front (the one edited), the others faded behind it,
+        // as a DAW's editor shows the other tracks' notes.
+        const std::vector<size_t>& front = roll_.parts.front().channels;
+        const auto inFront = [&front](size_t c) { return std::find(front.begin(), front.end(), c) != front.end(); };
+        painter.setOpacity(kBehindOpacity);
+        for (size_t c = 0; c < roll_.channels.size(); ++c) {
+            if (!inFront(c)) PaintChannelNotes(painter, geometry, roll_, c, colours);
+        }
+        painter.setOpacity(1);
+        for (size_t c : front) {
+            if (c < roll_.channels.size()) PaintChannelNotes(painter, geometry, roll_, c, colours);
+        }
+    }
     paintOverNotes(painter, geometry, colours);
     PaintFrames(painter, geometry, roll_.frames, colours);
     PaintTimbreChanges(painter, geometry, roll_.timbreChanges);

@@ -41,6 +41,7 @@ public:
     void setRowsShown(int rows);
     void zoomRowsIn();
     void zoomRowsOut();
+    static constexpr double kBehindOpacity = 0.4;  // a song's takes other than the one in front
     static constexpr int kFewestRows = 12;
     static constexpr int kMinimumSize[2] = {240, 150};  // pixels
 

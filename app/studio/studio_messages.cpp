@@ -224,7 +224,30 @@ QString StudioMessages::songChangeText(const voxtrope::studio::ProjectReading& r
 }
 
 QString StudioMessages::text(const voxtrope::studio::SongFailure& failure, const voxtrope::studio::Song& song) {
-    return QString::fromStdString(voxtrope::texts::ErrorText(failure, song, language()));
+    using Kind = voxtrope::studio::SongFailure::Kind;
+    QString why;
+    switch (failure.kind) {
+        case Kind::None: return {};
+        case Kind::Source: why = text(failure.file); break;
+        case Kind::Analysis: why = text(failure.analysis); break;
+        case Kind::Speech: why = text(failure.speech); break;
+        case Kind::Conversion: why = text(failure.conversion); break;
+        case Kind::NotMml: {
+            voxtrope::playback::PlaybackError error(voxtrope::playback::PlaybackProblem::NotMml);
+            error.mml = failure.mml;
+            why = text(error);
+            break;
+        }
+        case Kind::NoteRange: why = tr("transposed so, a note would leave O0C-O8B"); break;
+        case Kind::SpeechTempo:
+            why = tr("a speech take plays only at a song tempo that is a multiple of 75 (75, 150, 225 or 300): "
+                     "give a sung take such a tempo");
+            break;
+        case Kind::NoMemory: why = noMemory(); break;
+    }
+    const QString name = failure.take < song.takes.size() ? QString::fromStdString(song.takes[failure.take].name)
+                                                          : QString::number(failure.take + 1);
+    return tr("The take %1 is not heard: %2").arg(name, why);
 }
 
 QString StudioMessages::text(const voxtrope::SpeechError& error) {

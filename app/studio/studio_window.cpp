@@ -612,6 +612,9 @@ void StudioWindow::showText(bool fit) {
         return;
     }
     if (holdsSong()) {
+        // The take's settings as converted now: its channels follow its chip and mode.
+        song_.updateSelected(currentProject());
+        takes_->showSong(song_.song(), song_.selected());
         updateSongText();
         showSongRoll();
     } else {

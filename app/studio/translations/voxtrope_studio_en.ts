@@ -481,6 +481,18 @@
         <source>The song was left as it was: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>transposed so, a note would leave O0C-O8B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a speech take plays only at a song tempo that is a multiple of 75 (75, 150, 225 or 300): give a sung take such a tempo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The take %1 is not heard: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StudioWindow</name>

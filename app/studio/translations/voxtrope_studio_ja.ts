@@ -481,6 +481,18 @@
         <source>The song was left as it was: %1</source>
         <translation>曲は変更しませんでした: %1</translation>
     </message>
+    <message>
+        <source>transposed so, a note would leave O0C-O8B</source>
+        <translation>この移調では音が O0C-O8B の外に出ます</translation>
+    </message>
+    <message>
+        <source>a speech take plays only at a song tempo that is a multiple of 75 (75, 150, 225 or 300): give a sung take such a tempo</source>
+        <translation>音声テイクは曲のテンポが 75 の倍数 (75、150、225、300) の時だけ鳴ります。歌のテイクのテンポをそのどれかにしてください</translation>
+    </message>
+    <message>
+        <source>The take %1 is not heard: %2</source>
+        <translation>テイク %1 は鳴りません: %2</translation>
+    </message>
 </context>
 <context>
     <name>StudioWindow</name>
