@@ -218,7 +218,10 @@ int ChannelsOf(SoundSource chip) {
 }
 
 // The SCC channels a speech take's text uses.
-int SpeechSccChannels(const StudioSettings& settings) { return settings.bank == 0 ? settings.speechChannels : 1; }
+// The SCC channels a speech take's text may use: with a waveform every frame two, the second
+// for the voice at 2·f0 (speech-channels 2) or for the buzz an s sounds as (speech_waves.h) with
+// either; with a bank one.
+int SpeechSccChannels(const StudioSettings& settings) { return settings.bank == 0 ? mml::kSpeechSccChannels : 1; }
 
 }  // namespace
 

@@ -313,6 +313,44 @@ std::vector<speech::SpeechFrame> Spoken(double hz) {
     return frames;
 }
 
+// A speech take with a waveform every frame and one voice channel still takes two SCC channels:
+// its s's buzz sounds on the second. Placed on the channels a take of it is given, it plays.
+TEST_F(SongTextTest, ASpeechTakesHissHasItsOwnChannel) {
+    const std::string frames = folder.file("hiss.bin");
+    test::WriteBytes(frames, test::Records(std::vector<FrameRecord>(120)));
+    std::vector<speech::SpeechFrame> spoken = Spoken(200);
+    for (speech::SpeechFrame& f : spoken) {
+        if (!f.voiced()) f.noiseCentre = 7000;  // an s, centred high
+    }
+    test::WriteBytes(speech::SpeechFilePath(frames), speech::EncodeSpeechFile(spoken));
+    Song song;
+    song.takes.push_back(TakeOf("lead", "lead.bin", SoundSource::Fm, ConversionMode::Notes, "9"));
+    song.takes[0].project.settings.tempo = 150;
+    song.takes.push_back(TakeOf("hiss", "hiss.bin", SoundSource::Scc, ConversionMode::Speech, ""));
+    song.takes[1].project.settings.speechChannels = 1;
+    song.takes[1].placement.channels = OwnChannels(song.takes[1].project.settings);
+    std::rotate(song.takes[1].placement.channels.begin(), song.takes[1].placement.channels.begin() + 1,
+                song.takes[1].placement.channels.end() - 1);  // its SCC channels the other way round
+    Song read;
+    ASSERT_EQ(ReadSong(WriteSong(song), read).fault, ProjectFault::None);
+    analyser::TimbreTableCache tables;
+    const auto workspace = test::NewWorkspace();
+    std::string own;
+    ASSERT_FALSE(TakeText(song, 1, projectPath, tables, *workspace, own));
+    const playback::MmlScore alone = Read(own);
+    std::string ownLetters, expected = "9";
+    const std::string roles = OwnChannels(song.takes[1].project.settings);
+    for (const playback::MmlChannel& channel : alone.channels) {
+        ownLetters += channel.letter;
+        expected += song.takes[1].placement.channels[roles.find(channel.letter)];
+    }
+    ASSERT_NE(ownLetters.find('5'), std::string::npos) << "the hiss's buzz on a second SCC channel:\n" << own.substr(0, 300);
+    const playback::MmlScore score = Read(TextOf(song, projectPath));
+    std::string letters;
+    for (const playback::MmlChannel& channel : score.channels) letters += channel.letter;
+    EXPECT_EQ(letters, expected);
+}
+
 // Speech takes in a song at T150: a frame is two of its ticks, the waves of the second take numbered
 // after the first's; it plays as its takes alone, each as its own text at T75.
 TEST_F(SongTextTest, SpeechTakesPlayAtTheSongsTempoWithTheirOwnWaves) {

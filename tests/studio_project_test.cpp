@@ -158,7 +158,7 @@ Song FourTakes() {
     Take& harmony = take("harmony in thirds", "harmony.bin", ConversionMode::Frames, SoundSource::Scc, "5");
     harmony.placement = {"5", -12, 30, 80, false, true};
     take("bass", "takes/bass.wav", ConversionMode::Notes, SoundSource::Psg, "2").placement.mute = true;
-    take("words", "words.bin", ConversionMode::Speech, SoundSource::Scc, "41");
+    take("words", "words.bin", ConversionMode::Speech, SoundSource::Scc, "461");
     return song;
 }
 
@@ -184,7 +184,7 @@ TEST(SongFile, ASongReadsBackAsWrittenAndOneTakeIsTheStudiosProject) {
     EXPECT_NE(text.find("take harmony in thirds\n"), std::string::npos) << text;
     EXPECT_NE(text.find("channel scc 2\ntranspose -12\noffset 30\nvolume-scale 80\nmute no\nsolo yes\n"), std::string::npos)
         << text;
-    EXPECT_NE(text.find("channel scc 1 psg 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("channel scc 1 scc 3 psg 1\n"), std::string::npos) << text;
     Song read;
     const ProjectReading reading = ReadSong(text, read);
     ASSERT_EQ(reading.fault, ProjectFault::None) << "line " << reading.line << " " << reading.what << ":\n" << text;
@@ -232,18 +232,18 @@ TEST(SongFile, EachFaultOfASongIsNamedWithItsLine) {
         {"an FM take on an SCC channel", replaced("channel fm 1", "channel scc 3"), ProjectFault::OtherChip,
          lineOf("channel fm 1"), "lead"},
         {"two takes on one channel", replaced("channel psg 2", "channel psg 1"), ProjectFault::ChannelTaken,
-         lineOf("channel scc 1 psg 1"), "1"},
-        {"two takes on SCC 2", replaced("channel scc 1 psg 1", "channel scc 2 psg 3"), ProjectFault::ChannelTaken,
-         lineOf("channel scc 1 psg 1"), "5"},
-        {"a speech take without its noise channel", replaced("channel scc 1 psg 1", "channel scc 1"),
-         ProjectFault::SpeechChannels, lineOf("channel scc 1 psg 1"), "words"},
+         lineOf("channel scc 1 scc 3 psg 1"), "1"},
+        {"two takes on SCC 2", replaced("channel scc 1 scc 3 psg 1", "channel scc 2 scc 3 psg 3"), ProjectFault::ChannelTaken,
+         lineOf("channel scc 1 scc 3 psg 1"), "5"},
+        {"a speech take without its noise channel", replaced("channel scc 1 scc 3 psg 1", "channel scc 1 scc 3"),
+         ProjectFault::SpeechChannels, lineOf("channel scc 1 scc 3 psg 1"), "words"},
         {"a speech take of two SCC channels given one", replaced("mode speech\n", "mode speech\nspeech-channels 2\n"),
          ProjectFault::Repeated, lineOf("mode speech") + 8, "speech-channels"},
         {"a second FM take with a fitted voice", replaced("channel psg 2", "channel fm 2").replace(
              good.find("chip psg"), 8, "chip fm "), ProjectFault::UserInstrument, lineOf("channel psg 2"), "bass"},
         {"a speech take on SCC 4 beside SCC 5", replaced("channel scc 2\n", "channel scc 4\n")
-             .replace(good.find("channel scc 1 psg 1"), 19, "channel scc 5 psg 1"),
-         ProjectFault::SharedWaveform, lineOf("channel scc 1 psg 1"), "words"},
+             .replace(good.find("channel scc 1 scc 3 psg 1"), 25, "channel scc 1 scc 5 psg 1"),
+         ProjectFault::SharedWaveform, lineOf("channel scc 1 scc 3 psg 1"), "words"},
         {"a transpose past four octaves", replaced("transpose -12", "transpose -49"), ProjectFault::BadValue,
          lineOf("transpose -12"), "transpose"},
         {"a volume scale past 200", replaced("volume-scale 80", "volume-scale 250"), ProjectFault::BadValue,
