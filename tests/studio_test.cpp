@@ -1494,6 +1494,31 @@ private slots:
         close(again);
     }
 
+    // A document becomes a song when a take is added to it: the song is named at its first Save,
+    // as a new session is, and saved with both takes.
+    void aTakeAddedMakesTheDocumentASong() {
+        StudioWindow* window = openMelody();
+        QVERIFY(!window->holdsSong());
+        voxtrope::test::WriteBytes(folder->file("second.bin"), voxtrope::test::Records(voxtrope::test::SungFrames()));
+        QVERIFY(window->addTake(file("second.bin")));
+        QVERIFY(window->holdsSong());
+        QCOMPARE(window->takesPanel()->table()->rowCount(), 2);
+        const auto asked = answerPath(window, file("duet.vxproj"));
+        QVERIFY(window->save());
+        QVERIFY(*asked);
+        voxtrope::studio::Song read;
+        const QByteArray bytes = FileBytes(file("duet.vxproj"));
+        QCOMPARE(voxtrope::studio::ReadSong(bytes.toStdString(), read).fault, voxtrope::studio::ProjectFault::None);
+        QCOMPARE(read.takes.size(), size_t{2});
+        QCOMPARE(read.takes[0].project.source, std::string("melody.bin"));
+        QCOMPARE(read.takes[1].project.source, std::string("second.bin"));
+        // Later saves go there without asking.
+        *asked = false;
+        QVERIFY(window->save());
+        QVERIFY(!*asked);
+        close(window);
+    }
+
     // One history for the whole song: a note edit of one take, another take chosen and edited, a
     // take removed; undone step by step back to the song as opened, and done again.
     void undoGoesBackAcrossTheTakes() {

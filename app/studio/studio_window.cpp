@@ -734,7 +734,8 @@ bool StudioWindow::saveNative(const std::string& native) {
 }
 
 bool StudioWindow::save() {
-    if (holdsSong()) return saveSong(song_.file());
+    // A song made here is named once, as a DAW names a new session.
+    if (holdsSong()) return songNamed_ ? saveSong(song_.file()) : chooseSaveProjectAs();
     if (!document_.projectFile().empty()) return saveProjectNative(document_.projectFile());
     if (document_.text().empty()) return false;
     // A recording or a frame file is saved as a project, named once as a DAW names a new session;

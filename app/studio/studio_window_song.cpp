@@ -75,6 +75,7 @@ void StudioWindow::openSong(const std::string& path, Song song) {
     songWork_->cancel();
     parked_.clear();
     song_.open(std::move(song), voxtrope::studio::AbsolutePath(path));
+    songNamed_ = true;
     songText_.clear();
     songScore_ = {};
     recent_->remember(path);
@@ -246,6 +247,7 @@ bool StudioWindow::addTake(const QString& path) {
         first.placement.channels = voxtrope::studio::OwnChannels(first.project.settings);
         song.takes.push_back(first);
         song_.open(std::move(song), voxtrope::studio::AbsolutePath(file));
+        songNamed_ = !document_.projectFile().empty();
         editingId_ = song_.selectedId();
         roll_->setTakeMovable(true);
         song_.keepOwnText(song_.song().takes[0], voxtrope::studio::SongTempo(song_.song()), document_.text());
@@ -502,6 +504,7 @@ bool StudioWindow::saveSong(const std::string& native) {
     }
     song_.set(std::move(song), song_.selected());
     song_.setFile(absolute);
+    songNamed_ = true;
     document_.setProjectFile(absolute);
     document_.setSourceMoved(false);
     undo_->setClean();
