@@ -890,8 +890,11 @@ bool StudioWindow::chooseSaveAs() {
 void StudioWindow::chooseExport(ExportFormat format) {
     if (document_.score().channels.empty()) return;
     const QString ending = QString::fromLatin1(voxtrope::studio::ExportEnding(format));
-    QString suggestion = textPath();
-    if (suggestion.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) suggestion.chop(4);
+    // Named after the song where one is held, else after the text.
+    QString suggestion = holdsSong() ? FromNative(song_.file()) : textPath();
+    for (const QLatin1String ending : {QLatin1String(".txt"), QLatin1String(voxtrope::studio::kProjectEnding)}) {
+        if (suggestion.endsWith(ending, Qt::CaseInsensitive)) suggestion.chop(ending.size());
+    }
     // The render never lands on the recording it was made from.
     suggestion += format == ExportFormat::Wav ? QStringLiteral(".render.wav") : ending;
     const QString path = askPath_(PathFor::Saving, tr("Export"), suggestion,

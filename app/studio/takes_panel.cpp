@@ -37,7 +37,6 @@ TakesPanel::TakesPanel(QWidget* parent) : QWidget(parent) {
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
     add_ = new QPushButton(tr("Add Take…"), this);
     add_->setObjectName(QStringLiteral("AddTakeButton"));
     duplicate_ = new QPushButton(tr("Duplicate"), this);
@@ -95,6 +94,24 @@ QString TakesPanel::channelName(char letter) {
     return name + QLatin1Char(' ') + QString::number(number);
 }
 
+QString TakesPanel::channelsName(const std::string& letters) {
+    // A chip's channels once: "SCC 2+3, PSG A".
+    QStringList parts;
+    QString chip;
+    for (char letter : letters) {
+        const QString name = channelName(letter);
+        const qsizetype space = name.lastIndexOf(QLatin1Char(' '));
+        const QString of = name.left(space), number = name.mid(space + 1);
+        if (!parts.isEmpty() && of == chip) {
+            parts.back() += QLatin1Char('+') + number;
+        } else {
+            parts << name;
+            chip = of;
+        }
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 int TakesPanel::chosen() const { return table_->currentRow(); }
 
 void TakesPanel::setChangeable(bool changeable) {
@@ -122,9 +139,7 @@ void TakesPanel::showSong(const Song& song, size_t selected) {
 
         auto* channel = new QComboBox(table_);
         const std::string letters = p.channels.empty() ? voxtrope::studio::OwnChannels(take.project.settings) : p.channels;
-        QStringList names;
-        for (char letter : letters) names << channelName(letter);
-        channel->addItem(names.join(QStringLiteral(" + ")), QString::fromStdString(letters));
+        channel->addItem(channelsName(letters), QString::fromStdString(letters));
         if (letters.size() == 1) {
             // The other free channels of its chip.
             Song others = song;
@@ -202,6 +217,10 @@ void TakesPanel::showSong(const Song& song, size_t selected) {
         }
     }
     table_->setCurrentCell(static_cast<int>(selected), Name);
+    // Every column in view beside the settings.
+    table_->resizeColumnsToContents();
+    setMinimumWidth(static_cast<int>(table_->verticalHeader()->width()) + table_->horizontalHeader()->length() +
+                    2 * table_->frameWidth() + 4);
     showing_ = false;
     setChangeable(table_->isEnabled());
 }

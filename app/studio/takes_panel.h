@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 
 #include "studio_project.h"
 
@@ -31,6 +32,8 @@ public:
     static QColor colourOf(size_t take);
     // A channel letter as the musician names it: "FM 1", "SCC 4", "PSG A".
     static QString channelName(char letter);
+    // A take's channels: "FM 1", or "SCC 2+3, PSG A".
+    static QString channelsName(const std::string& letters);
 
     enum Column { Name, Channel, Transpose, Offset, Volume, Mute, Solo, Columns };
 
