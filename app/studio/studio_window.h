@@ -255,7 +255,8 @@ private:
     std::vector<voxtrope::playback::ScorePart> songParts_;  // and its takes' channels
     bool openingTake_ = false;                // a take of the song is being opened, not a new file
     bool keepHistory_ = false;                // and its conversion keeps the undo stack
-    bool songNamed_ = false;                  // the song has a file of its own (read or saved): Save writes it
+    bool songNamed_ = false;
+    bool fitSong_ = false;                    // the roll is fitted to the whole song once its takes are drawn                  // the song has a file of its own (read or saved): Save writes it
     uint64_t editingId_ = 0;                  // the take the document is (StudioSong ids)
     // The takes edited before, kept as they stood, so that choosing one again (or undoing back to
     // it) shows it at once with its notes and the edits on the undo stack still apply.

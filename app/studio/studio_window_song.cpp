@@ -76,6 +76,7 @@ void StudioWindow::openSong(const std::string& path, Song song) {
     parked_.clear();
     song_.open(std::move(song), voxtrope::studio::AbsolutePath(path));
     songNamed_ = true;
+    fitSong_ = true;
     songText_.clear();
     songScore_ = {};
     recent_->remember(path);
@@ -319,6 +320,11 @@ void StudioWindow::makeMissingTexts() {
             updateSongText();
             showSongRoll();
             legend_->setEntries(roll_->legend());
+            if (fitSong_ && song_.missingTexts().empty()) {
+                // The song opened shown whole, once every take is drawn.
+                roll_->zoomToFit();
+                fitSong_ = false;
+            }
             startRender();
             // What changed meanwhile is made now.
             if (!songWork_->wasCancelled()) QTimer::singleShot(0, this, [this] { makeMissingTexts(); });
