@@ -27,7 +27,7 @@
 #include "song_exports.h"
 #include "song_text.h"
 #include "speech_file.h"
-#include "sung_frames.h"
+#include "song_fixtures.h"
 #include "test_support.h"
 #include "wav_file.h"
 #include "wav_writer.h"
@@ -36,30 +36,6 @@ namespace voxtrope::studio {
 namespace {
 
 constexpr int kRate = 44100;
-
-// The sung frames with every pitch times `ratio`.
-std::vector<FrameRecord> Sung(double ratio) {
-    std::vector<FrameRecord> frames = SungFrames();
-    for (FrameRecord& f : frames) f.frequencyWord = static_cast<uint16_t>(std::lround(f.frequencyWord * ratio));
-    return frames;
-}
-
-// Spoken frames: a vowel at `hz` with falling harmonics, a consonant's noise, a vowel a fifth up.
-std::vector<speech::SpeechFrame> Spoken(double hz) {
-    std::vector<speech::SpeechFrame> frames(120);
-    for (size_t t = 0; t < frames.size(); ++t) {
-        speech::SpeechFrame& f = frames[t];
-        if (t >= 50 && t < 70) {
-            f.noise = 1500;
-            f.noiseCentre = 5000;
-            continue;
-        }
-        f.pitch = static_cast<uint16_t>(std::lround(16 * hz * (t < 50 ? 1.0 : 1.5)));
-        f.loudness = 1200;
-        for (int k = 0; k < speech::kHarmonics; ++k) f.harmonics[k] = static_cast<uint16_t>(1200 + 500 * k + (k == 1 ? 0 : 300));
-    }
-    return frames;
-}
 
 playback::MmlScore Read(const std::string& text) {
     playback::MmlScore score;
@@ -167,9 +143,9 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 class SongExportsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::WriteBytes(folder.file("lead.bin"), test::Records(Sung(1.0)));
-        test::WriteBytes(folder.file("bass.bin"), test::Records(Sung(0.5)));
-        test::WriteBytes(folder.file("harmony.bin"), test::Records(Sung(1.25)));
+        test::WriteBytes(folder.file("lead.bin"), test::Records(SungAt(1.0)));
+        test::WriteBytes(folder.file("bass.bin"), test::Records(SungAt(0.5)));
+        test::WriteBytes(folder.file("harmony.bin"), test::Records(SungAt(1.25)));
         const std::string spoken = folder.file("words.bin");
         test::WriteBytes(spoken, test::Records(std::vector<FrameRecord>(120)));
         test::WriteBytes(speech::SpeechFilePath(spoken), speech::EncodeSpeechFile(Spoken(180)));

@@ -17,7 +17,7 @@
 #include "song_text.h"
 #include "speech_file.h"
 #include "studio_stages.h"
-#include "sung_frames.h"
+#include "song_fixtures.h"
 #include "test_support.h"
 #include "wav_writer.h"
 
@@ -25,35 +25,6 @@ namespace voxtrope::studio {
 namespace {
 
 constexpr int kRate = 44100;
-
-// The sung frames three times over with every pitch times `ratio`: twelve seconds.
-std::vector<FrameRecord> Sung(double ratio) {
-    std::vector<FrameRecord> frames;
-    for (int i = 0; i < 3; ++i) {
-        for (FrameRecord f : SungFrames()) {
-            f.frequencyWord = static_cast<uint16_t>(std::lround(f.frequencyWord * ratio));
-            frames.push_back(f);
-        }
-    }
-    return frames;
-}
-
-// Spoken frames: a vowel at `hz` with falling harmonics, a consonant's noise, a vowel a fifth up.
-std::vector<speech::SpeechFrame> Spoken(double hz) {
-    std::vector<speech::SpeechFrame> frames(180);
-    for (size_t t = 0; t < frames.size(); ++t) {
-        speech::SpeechFrame& f = frames[t];
-        if (t >= 60 && t < 90) {
-            f.noise = 2500;
-            f.noiseCentre = 5000;
-            continue;
-        }
-        f.pitch = static_cast<uint16_t>(std::lround(16 * hz * (t < 60 ? 1.0 : 1.5)));
-        f.loudness = 1200;
-        for (int k = 0; k < speech::kHarmonics; ++k) f.harmonics[k] = static_cast<uint16_t>(1200 + 500 * k + (k == 1 ? 0 : 300));
-    }
-    return frames;
-}
 
 // A mix's difference from the render: "" where equal.
 std::string Difference(const std::vector<int16_t>& mix, const std::vector<int16_t>& rendered) {
@@ -70,25 +41,15 @@ std::string Difference(const std::vector<int16_t>& mix, const std::vector<int16_
 class SongSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::WriteBytes(folder.file("lead.bin"), test::Records(Sung(1.0)));
-        test::WriteBytes(folder.file("third.bin"), test::Records(Sung(1.25)));
-        test::WriteBytes(folder.file("fifth.bin"), test::Records(Sung(1.5)));
-        test::WriteBytes(folder.file("bass.bin"), test::Records(Sung(0.5)));
+        test::WriteBytes(folder.file("lead.bin"), test::Records(SungAt(1.0, 3)));
+        test::WriteBytes(folder.file("third.bin"), test::Records(SungAt(1.25, 3)));
+        test::WriteBytes(folder.file("fifth.bin"), test::Records(SungAt(1.5, 3)));
+        test::WriteBytes(folder.file("bass.bin"), test::Records(SungAt(0.5, 3)));
         for (const char* name : {"words", "echo"}) {
             const std::string frames = folder.file(std::string(name) + ".bin");
             test::WriteBytes(frames, test::Records(std::vector<FrameRecord>(180)));
-            test::WriteBytes(speech::SpeechFilePath(frames), speech::EncodeSpeechFile(Spoken(name[0] == 'w' ? 220 : 180)));
+            test::WriteBytes(speech::SpeechFilePath(frames), speech::EncodeSpeechFile(Spoken(name[0] == 'w' ? 220 : 180, 180, 2500)));
         }
-    }
-
-    static Take TakeOf(const char* name, const char* source, SoundSource chip, ConversionMode mode, const char* channels) {
-        Take take;
-        take.name = name;
-        take.project.source = source;
-        take.project.settings.chip = chip;
-        take.project.settings.mode = mode;
-        take.placement.channels = channels;
-        return take;
     }
 
     // A lead on FM with its notes edited, two harmonies on the SCC (one frame by frame, transposed
@@ -98,7 +59,7 @@ protected:
         Song song;
         const auto workspace = test::NewWorkspace();
         Take lead = TakeOf("lead", "lead.bin", SoundSource::Fm, ConversionMode::Notes, "9");
-        lead.project.notes = ConvertFrames(Sung(1.0), lead.project.settings, *workspace).notes;
+        lead.project.notes = ConvertFrames(SungAt(1.0, 3), lead.project.settings, *workspace).notes;
         song.takes.push_back(lead);
         Take third = TakeOf("third", "third.bin", SoundSource::Scc, ConversionMode::Frames, "4");
         third.placement.transpose = -12;
@@ -109,7 +70,7 @@ protected:
         fifth.placement.transpose = 2;
         song.takes.push_back(fifth);
         Take bass = TakeOf("bass", "bass.bin", SoundSource::Psg, ConversionMode::Notes, "1");
-        bass.project.notes = ConvertFrames(Sung(0.5), bass.project.settings, *workspace).notes;
+        bass.project.notes = ConvertFrames(SungAt(0.5, 3), bass.project.settings, *workspace).notes;
         bass.project.notes.front().pitch -= 5;
         song.takes.push_back(bass);
         Take muted = TakeOf("muted", "lead.bin", SoundSource::Psg, ConversionMode::Notes, "2");
@@ -251,7 +212,7 @@ TEST_F(SongSoundTest, AnEditOfOneTakeRendersOnlyItsTakeFromTheEdit) {
          true},
         {"an SCC note in the middle shortened", 2,
          [](Take& t) {
-             t.project.notes = ConvertFrames(Sung(1.5), t.project.settings, *test::NewWorkspace()).notes;
+             t.project.notes = ConvertFrames(SungAt(1.5, 3), t.project.settings, *test::NewWorkspace()).notes;
              t.project.notes[4].frames /= 2;
          },
          true},

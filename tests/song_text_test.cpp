@@ -18,7 +18,7 @@
 #include "song_text.h"
 #include "speech_file.h"
 #include "studio_stages.h"
-#include "sung_frames.h"
+#include "song_fixtures.h"
 #include "test_support.h"
 #include "vgm_writer.h"
 
@@ -26,13 +26,6 @@ namespace voxtrope::studio {
 namespace {
 
 constexpr int kRate = 44100;
-
-// The sung frames with every pitch times `ratio` (5/4 a major third up, 1/2 an octave down).
-std::vector<FrameRecord> Sung(double ratio) {
-    std::vector<FrameRecord> frames = SungFrames();
-    for (FrameRecord& f : frames) f.frequencyWord = static_cast<uint16_t>(std::lround(f.frequencyWord * ratio));
-    return frames;
-}
 
 // The score's channels each played through its own chip and added, channel after channel, as the
 // renderer adds them, without the bend near full scale.
@@ -124,20 +117,10 @@ States ChannelStates(const std::vector<uint8_t>& vgm, int chip, int channel) {
 class SongTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::WriteBytes(folder.file("lead.bin"), test::Records(Sung(1.0)));
-        test::WriteBytes(folder.file("third.bin"), test::Records(Sung(1.25)));
-        test::WriteBytes(folder.file("fifth.bin"), test::Records(Sung(1.5)));
-        test::WriteBytes(folder.file("bass.bin"), test::Records(Sung(0.5)));
-    }
-
-    Take TakeOf(const char* name, const char* source, SoundSource chip, ConversionMode mode, const char* channels) {
-        Take take;
-        take.name = name;
-        take.project.source = source;
-        take.project.settings.chip = chip;
-        take.project.settings.mode = mode;
-        take.placement.channels = channels;
-        return take;
+        test::WriteBytes(folder.file("lead.bin"), test::Records(SungAt(1.0)));
+        test::WriteBytes(folder.file("third.bin"), test::Records(SungAt(1.25)));
+        test::WriteBytes(folder.file("fifth.bin"), test::Records(SungAt(1.5)));
+        test::WriteBytes(folder.file("bass.bin"), test::Records(SungAt(0.5)));
     }
 
     // A lead on FM, two harmonies on the SCC (one frame by frame, transposed down an octave,
@@ -156,7 +139,7 @@ protected:
         song.takes.push_back(fifth);
         Take bass = TakeOf("bass", "bass.bin", SoundSource::Psg, ConversionMode::Notes, "1");
         const auto workspace = test::NewWorkspace();
-        bass.project.notes = ConvertFrames(Sung(0.5), bass.project.settings, *workspace).notes;
+        bass.project.notes = ConvertFrames(SungAt(0.5), bass.project.settings, *workspace).notes;
         EXPECT_FALSE(bass.project.notes.empty());
         bass.project.notes.front().pitch -= 5;  // the musician's edit
         song.takes.push_back(bass);
@@ -184,7 +167,7 @@ TEST_F(SongTextTest, ATakeAloneIsTheStudiosTextOfIt) {
         const Take& take = song.takes[i];
         std::string text;
         ASSERT_FALSE(TakeText(song, i, projectPath, tables, *workspace, text)) << take.name;
-        const std::vector<FrameRecord> frames = Sung(i == 0 ? 1.0 : 0.5);
+        const std::vector<FrameRecord> frames = SungAt(i == 0 ? 1.0 : 0.5);
         const std::string studio = take.project.notes.empty()
                                        ? ConvertFrames(frames, take.project.settings, *workspace).text
                                        : WriteEditedText(take.project.notes, frames, take.project.settings);
@@ -294,23 +277,6 @@ TEST_F(SongTextTest, ATakeThatCannotBeMadeIsNamed) {
     failure = SongText(song, projectPath, tables, *workspace, text);
     EXPECT_EQ(failure.kind, SongFailure::Kind::NoteRange);
     EXPECT_EQ(failure.take, 0u);
-}
-
-// Spoken frames: a vowel at `hz` with falling harmonics, a consonant's noise, a vowel a fifth up.
-std::vector<speech::SpeechFrame> Spoken(double hz) {
-    std::vector<speech::SpeechFrame> frames(120);
-    for (size_t t = 0; t < frames.size(); ++t) {
-        speech::SpeechFrame& f = frames[t];
-        if (t >= 50 && t < 70) {
-            f.noise = 1500;
-            f.noiseCentre = 5000;
-            continue;
-        }
-        f.pitch = static_cast<uint16_t>(std::lround(16 * hz * (t < 50 ? 1.0 : 1.5)));
-        f.loudness = 1200;
-        for (int k = 0; k < speech::kHarmonics; ++k) f.harmonics[k] = static_cast<uint16_t>(1200 + 500 * k + (k == 1 ? 0 : 300));
-    }
-    return frames;
 }
 
 // A speech take with a waveform every frame and one voice channel still takes two SCC channels:

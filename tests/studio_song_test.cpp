@@ -10,21 +10,11 @@
 #include "song_roll.h"
 #include "song_text.h"
 #include "studio_song.h"
-#include "sung_frames.h"
+#include "song_fixtures.h"
 #include "test_support.h"
 
 namespace voxtrope::studio {
 namespace {
-
-Take TakeOf(const char* name, const char* source, SoundSource chip, ConversionMode mode, const char* channels) {
-    Take take;
-    take.name = name;
-    take.project.source = source;
-    take.project.settings.chip = chip;
-    take.project.settings.mode = mode;
-    take.placement.channels = channels;
-    return take;
-}
 
 TEST(StudioSong, AChangeBreakingAChipsLimitIsFoundWithItsTake) {
     struct Case {

@@ -764,13 +764,17 @@ bool StudioWindow::saveProjectNative(const std::string& native) {
         report(StudioMessages::text(failure));
         return false;
     }
+    projectSaved(native, absolute);
+    return true;
+}
+
+void StudioWindow::projectSaved(const std::string& native, const std::string& absolute) {
     document_.setProjectFile(absolute);
     document_.setSourceMoved(false);
     undo_->setClean();
     recent_->remember(native);
     report(tr("Saved %1").arg(FromNative(native)));
     updateTitle();
-    return true;
 }
 
 bool StudioWindow::chooseSaveProjectAs() {

@@ -196,6 +196,8 @@ private:
     // replace the converted ones.
     void openDocument(const std::string& path, const voxtrope::studio::Project* project);
     bool chooseSaveProjectAs();
+    // A project or song was saved at `native` (`absolute`): the window holds it, unchanged.
+    void projectSaved(const std::string& native, const std::string& absolute);
     // After the first conversion of a recording or a frame file: where the text beside it holds
     // other notes, asks whether to open that instead. True when it is being opened.
     bool openedSavedTextInstead(const std::string& converted);

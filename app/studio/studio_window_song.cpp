@@ -511,11 +511,6 @@ bool StudioWindow::saveSong(const std::string& native) {
     song_.set(std::move(song), song_.selected());
     song_.setFile(absolute);
     songNamed_ = true;
-    document_.setProjectFile(absolute);
-    document_.setSourceMoved(false);
-    undo_->setClean();
-    recent_->remember(native);
-    report(tr("Saved %1").arg(FromNative(native)));
-    updateTitle();
+    projectSaved(native, absolute);
     return true;
 }
