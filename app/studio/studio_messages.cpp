@@ -117,7 +117,7 @@ constexpr const char* kProjectWords[] = {
     // NotesOverlap
     QT_TRANSLATE_NOOP("StudioMessages", "the note on line %1 starts before the one above it ends, or past five minutes"),
     // SeveralTakes
-    QT_TRANSLATE_NOOP("StudioMessages", "it is a song of several takes, which the studio does not open yet (voxtrope-render plays it)"),
+    QT_TRANSLATE_NOOP("StudioMessages", "it is a song of several takes, where one take is read"),
     // OverChipLimit
     QT_TRANSLATE_NOOP("StudioMessages", "line %1 asks for channel %2, which its chip does not have"),
     // OtherChip

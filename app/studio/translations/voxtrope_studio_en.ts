@@ -422,10 +422,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>it is a song of several takes, which the studio does not open yet (voxtrope-render plays it)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>line %1 asks for channel %2, which its chip does not have</source>
         <translation type="unfinished"></translation>
     </message>
@@ -491,6 +487,10 @@
     </message>
     <message>
         <source>The take %1 is not heard: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is a song of several takes, where one take is read</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

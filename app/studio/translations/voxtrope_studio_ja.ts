@@ -422,10 +422,6 @@
         <translation>%1 行目の音符が前の音符の終わる前か 5 分より後に始まります</translation>
     </message>
     <message>
-        <source>it is a song of several takes, which the studio does not open yet (voxtrope-render plays it)</source>
-        <translation>複数のテイクからなる曲で、スタジオではまだ開けません (voxtrope-render で再生できます)</translation>
-    </message>
-    <message>
         <source>line %1 asks for channel %2, which its chip does not have</source>
         <translation>%1 行目のチャンネル %2 は、その音源にはありません</translation>
     </message>
@@ -492,6 +488,10 @@
     <message>
         <source>The take %1 is not heard: %2</source>
         <translation>テイク %1 は鳴りません: %2</translation>
+    </message>
+    <message>
+        <source>it is a song of several takes, where one take is read</source>
+        <translation>1つのテイクを読むところで、複数のテイクからなる曲です</translation>
     </message>
 </context>
 <context>
