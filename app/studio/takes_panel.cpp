@@ -7,9 +7,11 @@
 #include <QHeaderView>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "mml_dialect.h"
@@ -217,10 +219,13 @@ void TakesPanel::showSong(const Song& song, size_t selected) {
         }
     }
     table_->setCurrentCell(static_cast<int>(selected), Name);
-    // Every column in view beside the settings.
+    // Every column in view beside the settings, where the screen leaves the roll room (at most
+    // kMostScreenShare of it); else the list scrolls.
     table_->resizeColumnsToContents();
-    setMinimumWidth(static_cast<int>(table_->verticalHeader()->width()) + table_->horizontalHeader()->length() +
-                    2 * table_->frameWidth() + 4);
+    const int wanted = static_cast<int>(table_->verticalHeader()->width()) + table_->horizontalHeader()->length() +
+                       2 * table_->frameWidth() + 4;
+    const int screenWidth = screen() != nullptr ? screen()->availableGeometry().width() : wanted;
+    setMinimumWidth(std::min(wanted, static_cast<int>(screenWidth * kMostScreenShare)));
     showing_ = false;
     setChangeable(table_->isEnabled());
 }

@@ -36,6 +36,7 @@ public:
     static QString channelsName(const std::string& letters);
 
     enum Column { Name, Channel, Transpose, Offset, Volume, Mute, Solo, Columns };
+    static constexpr double kMostScreenShare = 0.4;  // of the screen's width, the list's at the most
 
 signals:
     void takeChosen(int take);
