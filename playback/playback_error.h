@@ -19,14 +19,15 @@ enum class PlaybackProblem : uint8_t {
     VgmOneChannelPerChip,  // two channels of one chip: `letters` and `chip`
     PictureTooLarge,       // the PNG would be too large to make
     PictureNotMade,        // the picture could not be drawn or encoded
+    VgmUserInstrument,     // two FM channels with other timbres for the YM2413's one user instrument: `letters`
 };
-inline constexpr PlaybackProblem kLastPlaybackProblem = PlaybackProblem::PictureNotMade;  // keep last
+inline constexpr PlaybackProblem kLastPlaybackProblem = PlaybackProblem::VgmUserInstrument;  // keep last
 
 struct PlaybackError {
     PlaybackProblem problem = PlaybackProblem::None;
     FileError file = FileError::None;   // with File
     MmlError mml;                       // with NotMml
-    char letters[2] = {};               // with VgmOneChannelPerChip: the two channels, in the text's order
+    char letters[2] = {};               // with VgmOneChannelPerChip and VgmUserInstrument: the two channels, in the text's order
     SoundSource chip = SoundSource::Fm;  // with VgmOneChannelPerChip: their chip
 
     PlaybackError() = default;

@@ -1,6 +1,9 @@
 #include "vgm_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <string_view>
 
 #include "mml_dialect.h"
 #include "timeline.h"
@@ -26,6 +29,8 @@ std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, PlaybackError& 
     std::vector<Timeline> timelines;
     std::vector<int> sccChannel;  // per timeline: the K051649 channel (0-4) of an SCC channel, else -1
     std::vector<int> psgChannel;  // per timeline: the AY-3-8910 channel (0-2, A-C) of a PSG channel, else -1
+    std::vector<int> fmChannel;   // per timeline: the YM2413 channel (0-4) of an FM channel, else -1
+    std::vector<char> fmLetters;  // per timeline: its letter
     char noiseLetter = 0;         // the PSG channel that plays the noise (its period register is one for all)
     // By source: PSG, SCC, FM.
     bool used[3] = {false, false, false};
@@ -42,9 +47,16 @@ std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, PlaybackError& 
         const int psg = channel.chip == SoundSource::Psg ? channel.letter - mml::FirstChannelLetter(SoundSource::Psg) : -1;
         const bool noise = psg >= 0 && std::any_of(channel.events.begin(), channel.events.end(),
                                                    [](const MmlEvent& e) { return !e.rest && e.noise != 0; });
+        // The FM's channels 9 and a-d are the YM2413's first five, each with its own F-number,
+        // block and key, and instrument and volume registers; they share the user instrument
+        // (registers 0-7), which their timbres must agree on (checked below).
+        const std::string_view all = mml::kChannelLetters;
+        const int fm = channel.chip == SoundSource::Fm
+                           ? static_cast<int>(all.find(channel.letter) - all.find(mml::FirstChannelLetter(SoundSource::Fm)))
+                           : -1;
         const bool clash = scc >= 0   ? sccUsed[scc] || (scc >= 3 && sccUsed[7 - scc])
                            : psg >= 0 ? noise && noiseLetter != 0
-                                      : used[chip];
+                                      : false;
         if (clash) {
             error = PlaybackProblem::VgmOneChannelPerChip;
             error.letters[0] = scc >= 3 && !sccUsed[scc] ? static_cast<char>('4' + 7 - scc)
@@ -60,10 +72,40 @@ std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, PlaybackError& 
         if (noise) noiseLetter = channel.letter;
         sccChannel.push_back(scc);
         psgChannel.push_back(psg);
+        fmChannel.push_back(fm);
+        fmLetters.push_back(channel.letter);
         timelines.push_back(BuildTimeline(channel, tempo, score.waves));
     }
     size_t ticks = 0;
     for (const Timeline& timeline : timelines) ticks = std::max(ticks, timeline.ticks.size());
+    // The user instrument's registers (and the rhythm register) as each FM channel wants them,
+    // tick after tick: the channels share them, so at every tick they must want the same values.
+    constexpr uint16_t kSharedFmRegisters = 0x0F;
+    std::vector<std::array<int, kSharedFmRegisters>> wanted(timelines.size());
+    for (auto& registers : wanted) registers.fill(-1);
+    for (size_t k = 0; k < ticks; ++k) {
+        for (size_t t = 0; t < timelines.size(); ++t) {
+            if (fmChannel[t] < 0 || k >= timelines[t].ticks.size()) continue;
+            for (const RegisterWrite& write : timelines[t].ticks[k]) {
+                if (write.address < kSharedFmRegisters) wanted[t][write.address] = write.value;
+            }
+        }
+        for (uint16_t address = 0; address < kSharedFmRegisters; ++address) {
+            int first = -1;
+            for (size_t t = 0; t < timelines.size(); ++t) {
+                if (fmChannel[t] < 0 || wanted[t][address] < 0) continue;
+                if (first < 0) {
+                    first = static_cast<int>(t);
+                } else if (wanted[t][address] != wanted[static_cast<size_t>(first)][address]) {
+                    error = PlaybackProblem::VgmUserInstrument;
+                    error.letters[0] = fmLetters[static_cast<size_t>(first)];
+                    error.letters[1] = fmLetters[t];
+                    error.chip = SoundSource::Fm;
+                    return {};
+                }
+            }
+        }
+    }
 
     std::vector<uint8_t> bytes(kDataStart, 0);
     uint8_t sccKeys = 0;  // the K051649's key register: a bit a channel
@@ -74,7 +116,14 @@ std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, PlaybackError& 
             if (k >= timeline.ticks.size()) continue;
             for (const RegisterWrite& write : timeline.ticks[k]) {
                 switch (timeline.chip) {
-                    case SoundSource::Fm: bytes.insert(bytes.end(), {0x51, static_cast<uint8_t>(write.address), write.value}); break;
+                    case SoundSource::Fm: {
+                        // The timeline writes as channel 1: its F-number, block and key, and
+                        // instrument and volume moved to the channel's own.
+                        int to = write.address;
+                        if (to == 0x10 || to == 0x20 || to == 0x30) to += fmChannel[t];
+                        bytes.insert(bytes.end(), {0x51, static_cast<uint8_t>(to), write.value});
+                        break;
+                    }
                     case SoundSource::Psg: {
                         // The timeline writes as channel A: moved to the channel's own period (2
                         // registers), volume and mixer bits.

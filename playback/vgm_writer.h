@@ -12,10 +12,13 @@
 namespace voxtrope::playback {
 
 // The bytes of the VGM file of the score at the tempo; or, with an empty result,
-// VgmOneChannelPerChip in `error` for a score with two channels of one chip it cannot hold, naming
-// them: a VGM file here holds one voice of the FM, the PSG's three channels as the AY-3-8910's A-C
-// with the noise on one of them (its period is one register), and the SCC's channels 4-7 or 4-6
-// and 8 (its last two share one waveform memory), each as the chip's channel of its letter.
+// VgmOneChannelPerChip in `error` for a score with two channels of one chip it cannot hold, or
+// VgmUserInstrument for two FM channels that want other timbres of the YM2413's one user
+// instrument (registers 0-7) at the same tick, naming them: a VGM file here holds the FM's 9 and
+// a-d as the YM2413's channels 1-5 (each its own F-number, block, key, instrument and volume),
+// the PSG's three channels as the AY-3-8910's A-C with the noise on one of them (its period is
+// one register), and the SCC's channels 4-7 or 4-6 and 8 (its last two share one waveform
+// memory), each as the chip's channel of its letter.
 std::vector<uint8_t> EncodeVgm(const MmlScore& score, int tempo, PlaybackError& error);
 
 }  // namespace voxtrope::playback

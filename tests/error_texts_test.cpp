@@ -159,6 +159,10 @@ TEST(ErrorTexts, ValuesThatCarryDetailsNameThem) {
     vgm.letters[1] = '5';
     vgm.chip = SoundSource::Scc;
     EXPECT_EQ(ErrorText(vgm), "VGMファイルには音源ごとに1チャンネルしか入りません (4 と 5 はどちらもSCCです)");
+    PlaybackError timbres(PlaybackProblem::VgmUserInstrument);
+    timbres.letters[0] = '9';
+    timbres.letters[1] = 'b';
+    EXPECT_EQ(ErrorText(timbres), "VGMファイルの YM2413 のユーザー音色は1つです (9 と b は別の音色です)");
 
     PlaybackError notMml(PlaybackProblem::NotMml);
     notMml.mml.fault = MmlFault::NumberOutside;

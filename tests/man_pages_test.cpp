@@ -74,12 +74,15 @@ TEST(ManPages, EveryMessageAProgramPrintsIsListed) {
 
     std::vector<std::string> render = {messages::kTempoRange};
     AddEvery(render, kLastFileError, FileText);
-    // The reader's detail follows its place (its words are the error texts' own); the VGM refusal
-    // is listed for two FM channels and for SCC channels 7 and 8.
+    // The reader's detail follows its place (its words are the error texts' own); the VGM refusals
+    // are listed for two PSG channels with noise, SCC channels 7 and 8, and two FM timbres.
     AddEvery(render, playback::kLastPlaybackProblem, [](PlaybackProblem p) { return texts::ErrorText(PlaybackError(p)); },
-             {PlaybackProblem::File, PlaybackProblem::VgmOneChannelPerChip});
-    for (const auto& [first, second, chip] : {std::tuple('9', 'a', SoundSource::Fm), std::tuple('7', '8', SoundSource::Scc)}) {
-        PlaybackError vgm(PlaybackProblem::VgmOneChannelPerChip);
+             {PlaybackProblem::File, PlaybackProblem::VgmOneChannelPerChip, PlaybackProblem::VgmUserInstrument});
+    for (const auto& [first, second, chip, problem] :
+         {std::tuple('1', '2', SoundSource::Psg, PlaybackProblem::VgmOneChannelPerChip),
+          std::tuple('7', '8', SoundSource::Scc, PlaybackProblem::VgmOneChannelPerChip),
+          std::tuple('9', 'a', SoundSource::Fm, PlaybackProblem::VgmUserInstrument)}) {
+        PlaybackError vgm(problem);
         vgm.letters[0] = first;
         vgm.letters[1] = second;
         vgm.chip = chip;

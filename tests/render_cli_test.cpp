@@ -197,16 +197,30 @@ TEST_F(RenderCliTest, APictureOfTooManyPixelsIsRefusedAndTheSvgStillWritten) {
               (std::vector<std::string>{"wide.render.wav", "wide.svg", "wide.txt"}));
 }
 
-// The MIDI file holds any channels, each on its own track: it is written all the same.
-TEST_F(RenderCliTest, TwoChannelsOfOneChipPlayButTheVgmSaysItHoldsOneAChip) {
-    test::WriteText(folder.file("duet.txt"),
-                    "9 @15Q0L%2\r\na @15Q0L%2\r\n\r\n9 y0,33y2,20y3,0V15O4A%96\r\na y0,33y2,20y3,0V15O5C%96\r\n"
-                    "  ;TOTAL R%96\r\n  ;TOTAL R%96\r\n");
-    const test::ProgramRun run = Render({"--vgm", "--plot", "--midi", "duet.txt"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, std::string("duet.txt: VGMファイルには音源ごとに1チャンネルしか入りません (9 と a はどちらもFM音源です)\n"));
-    EXPECT_EQ(test::FolderEntries(folder.path()),
-              (std::vector<std::string>{"duet.mid", "duet.render.wav", "duet.svg", "duet.txt"}));
+// Two FM channels share the YM2413's one user instrument: the VGM holds them where their timbres
+// agree, and says why not where they differ. The MIDI file holds any channels, each on its own
+// track: it is written all the same.
+TEST_F(RenderCliTest, TwoFmChannelsGoIntoTheVgmWhereTheirTimbresAgree) {
+    const struct Case {
+        const char* second;  // the second channel's timbre
+        int status;
+        const char* err;
+        bool vgm;
+    } cases[] = {
+        {"y0,33y2,20y3,0", 0, "", true},
+        {"y0,33y2,21y3,0", 1, "duet.txt: VGMファイルの YM2413 のユーザー音色は1つです (9 と a は別の音色です)\n", false},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& name : test::FolderEntries(folder.path())) std::filesystem::remove(folder.file(name));
+        test::WriteText(folder.file("duet.txt"), std::string("9 @15Q0L%2\r\na @15Q0L%2\r\n\r\n9 y0,33y2,20y3,0V15O4A%96\r\na ") +
+                                                     c.second + "V15O5C%96\r\n  ;TOTAL R%96\r\n  ;TOTAL R%96\r\n");
+        const test::ProgramRun run = Render({"--vgm", "--plot", "--midi", "duet.txt"});
+        EXPECT_EQ(run.status, c.status) << c.second;
+        EXPECT_EQ(run.err, c.err);
+        std::vector<std::string> made{"duet.mid", "duet.render.wav", "duet.svg", "duet.txt"};
+        if (c.vgm) made.push_back("duet.vgm");
+        EXPECT_EQ(test::FolderEntries(folder.path()), made) << c.second;
+    }
 }
 
 TEST_F(RenderCliTest, AProjectRendersAsTheTextOfItsSong) {

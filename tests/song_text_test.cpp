@@ -259,6 +259,49 @@ TEST_F(SongTextTest, TheVgmHoldsEachTakeOnItsChipAndChannel) {
     EXPECT_EQ(std::string(error.letters, 2), "12");
 }
 
+// Two FM takes whose timbres agree share the YM2413's user instrument (a harmony a third up):
+// the VGM holds each on its own channel (F-number, block, key, instrument and volume), as each alone
+// holds it on the first; two FM channels of other timbres are refused, naming them.
+TEST_F(SongTextTest, FmTakesOfOneTimbreShareTheYm2413InTheVgm) {
+    Song song;
+    song.takes.push_back(TakeOf("lead", "lead.bin", SoundSource::Fm, ConversionMode::Notes, "9"));
+    song.takes.push_back(TakeOf("third", "third.bin", SoundSource::Fm, ConversionMode::Notes, "a"));
+    for (Take& take : song.takes) take.project.settings.fitTimbre = false;  // one user instrument, as a song has it
+    Song read;
+    ASSERT_EQ(ReadSong(WriteSong(song), read).fault, ProjectFault::None);
+    playback::PlaybackError error;
+    const std::vector<uint8_t> vgm = playback::EncodeVgm(Read(TextOf(song, projectPath)), SongTempo(song), error);
+    ASSERT_EQ(texts::ErrorText(error), "");
+    // The YM2413's registers of channel c: the user instrument's, then its F-number, block and
+    // key, instrument and volume; after each wait.
+    const auto fmStates = [](const std::vector<uint8_t>& bytes, int c) {
+        States states;
+        for (const std::vector<int>& all : ChannelStates(bytes, 0, 0)) {
+            std::vector<int> state(all.begin(), all.begin() + 8);
+            for (int base : {0x10, 0x20, 0x30}) state.push_back(all[static_cast<size_t>(base + c)]);
+            states.push_back(state);
+        }
+        return states;
+    };
+    for (size_t take = 0; take < 2; ++take) {
+        Song alone = Alone(song, take);
+        alone.takes[take].placement.channels = "9";  // alone on the chip's first channel
+        const std::vector<uint8_t> own = playback::EncodeVgm(Read(TextOf(alone, projectPath)), SongTempo(song), error);
+        ASSERT_EQ(texts::ErrorText(error), "");
+        const States inSong = fmStates(vgm, static_cast<int>(take)), byItself = fmStates(own, 0);
+        ASSERT_GE(inSong.size(), byItself.size());
+        size_t differ = 0;
+        for (size_t k = 0; k < byItself.size(); ++k) differ += inSong[k] != byItself[k];
+        EXPECT_EQ(differ, 0u) << song.takes[take].name << ": frames whose registers differ";
+    }
+    // Two timbres at once: the user instrument cannot hold both.
+    const playback::MmlScore two = Read("9 @15Q0L%2\r\na @15Q0L%2\r\n\r\n9 y0,33y2,20y3,0V15O4A%96\r\n"
+                                        "a y0,33y2,21y3,0V15O5C%96\r\n  ;TOTAL R%96\r\n  ;TOTAL R%96\r\n");
+    EXPECT_TRUE(playback::EncodeVgm(two, 120, error).empty());
+    EXPECT_EQ(error.problem, playback::PlaybackProblem::VgmUserInstrument);
+    EXPECT_EQ(std::string(error.letters, 2), "9a");
+}
+
 TEST_F(SongTextTest, ATakeThatCannotBeMadeIsNamed) {
     Song song = FiveTakes();
     song.takes[2].project.source = "gone.bin";

@@ -136,6 +136,9 @@ std::string ProblemText(const playback::PlaybackError& error, Language language)
             return std::string("VGMファイルには音源ごとに1チャンネルしか入りません (") + error.letters[0] + " と " +
                    error.letters[1] + " はどちらも" + name + "です)";
         }
+        case PlaybackProblem::VgmUserInstrument:
+            return std::string("VGMファイルの YM2413 のユーザー音色は1つです (") + error.letters[0] + " と " + error.letters[1] +
+                   " は別の音色です)";
         case PlaybackProblem::PictureTooLarge: return "画像が大き過ぎます";
         case PlaybackProblem::PictureNotMade: return "画像を作れませんでした";
     }

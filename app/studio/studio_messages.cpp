@@ -56,6 +56,8 @@ constexpr const char* kPlaybackWords[] = {
     QT_TRANSLATE_NOOP("StudioMessages", "A VGM file holds one channel of each chip (%1 and %2 are both on one chip)"),
     QT_TRANSLATE_NOOP("StudioMessages", "The picture would be too large"),  // PictureTooLarge
     QT_TRANSLATE_NOOP("StudioMessages", "The picture could not be made"),  // PictureNotMade
+    // VgmUserInstrument
+    QT_TRANSLATE_NOOP("StudioMessages", "A VGM file's YM2413 has one user instrument (%1 and %2 play other timbres)"),
 };
 static_assert(std::size(kPlaybackWords) == static_cast<size_t>(voxtrope::playback::kLastPlaybackProblem) + 1);
 
@@ -168,7 +170,7 @@ QString StudioMessages::text(const voxtrope::playback::PlaybackError& error) {
         // Where and what, in the language of the window's catalogue.
         return tr(words).arg(QString::fromStdString(voxtrope::texts::ErrorText(error.mml, language())));
     }
-    if (error.problem == PlaybackProblem::VgmOneChannelPerChip) {
+    if (error.problem == PlaybackProblem::VgmOneChannelPerChip || error.problem == PlaybackProblem::VgmUserInstrument) {
         return tr(words).arg(QChar::fromLatin1(error.letters[0])).arg(QChar::fromLatin1(error.letters[1]));
     }
     return tr(words);

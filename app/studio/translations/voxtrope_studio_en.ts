@@ -493,6 +493,10 @@
         <source>it is a song of several takes, where one take is read</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>A VGM file&apos;s YM2413 has one user instrument (%1 and %2 play other timbres)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StudioWindow</name>

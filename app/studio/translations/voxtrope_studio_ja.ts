@@ -493,6 +493,10 @@
         <source>it is a song of several takes, where one take is read</source>
         <translation>1つのテイクを読むところで、複数のテイクからなる曲です</translation>
     </message>
+    <message>
+        <source>A VGM file&apos;s YM2413 has one user instrument (%1 and %2 play other timbres)</source>
+        <translation>VGM ファイルの YM2413 のユーザー音色は1つです (%1 と %2 は別の音色です)</translation>
+    </message>
 </context>
 <context>
     <name>StudioWindow</name>
