@@ -119,20 +119,9 @@ MidiRead ReadMidi(const std::vector<uint8_t>& bytes) {
     return file;
 }
 
-// The score's channels each played through its own chip and added, channel after channel, as the
-// renderer adds them, without the bend near full scale.
+// As long as the mix.
 std::vector<float> Unbent(const playback::MmlScore& score, int tempo) {
-    std::vector<playback::Voice> voices = playback::VoicesOf(score, tempo, kRate);
-    std::vector<float> out(static_cast<size_t>(playback::RenderedSamples(score, tempo, kRate)), 0.0f);
-    for (playback::Voice& voice : voices) {
-        for (size_t k = 0; k < voice.timeline.ticks.size(); ++k) {
-            for (const playback::RegisterWrite& write : voice.timeline.ticks[k]) voice.chip->write(write.address, write.value);
-            const int64_t from = playback::TickStartSample(static_cast<int64_t>(k), kRate);
-            const int64_t to = playback::TickStartSample(static_cast<int64_t>(k) + 1, kRate);
-            voice.chip->render(out.data() + from, static_cast<int>(to - from));
-        }
-    }
-    return out;
+    return studio::Unbent(score, tempo, kRate, static_cast<size_t>(playback::RenderedSamples(score, tempo, kRate)));
 }
 
 std::vector<uint8_t> FileBytes(const std::string& path) {

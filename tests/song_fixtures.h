@@ -2,11 +2,14 @@
 // consonant between two vowels, and a take placed on its channels.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "mml_reader.h"
+#include "renderer.h"
 #include "speech_file.h"
 #include "studio_project.h"
 #include "sung_frames.h"
@@ -42,6 +45,28 @@ inline std::vector<speech::SpeechFrame> Spoken(double hz, size_t count = 120, ui
         for (int k = 0; k < speech::kHarmonics; ++k) f.harmonics[k] = static_cast<uint16_t>(1200 + 500 * k + (k == 1 ? 0 : 300));
     }
     return frames;
+}
+
+// The score's channels each played through its own chip and added, channel after channel, as the
+// renderer adds them, without the bend near full scale; `samples` long, or with 0 as long as its
+// longest timeline.
+inline std::vector<float> Unbent(const playback::MmlScore& score, int tempo, int rate, size_t samples = 0) {
+    std::vector<playback::Voice> voices = playback::VoicesOf(score, tempo, rate);
+    if (samples == 0) {
+        int64_t ticks = 0;
+        for (const playback::Voice& v : voices) ticks = std::max(ticks, static_cast<int64_t>(v.timeline.ticks.size()));
+        samples = static_cast<size_t>(playback::TickStartSample(ticks, rate));
+    }
+    std::vector<float> out(samples, 0.0f);
+    for (playback::Voice& voice : voices) {
+        for (size_t k = 0; k < voice.timeline.ticks.size(); ++k) {
+            for (const playback::RegisterWrite& write : voice.timeline.ticks[k]) voice.chip->write(write.address, write.value);
+            const int64_t from = playback::TickStartSample(static_cast<int64_t>(k), rate);
+            const int64_t to = playback::TickStartSample(static_cast<int64_t>(k) + 1, rate);
+            voice.chip->render(out.data() + from, static_cast<int>(to - from));
+        }
+    }
+    return out;
 }
 
 // A take of `source` in `mode` on `chip`, placed on the channel letters `channels`.

@@ -27,23 +27,7 @@ namespace {
 
 constexpr int kRate = 44100;
 
-// The score's channels each played through its own chip and added, channel after channel, as the
-// renderer adds them, without the bend near full scale.
-std::vector<float> Unbent(const playback::MmlScore& score, int tempo) {
-    std::vector<playback::Voice> voices = playback::VoicesOf(score, tempo, kRate);
-    int64_t ticks = 0;
-    for (const playback::Voice& v : voices) ticks = std::max(ticks, static_cast<int64_t>(v.timeline.ticks.size()));
-    std::vector<float> out(static_cast<size_t>(playback::TickStartSample(ticks, kRate)), 0.0f);
-    for (playback::Voice& voice : voices) {
-        for (size_t k = 0; k < voice.timeline.ticks.size(); ++k) {
-            for (const playback::RegisterWrite& write : voice.timeline.ticks[k]) voice.chip->write(write.address, write.value);
-            const int64_t from = playback::TickStartSample(static_cast<int64_t>(k), kRate);
-            const int64_t to = playback::TickStartSample(static_cast<int64_t>(k) + 1, kRate);
-            voice.chip->render(out.data() + from, static_cast<int>(to - from));
-        }
-    }
-    return out;
-}
+std::vector<float> Unbent(const playback::MmlScore& score, int tempo) { return studio::Unbent(score, tempo, kRate); }
 
 // Each channel's sound alone, by its letter.
 std::map<char, std::vector<float>> ChannelSounds(const playback::MmlScore& score, int tempo) {

@@ -366,6 +366,7 @@ void StudioWindow::openDocument(const std::string& path, const voxtrope::studio:
         parked_.clear();
         soundWork_->cancel();
         sounds_.clear();
+        takeLanes_.clear();
         songSound_ = {};
         soundOrder_.clear();
         editingId_ = 0;

@@ -276,6 +276,14 @@ private:
         std::shared_ptr<const voxtrope::studio::TakeSound> sound;
     };
     std::map<uint64_t, MadeSound> sounds_;
+    // Each other take's lanes on the roll as last drawn, and what they were drawn from.
+    struct TakeLanes {
+        std::string text;
+        voxtrope::studio::Placement placement;
+        int tempo = 0;
+        voxtrope::playback::PianoRoll roll;
+    };
+    std::map<uint64_t, TakeLanes> takeLanes_;
     voxtrope::studio::SongSound songSound_;
     std::vector<uint64_t> soundOrder_;  // the take each of songSound_'s is
     BackgroundJob* soundWork_ = nullptr;  // renders one take's sound at a time

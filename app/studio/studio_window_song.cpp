@@ -39,6 +39,12 @@ namespace {
 
 constexpr double kFramesPerSecond = 60;
 
+// Whether a take's sound or lanes made at `made` serve at `wanted`: mute and solo are the mix's.
+bool SamePlace(const voxtrope::studio::Placement& made, const voxtrope::studio::Placement& wanted) {
+    return made.channels == wanted.channels && made.transpose == wanted.transpose && made.offset == wanted.offset &&
+           made.volumeScale == wanted.volumeScale;
+}
+
 }  // namespace
 
 std::string StudioWindow::findSource(const std::string& written, const std::string& path, bool& moved) {
@@ -73,7 +79,11 @@ std::string StudioWindow::findSource(const std::string& written, const std::stri
 void StudioWindow::openSong(const std::string& path, Song song) {
     if (!maybeKeepEdits()) return;
     songWork_->cancel();
+    soundWork_->cancel();
+    // Nothing of a song held before stays: its takes, sounds and lanes.
     parked_.clear();
+    sounds_.clear();
+    takeLanes_.clear();
     song_.open(std::move(song), voxtrope::studio::AbsolutePath(path));
     songNamed_ = true;
     fitSong_ = true;
@@ -366,29 +376,34 @@ void StudioWindow::showSongRoll() {
     own.colour = selected;
     for (size_t c = 0; c < roll.channels.size(); ++c) own.channels.push_back(c);
     roll.parts = {own};
+    const int tempo = voxtrope::studio::SongTempo(song);
     for (size_t i = 0; i < song.takes.size(); ++i) {
         if (i == selected) continue;
-        std::string text;
-        if (song_.aloneText(i, document_.text(), text) || text.empty()) continue;
-        voxtrope::playback::MmlScore score;
-        if (voxtrope::playback::ReadMml(text, score, voxtrope::playback::LongestScoreTicks(voxtrope::mml::kLowestTempo))) continue;
-        voxtrope::playback::PianoRoll lanes = voxtrope::playback::BuildPianoRoll(score, voxtrope::studio::SongTempo(song), nullptr);
+        // A take's lanes are made again only where its text or place changed: an edit of the
+        // take in front leaves the others' as they were.
+        const Take& take = song.takes[i];
+        const std::string& own = song_.ownText(i);
+        if (own.empty()) continue;
+        auto kept = takeLanes_.find(take.id);
+        if (kept == takeLanes_.end() || kept->second.text != own || kept->second.tempo != tempo ||
+            !SamePlace(kept->second.placement, take.placement)) {
+            std::string text;
+            voxtrope::playback::MmlScore score;
+            if (song_.aloneText(i, document_.text(), text) || text.empty() ||
+                voxtrope::playback::ReadMml(text, score, voxtrope::playback::LongestScoreTicks(voxtrope::mml::kLowestTempo))) {
+                continue;
+            }
+            kept = takeLanes_.insert_or_assign(take.id, TakeLanes{own, take.placement, tempo,
+                                                                  voxtrope::playback::BuildPianoRoll(score, tempo, nullptr)})
+                       .first;
+        }
+        voxtrope::playback::PianoRoll lanes = kept->second.roll;
         voxtrope::studio::ShiftRoll(lanes, 0, -edited.placement.transpose);
         const bool heard = voxtrope::studio::TakeSounds(song, i);
         voxtrope::studio::AddLanes(roll, lanes, i, heard ? song.takes[i].name : tr("%1 (muted)").arg(QString::fromStdString(song.takes[i].name)).toStdString());
     }
     roll_->setRoll(roll);
 }
-
-namespace {
-
-// Whether a take's sound made at `made` serves at `wanted`: mute and solo are the mix's.
-bool SamePlace(const voxtrope::studio::Placement& made, const voxtrope::studio::Placement& wanted) {
-    return made.channels == wanted.channels && made.transpose == wanted.transpose && made.offset == wanted.offset &&
-           made.volumeScale == wanted.volumeScale;
-}
-
-}  // namespace
 
 void StudioWindow::updateSongSound() {
     if (!holdsSong()) return;
