@@ -373,6 +373,7 @@ void StudioWindow::openDocument(const std::string& path, const voxtrope::studio:
         songWork_->cancel();
         songText_.clear();
         songScore_ = {};
+        songScoreRead_ = false;
         takes_->hide();
     }
     noteEdits_ = false;
@@ -665,7 +666,7 @@ void StudioWindow::startRender() {
         updateSongSound();
         return;
     }
-    const voxtrope::playback::MmlScore& score = holdsSong() ? songScore_ : document_.score();
+    const voxtrope::playback::MmlScore& score = document_.score();
     if (score.channels.empty()) return;
     if (!isWorking()) {
         progress_->setFormat(tr("Rendering %p%"));
@@ -673,7 +674,7 @@ void StudioWindow::startRender() {
         progress_->show();
         cancel_->show();
     }
-    render_->start(score, holdsSong() ? voxtrope::studio::SongTempo(song_.song()) : document_.tempo(), kRate);
+    render_->start(score, document_.tempo(), kRate);
     updateActions();
 }
 
@@ -797,7 +798,7 @@ QString StudioWindow::noMidiInSpeech() {
 bool StudioWindow::exportTo(ExportFormat format, const QString& path) {
     if (document_.score().channels.empty()) return false;
     // A song exports what is heard: every take that sounds, on its channels.
-    const bool song = holdsSong() && !songScore_.channels.empty();
+    const bool song = holdsSong() && !songScore().channels.empty();
     if (format == ExportFormat::Midi && document_.showsSpeech() && !song) {
         report(noMidiInSpeech());
         return false;
@@ -844,7 +845,7 @@ bool StudioWindow::exportTo(ExportFormat format, const QString& path) {
 }
 
 bool StudioWindow::exportStems(const QString& path) {
-    if (!holdsSong() || songScore_.channels.empty()) return false;
+    if (!holdsSong() || songScore().channels.empty()) return false;
     const voxtrope::studio::ExportSource source{&songText_, &songScore_, voxtrope::studio::SongTempo(song_.song()),
                                                 &roll_->roll(), 0, 1, &songParts_};
     // NAME.wav chosen: the stems are NAME.TAKE.wav.

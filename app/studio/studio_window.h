@@ -238,6 +238,7 @@ private:
     void makeMissingTexts();
     // The song's text made again from its takes (the selected one as edited), and its roll shown.
     void updateSongText();
+    const voxtrope::playback::MmlScore& songScore();
     void showSongRoll();
     // The song's sound: every take's last sound mixed as the song now is (a mute or a solo is only
     // a mix), then each take whose text or place changed rendered again on its worker, the take
@@ -253,7 +254,8 @@ private:
     voxtrope::studio::StudioDocument document_;
     voxtrope::studio::StudioSong song_;
     std::string songText_;                    // the song's text, as heard
-    voxtrope::playback::MmlScore songScore_;  // and its score
+    voxtrope::playback::MmlScore songScore_;  // and its score, read when first asked (songScore())
+    bool songScoreRead_ = false;
     std::vector<voxtrope::playback::ScorePart> songParts_;  // and its takes' channels
     bool openingTake_ = false;                // a take of the song is being opened, not a new file
     bool keepHistory_ = false;                // and its conversion keeps the undo stack

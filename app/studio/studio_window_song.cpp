@@ -89,6 +89,7 @@ void StudioWindow::openSong(const std::string& path, Song song) {
     fitSong_ = true;
     songText_.clear();
     songScore_ = {};
+    songScoreRead_ = false;
     recent_->remember(path);
     openTake(0, false);
 }
@@ -350,15 +351,22 @@ void StudioWindow::updateSongText() {
         report(StudioMessages::text(failure, song_.song()));
         return;
     }
-    voxtrope::playback::MmlScore score;
-    if (voxtrope::playback::ReadMml(text, score, voxtrope::playback::LongestScoreTicks(voxtrope::mml::kLowestTempo))) {
-        songScore_ = {};
-        songText_.clear();
-        return;
-    }
     songText_ = std::move(text);
-    songScore_ = std::move(score);
     songParts_ = voxtrope::studio::SongParts(song_.song(), letters);
+    // Read into its score when an export asks: the song is heard through its takes' own sounds.
+    songScore_ = {};
+    songScoreRead_ = false;
+}
+
+const voxtrope::playback::MmlScore& StudioWindow::songScore() {
+    if (!songScoreRead_) {
+        songScoreRead_ = true;
+        if (voxtrope::playback::ReadMml(songText_, songScore_,
+                                        voxtrope::playback::LongestScoreTicks(voxtrope::mml::kLowestTempo))) {
+            songScore_ = {};
+        }
+    }
+    return songScore_;
 }
 
 void StudioWindow::showSongRoll() {
